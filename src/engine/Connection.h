@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Variant.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace engine {
+
+// The rows a statement returned, read in full when it ran.
+struct ResultSet {
+    QStringList columns;
+    std::vector<std::vector<Variant>> rows;
+    qint64 rowsAffected = 0;
+};
+
+// One prepared statement of a connection. Owned by one Query; used by one thread at a
+// time. Parameter names are upper case, without the colon.
+class Statement {
+public:
+    virtual ~Statement() = default;
+    virtual const QStringList& parameterNames() const = 0;
+    // Runs the statement with one value per parameter name (missing names are an error).
+    virtual ResultSet execute(const std::vector<std::pair<QString, Variant>>& params) = 0;
+};
+
+// The driver interface. Its pointer is the host's database handle. One connection is
+// shared by every thread of the process: it serializes its own use.
+class Connection {
+public:
+    virtual ~Connection() = default;
+    virtual bool isOpen() const = 0;
+    virtual void close() = 0;
+    // Translates and prepares an Oracle-dialect statement; raises on a syntax error or an
+    // unsupported construct.
+    virtual std::unique_ptr<Statement> prepare(const QString& sql) = 0;
+    // Held by a Transaction for its whole life, so no other thread's statement lands
+    // inside it. Recursive: the owning thread's own statements pass.
+    virtual std::recursive_mutex& mutex() = 0;
+    virtual void begin() = 0;  // takes the write lock at once
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+};
+
+// A transaction that takes the database's write lock when it starts and rolls back in its
+// destructor unless committed. Must not be shared between threads.
+class Transaction {
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Connection& m_connection;
+    std::unique_lock<std::recursive_mutex> m_lock;
+    bool m_done = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace engine {
+
+// Base of every error the engine raises; the message is what the operator or the
+// integrator reads, so it is always complete on its own.
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString& message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromStdString(what()); }
+};
+
+// A failure reported by the database server; the message is the server's own.
+class DatabaseError : public Error {
+public:
+    using Error::Error;
+};
+
+// A statement uses an Oracle construct the dialect does not translate.
+class UnsupportedConstruct : public Error {
+public:
+    using Error::Error;
+};
+
+// A value that cannot be converted to the type asked for.
+class ConversionError : public Error {
+public:
+    using Error::Error;
+};
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace engine {
+
+// One SQLite statement translated from Oracle SQL. Parameters appear as ?1, ?2, ...;
+// parameterNames[i] is the (upper-case) name bound to ?(i+1).
+struct TranslatedStatement {
+    QString sql;
+    QStringList parameterNames;
+};
+
+// The translation of one Oracle statement or anonymous block.
+struct Translation {
+    std::vector<TranslatedStatement> statements;  // an anonymous block gives several
+    QStringList parameterNames;                   // every name, in order of first use
+    QSet<QString> quotedNames;                    // quoted identifiers, case kept
+    bool returnsRows = false;                     // a SELECT (or WITH) statement
+};
+
+// The named parameters (:name, :1) of a statement, upper case, in order of first use;
+// those inside literals, comments and quoted names are not parameters.
+QStringList parameterNamesOf(const QString& oracleSql);
+
+// Translates the Oracle subset the system speaks into SQLite. isServerFunction tells
+// whether a qualified name (upper case) is a server function, so that "A.B.C" without
+// parentheses is read as a call. Raises UnsupportedConstruct naming the construct for
+// anything outside the subset.
+Translation translateOracle(const QString& oracleSql,
+                            const std::function<bool(const QString&)>& isServerFunction);
+
+// The SQLite name of a schema object: ORVEX_PCP.LOTE_ENTRADA -> orvex_pcp__lote_entrada.
+QString sqliteNameOf(const QStringList& qualifiedParts);
+
+}  // namespace engine
