@@ -318,10 +318,7 @@ private:
         }
         ResultSet result;
         const int columns = sqlite3_column_count(statement);
-        for (int c = 0; c < columns; ++c) {
-            const QString name = QString::fromUtf8(sqlite3_column_name(statement, c));
-            result.columns.append(m_translation.quotedNames.contains(name) ? name : name.toUpper());
-        }
+        result.columns = columnNames(statement, columns);
         for (;;) {
             const int stepped = sqlite3_step(statement);
             if (stepped == SQLITE_DONE)
@@ -343,6 +340,20 @@ private:
         return result;
     }
 
+    // Oracle's names: upper case unless the statement quoted them. Read once per statement.
+    const QStringList& columnNames(sqlite3_stmt* statement, int columns) {
+        if (m_columnNames.size() != columns || m_namesOf != statement) {
+            m_columnNames.clear();
+            for (int c = 0; c < columns; ++c) {
+                const QString name = QString::fromUtf8(sqlite3_column_name(statement, c));
+                m_columnNames.append(m_translation.quotedNames.contains(name) ? name
+                                                                              : name.toUpper());
+            }
+            m_namesOf = statement;
+        }
+        return m_columnNames;
+    }
+
     void finalize() {
         for (sqlite3_stmt* statement : m_statements)
             sqlite3_finalize(statement);
@@ -352,6 +363,8 @@ private:
     std::shared_ptr<SqliteConnection::Impl> m_impl;
     Translation m_translation;
     std::vector<sqlite3_stmt*> m_statements;
+    QStringList m_columnNames;
+    sqlite3_stmt* m_namesOf = nullptr;
 };
 
 // "SET ROLE r IDENTIFIED BY p": checked by the server objects; the password never becomes
@@ -422,6 +435,8 @@ SqliteConnection::SqliteConnection(const QString& path, const QString& userName,
         throw DatabaseError(message);
     }
     sqlite3_busy_timeout(m_impl->db, 10000);
+    // Write-ahead logging lets a console read while another process writes.
+    m_impl->execNative("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
     m_impl->execNative(
         "CREATE TABLE IF NOT EXISTS dual (dummy VARCHAR2(1));"
         "INSERT INTO dual SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM dual);"
