@@ -1,41 +1,188 @@
 #pragma once
 
+#include "CanalConsole.h"
+#include "ThreadLeitura.h"
+#include "engine/Query.h"
+
+#include <QColor>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace console {
 
-// The console's state, apart from its window: what the window shows and how it changes.
-// The window only mirrors it. Belongs to the main thread.
+// The console's texts, as the operator sees them.
+namespace textos {
+inline const QString kTituloAsuan = QStringLiteral("Produção Automática - Asuan");
+inline const QString kTituloSerial =
+    QStringLiteral("Produção Automática - Conexão Balança/Leitor Serial");
+inline const QString kParado = QStringLiteral("Parado");
+inline const QString kAguardandoInicio = QStringLiteral("Aguardando iniciar o processo...");
+inline const QString kAguardandoPesagem = QStringLiteral("Aguardando a pesagem...");
+inline const QString kIniciar = QStringLiteral("Iniciar");
+inline const QString kParar = QStringLiteral("Parar");
+inline const QString kFornecedorAsuan = QStringLiteral("Asuan");
+inline const QString kLinha = QStringLiteral("Linha de Produção");
+inline const QString kData = QStringLiteral("Data de Produção");
+inline const QString kEstacao = QStringLiteral("Estação de Trabalho");
+inline const QString kAtualiza = QStringLiteral("Atualiza Informações");
+inline const QString kTabelaErros = QStringLiteral("Tabela de Erros PLC/ERP");
+inline const QString kLegendas = QStringLiteral("Legendas:");
+inline const QString kErrosGerais = QStringLiteral("Erros gerais");
+inline const QString kCaixaUtilizada = QStringLiteral("Caixa já utilizada");
+inline const QString kAtalhoF10 = QStringLiteral("F10");
+inline const QString kPararAutomacao = QStringLiteral("- Parar Automação Asuan");
+inline const QString kMonitorar = QStringLiteral("Monitorar");
+inline const QString kReiniciaAutomatico = QStringLiteral("Reiniciar Processo Automaticamente");
+inline const QString kPortaAberta = QStringLiteral("OPEN");
+inline const QString kPortaFechada = QStringLiteral("NOT OPEN");
+}  // namespace textos
+
+// The console's colours.
+namespace cores {
+inline const QColor kPainelPronto(0, 128, 0);
+inline const QColor kPainelIncompleto(160, 160, 164);
+inline const QColor kPainelRodando(204, 0, 0);
+inline const QColor kErrosGerais(255, 117, 117);
+inline const QColor kCaixaUtilizada(255, 255, 128);
+}  // namespace cores
+
+// The colour of a grid row for its recorded message (cxGrid1DBTableView1CustomDrawCell):
+// code 5 "Caixa já utilizada", codes 1-4 and 6-9999 "Erros gerais", none otherwise (also
+// for a Null message).
+std::optional<QColor> corDaMensagem(const engine::Variant& mensagem);
+
+// One grid column: caption and field of MainTable.
+struct ColunaGrade {
+    QString titulo;
+    QString campo;
+    bool numero;  // right-aligned header
+};
+const std::vector<ColunaGrade>& colunasGrade();
+
+// The console's state, apart from its window (TF_ProducaoAutomatizada): its fields, its
+// queries, its state table and its transitions. The window only mirrors it and forwards
+// the operator's actions. Belongs to the main thread; database errors and errors of a
+// reading thread's creation propagate to the caller (the window routes them to the error
+// dialog).
 class ModeloConsole : public QObject {
     Q_OBJECT
 
 public:
-    static inline const QString kTituloAsuan = QStringLiteral("Produção Automática - Asuan");
-    static inline const QString kStatusParado = QStringLiteral("Parado");
-    static inline const QString kStatusAguardandoInicio =
-        QStringLiteral("Aguardando iniciar o processo...");
+    static constexpr int kIntervaloTimerThread = 1500000;  // 25 minutes
+    static constexpr int kIndiceTagEscrita = 98;
 
     explicit ModeloConsole(QObject* parent = nullptr);
+    // Detaches every reading thread that is still finishing and the shared channel, so
+    // that neither reaches this object afterwards.
+    ~ModeloConsole() override;
 
+    // ---- the operator's actions
+    void FormShow();
+    // The line row chosen in the combo box (index into linhas(); -1 = none).
+    void escolherLinha(int indice);
+    // The production date (a day count; 0 = the date edit is empty).
+    void definirDataProducao(double dia);
+    void btnInicioClick();
+    // F10: presses the start/stop button when its panel is enabled.
+    void teclaF10();
+    void btnatualizarClick();
+    void cbMonitorarClick(bool marcado);
+    void definirReiniciaThread(bool marcado);
+    // The periodic restart: stop, then start with a new thread.
+    void TimerThreadTimer();
+    // The window is closing: a running thread is asked to terminate and forgotten.
+    void FormClose();
+
+    void AtualizarBotaoInicio();
+    enum class Estado { Parado, Rodando };
+    void AlterarEstadoProcesso(Estado estado);
+    // The reading thread's termination handler (runs on this object's thread).
+    void ExecutarDepoisThread(ThreadLeitura* terminando);
+
+    // ---- what the reading thread hands back (through CanalConsole)
+    void adicionarLinhaMonitor(const QString& linha);
+    void limparMonitor();
+    void definirStatus(const QString& texto);
+
+    // ---- state the window shows
     QString titulo() const { return m_titulo; }
     QString nomeEstacao() const { return m_nomeEstacao; }
-    // The production date (a day count without time); 0 before the console is shown.
     double dataProducao() const { return m_dataProducao; }
     QString status() const { return m_status; }
+    QString legendaBotao() const { return m_rodando ? textos::kParar : textos::kIniciar; }
+    QColor corPainel() const { return m_corPainel; }
+    bool painelHabilitado() const { return m_painelHabilitado; }
+    bool camposHabilitados() const { return m_camposHabilitados; }
+    bool botaoFechar() const { return m_botaoFechar; }
+    bool timerAtivo() const { return TimerThread.isActive(); }
+    int intervaloTimer() const { return TimerThread.interval(); }
+    bool monitorar() const { return m_monitorar; }
+    const QStringList& linhasMonitor() const { return m_monitor; }
 
-    // The console is being shown: production date from the server's clock, the station's
-    // name, status waiting for a start. A database error propagates.
-    void aoMostrar();
+    // The combo box's rows: the line descriptions of Q_Empresa in its order.
+    QStringList linhas() const { return m_descricoesLinhas; }
+    // The id_linha_producao of each combo row; -1 when the id is not in the list.
+    double idLinha(int indice) const { return m_idsLinhas.value(indice); }
+    int indiceDaLinha(double idLinhaProducao) const {
+        return int(m_idsLinhas.indexOf(idLinhaProducao));
+    }
+    int indiceLinha() const { return m_indiceLinha; }
+    // The grid rows: one vector of values per row, in the order of colunasGrade().
+    const std::vector<std::vector<engine::Variant>>& grade() const { return m_grade; }
+
+    // ---- for the reading thread's construction (main thread)
+    // Q_Empresa positioned on the chosen line row.
+    const engine::Query& linhaAtual() const { return Q_Empresa; }
+    const engine::Query& parametros() const { return Q_Parametros; }
+    const engine::Query* parametrosProducao() const;
+    const engine::Query& processos() const { return Q_Processo; }
+    const engine::Query& mainTable() const { return MainTable; }
+    std::shared_ptr<CanalConsole> canal() const { return m_canal; }
+    ThreadLeitura* threadAtual() const { return m_threadAtual; }
 
 signals:
+    // Something the window shows has changed.
     void alterado();
+    void gradeAlterada();
+    void linhaMonitorAdicionada(const QString& linha);
 
 private:
-    QString m_titulo = kTituloAsuan;
+    void abrirQ_Processo();
+    void ligarThread(ThreadLeitura* thread);
+
+    engine::Query Q_Empresa;
+    engine::Query Q_Parametros;
+    std::unique_ptr<engine::Query> Q_ParametrosProducao;
+    engine::Query Q_Processo;
+    engine::Query MainTable;
+    QTimer TimerThread;
+
+    QString m_titulo = textos::kTituloAsuan;
     QString m_nomeEstacao;
     double m_dataProducao = 0;
-    QString m_status = kStatusParado;
+    QString m_status = textos::kParado;
+    QStringList m_descricoesLinhas;
+    QList<double> m_idsLinhas;
+    int m_indiceLinha = -1;
+    bool m_rodando = false;
+    QColor m_corPainel = cores::kPainelIncompleto;
+    bool m_painelHabilitado = false;
+    bool m_camposHabilitados = true;
+    bool m_botaoFechar = true;
+    bool m_monitorar = false;
+    bool m_cbReiniciaThread = false;
+    QStringList m_monitor;
+    std::vector<std::vector<engine::Variant>> m_grade;
+
+    std::shared_ptr<CanalConsole> m_canal;
+    ThreadLeitura* m_threadAtual = nullptr;
+    // Every thread whose termination handler still names this console.
+    std::vector<ThreadLeitura*> m_threadsLigadas;
 };
 
 }  // namespace console

@@ -1,19 +1,31 @@
 #pragma once
 
 #include "CatalogoErros.h"
+#include "RelatorioTabelaErros.h"
 
+#include <QDate>
 #include <QPointer>
 #include <QWidget>
 
+class QCheckBox;
+class QComboBox;
 class QDateEdit;
+class QFrame;
 class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTableView;
 
 namespace console {
 
 class ModeloConsole;
+class ModeloGrade;
 
-// The automated production console. It frees itself when closed (modal or not) and clears
-// the console's global reference as it goes. Main thread.
+// The automated production console. A thin view of ModeloConsole: it shows the model's
+// state and hands the operator's actions to it; an error that escapes an action goes to the
+// error dialog. It frees itself when closed (modal or not) and clears the console's global
+// reference as it goes. Main thread.
 class TF_ProducaoAutomatizada : public QWidget {
     Q_OBJECT
 
@@ -22,18 +34,51 @@ public:
     ~TF_ProducaoAutomatizada() override;
 
     ModeloConsole& modelo() { return *m_modelo; }
+    RelatorioTabelaErros& relatorioErros() { return m_relatorioErros; }
 
-protected:
-    void showEvent(QShowEvent* evento) override;
+    // For a host that drives the console (erp-host): choose the line with that
+    // id_linha_producao (false when the combo box has none), set the production date, load
+    // the grid, write the error table as PDF. Errors go to the error dialog; false then.
+    Q_INVOKABLE bool escolherLinhaPorId(double idLinhaProducao);
+    Q_INVOKABLE void definirData(QDate dia);
+    Q_INVOKABLE void btnatualizarClick();
+    Q_INVOKABLE bool gerarTabelaErrosPdf(const QString& arquivo);
 
-private:
-    void FormShow();
-    void atualizarTela();
+    void btnTabelaErrosClick();
 
-    ModeloConsole* m_modelo;
+    QComboBox* DBLookupComboBox1;
     QDateEdit* cxDateEdit1;
     QLineEdit* edtestacao;
     QLineEdit* edtprogresso;
+    QFrame* pnInicio;
+    QPushButton* btnInicio;
+    QPushButton* btnatualizar;
+    QPushButton* btnTabelaErros;
+    QTableView* cxGrid1;
+    QCheckBox* cbMonitorar;
+    QCheckBox* cbReiniciaThread;
+    QFrame* pnlLog;
+    QPlainTextEdit* mmMonitorar;
+    QPushButton* Button1;
+    QSpinBox* SpinEdit1;
+    QPushButton* Button2;
+
+protected:
+    void showEvent(QShowEvent* evento) override;
+    void closeEvent(QCloseEvent* evento) override;
+
+private:
+    void montarTela();
+    void atualizarTela();
+    void carregarLinhas();
+    template <typename Acao>
+    bool protegido(Acao&& acao);
+
+    ModeloConsole* m_modelo;
+    ModeloGrade* m_grade;
+    RelatorioTabelaErros m_relatorioErros;
+    QStringList m_linhasMostradas;
+    bool m_atualizando = false;
 };
 
 // The console's global reference: the console form created last, cleared when it is freed.

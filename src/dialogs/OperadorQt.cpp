@@ -1,5 +1,7 @@
 #include "OperadorQt.h"
 
+#include "U_MensagemPadrao.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QThread>
@@ -41,18 +43,7 @@ void OperadorQt::mensagem(const QString& titulo, const QString& texto, Icone ico
 }
 
 void OperadorQt::mensagemPadrao(const QString& texto, int tamanhoFonte, bool tocarSomErro) {
-    naThreadDaAplicacao([&] {
-        QMessageBox caixa(QMessageBox::NoIcon, QStringLiteral("Mensagem"), texto.trimmed(),
-                          QMessageBox::Ok);
-        caixa.setWindowFlag(Qt::WindowStaysOnTopHint);
-        QFont fonte(QStringLiteral("Verdana"), tamanhoFonte, QFont::Bold);
-        caixa.setFont(fonte);
-        caixa.setStyleSheet(QStringLiteral("QLabel { color: red; }"));
-        if (tocarSomErro) {
-            QApplication::beep();
-        }
-        caixa.exec();
-    });
+    naThreadDaAplicacao([&] { ExibirMensagemPadrao(texto, tamanhoFonte, tocarSomErro); });
 }
 
 bool OperadorQt::pergunta(const QString& titulo, const QString& texto) {

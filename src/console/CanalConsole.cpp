@@ -1,0 +1,106 @@
+#include "CanalConsole.h"
+
+#include "ModeloConsole.h"
+#include "host/TratadorErros.h"
+
+#include <QDateTime>
+
+namespace console {
+
+CanalConsole::CanalConsole(ModeloConsole* console) : m_console(console) {}
+
+void CanalConsole::definir(Campo campo, const QString& texto) {
+    {
+        std::lock_guard trava(m_trava);
+        m_textos[static_cast<int>(campo)] = texto;
+        ++m_versao;
+    }
+    m_mudou.notify_all();
+}
+
+QString CanalConsole::ler(Campo campo) const {
+    std::lock_guard trava(m_trava);
+    return m_textos[static_cast<int>(campo)];
+}
+
+QString CanalConsole::aguardar(Campo campo, const std::atomic_bool& parar,
+                               const std::function<bool(const QString&)>& aceito,
+                               std::chrono::milliseconds limite) {
+    std::unique_lock trava(m_trava);
+    const QString& texto = m_textos[static_cast<int>(campo)];
+    const auto pronto = [&] { return parar.load() || aceito(texto); };
+    if (limite == std::chrono::milliseconds::max()) {
+        m_mudou.wait(trava, pronto);
+    } else if (!m_mudou.wait_for(trava, limite, pronto)) {
+        return QString();
+    }
+    return parar.load() ? QString() : texto;
+}
+
+quint64 CanalConsole::aguardarMudanca(quint64 vista, const std::atomic_bool& parar,
+                                      std::chrono::steady_clock::time_point ate) {
+    std::unique_lock trava(m_trava);
+    m_mudou.wait_until(trava, ate, [&] { return parar.load() || m_versao != vista; });
+    return m_versao;
+}
+
+quint64 CanalConsole::versao() const {
+    std::lock_guard trava(m_trava);
+    return m_versao;
+}
+
+void CanalConsole::acordarTodos() {
+    // Taking the lock orders the stop flag before any waiter's next check.
+    { std::lock_guard trava(m_trava); }
+    m_mudou.notify_all();
+}
+
+QString CanalConsole::estacao() const {
+    std::lock_guard trava(m_trava);
+    return m_estacao;
+}
+
+void CanalConsole::definirEstacao(const QString& estacao) {
+    std::lock_guard trava(m_trava);
+    m_estacao = estacao;
+}
+
+template <typename Acao>
+void CanalConsole::naConsole(Acao&& acao) {
+    std::lock_guard trava(m_trava);
+    if (m_console) {
+        // Posted to the console's thread; Qt drops it if the console is freed first.
+        ModeloConsole* console = m_console;
+        QMetaObject::invokeMethod(
+            console, [console, acao = std::forward<Acao>(acao)] { acao(*console); },
+            Qt::QueuedConnection);
+    }
+}
+
+void CanalConsole::Monitoragem(const QString& texto) {
+    const QString linha =
+        QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) +
+        QStringLiteral(": ") + texto;
+    naConsole([linha](ModeloConsole& console) { console.adicionarLinhaMonitor(linha); });
+}
+
+void CanalConsole::definirStatus(const QString& texto) {
+    naConsole([texto](ModeloConsole& console) { console.definirStatus(texto); });
+}
+
+void CanalConsole::ExecutaBotaoAtualizar() {
+    naConsole([](ModeloConsole& console) {
+        host::executarProtegido([&console] { console.btnatualizarClick(); });
+    });
+}
+
+void CanalConsole::limparMonitor() {
+    naConsole([](ModeloConsole& console) { console.limparMonitor(); });
+}
+
+void CanalConsole::desligarConsole() {
+    std::lock_guard trava(m_trava);
+    m_console = nullptr;
+}
+
+}  // namespace console

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace console {
+
+// Whether a TCP connection to address:port opens within 200 ms; false on any error.
+// Blocks the caller for at most that time.
+bool PortIsOpen(quint16 porta, const QString& endereco);
+
+// The address of the console's hidden port test: the setting STATION_PORT_TEST_ADDRESS,
+// 127.0.0.1 when unset.
+QString enderecoTestePorta();
+inline constexpr quint16 kPortaTeste = 9095;
+
+}  // namespace console
