@@ -23,6 +23,8 @@ class Statement {
 public:
     virtual ~Statement() = default;
     virtual const QStringList& parameterNames() const = 0;
+    // True for a statement that returns rows (a SELECT).
+    virtual bool returnsRows() const = 0;
     // Runs the statement with one value per parameter name (missing names are an error).
     virtual ResultSet execute(const std::vector<std::pair<QString, Variant>>& params) = 0;
 };

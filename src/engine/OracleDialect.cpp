@@ -1,0 +1,452 @@
+#include "OracleDialect.h"
+
+#include "Errors.h"
+
+#include <QHash>
+
+namespace engine {
+namespace {
+
+enum class Kind { Space, Comment, Literal, QuotedName, Word, Number, Param, Symbol };
+
+struct Token {
+    Kind kind;
+    QString text;
+    QString upper() const { return text.toUpper(); }
+    bool is(const char* word) const {
+        return (kind == Kind::Word || kind == Kind::Symbol) &&
+               text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    }
+    bool significant() const { return kind != Kind::Space && kind != Kind::Comment; }
+};
+
+bool isWordStart(QChar c) {
+    return c.isLetter() || c == QLatin1Char('_');
+}
+bool isWordChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') ||
+           c == QLatin1Char('#');
+}
+
+// Splits a statement into tokens; literals, comments and quoted names are kept whole so
+// that nothing inside them is ever translated.
+std::vector<Token> tokenize(const QString& sql) {
+    std::vector<Token> tokens;
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    auto at = [&](qsizetype k) { return k < n ? sql[k] : QChar(); };
+    while (i < n) {
+        const QChar c = sql[i];
+        const qsizetype start = i;
+        if (c.isSpace()) {
+            while (i < n && sql[i].isSpace())
+                ++i;
+            tokens.push_back({Kind::Space, sql.mid(start, i - start)});
+        } else if (c == QLatin1Char('-') && at(i + 1) == QLatin1Char('-')) {
+            while (i < n && sql[i] != QLatin1Char('\n'))
+                ++i;
+            tokens.push_back({Kind::Comment, sql.mid(start, i - start)});
+        } else if (c == QLatin1Char('/') && at(i + 1) == QLatin1Char('*')) {
+            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            if (end < 0)
+                throw DatabaseError(QStringLiteral("ORA-01742: comment not terminated properly"));
+            i = end + 2;
+            tokens.push_back({Kind::Comment, sql.mid(start, i - start)});
+        } else if (c == QLatin1Char('\'')) {
+            ++i;
+            for (;;) {
+                if (i >= n)
+                    throw DatabaseError(
+                        QStringLiteral("ORA-01756: quoted string not properly terminated"));
+                if (sql[i] == QLatin1Char('\'')) {
+                    if (at(i + 1) == QLatin1Char('\'')) {
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+            tokens.push_back({Kind::Literal, sql.mid(start, i - start)});
+        } else if (c == QLatin1Char('"')) {
+            const qsizetype end = sql.indexOf(QLatin1Char('"'), i + 1);
+            if (end < 0)
+                throw DatabaseError(
+                    QStringLiteral("ORA-01740: missing double quote in identifier"));
+            i = end + 1;
+            tokens.push_back({Kind::QuotedName, sql.mid(start, i - start)});
+        } else if (c == QLatin1Char(':') && (isWordChar(at(i + 1))) &&
+                   at(i + 1) != QLatin1Char('$') && at(i + 1) != QLatin1Char('#')) {
+            ++i;
+            while (i < n && isWordChar(sql[i]))
+                ++i;
+            tokens.push_back({Kind::Param, sql.mid(start + 1, i - start - 1).toUpper()});
+        } else if (isWordStart(c)) {
+            while (i < n && isWordChar(sql[i]))
+                ++i;
+            tokens.push_back({Kind::Word, sql.mid(start, i - start)});
+        } else if (c.isDigit() || (c == QLatin1Char('.') && at(i + 1).isDigit())) {
+            while (i < n && (sql[i].isDigit() || sql[i] == QLatin1Char('.')))
+                ++i;
+            if (i < n && (sql[i] == QLatin1Char('e') || sql[i] == QLatin1Char('E')) &&
+                (at(i + 1).isDigit() ||
+                 ((at(i + 1) == QLatin1Char('+') || at(i + 1) == QLatin1Char('-')) &&
+                  at(i + 2).isDigit()))) {
+                i += 2;
+                while (i < n && sql[i].isDigit())
+                    ++i;
+            }
+            tokens.push_back({Kind::Number, sql.mid(start, i - start)});
+        } else {
+            static const QStringList pairs = {QStringLiteral("||"), QStringLiteral("<="),
+                                              QStringLiteral(">="), QStringLiteral("<>"),
+                                              QStringLiteral("!="), QStringLiteral(":=")};
+            qsizetype length = 1;
+            for (const QString& pair : pairs) {
+                if (sql.mid(i, 2) == pair)
+                    length = 2;
+            }
+            i += length;
+            tokens.push_back({Kind::Symbol, sql.mid(start, length)});
+        }
+    }
+    return tokens;
+}
+
+const QStringList kSchemas = {QStringLiteral("ORVEX"),     QStringLiteral("ORVEX_FIS"),
+                              QStringLiteral("ORVEX_PCP"), QStringLiteral("ORVEX_PEC"),
+                              QStringLiteral("ORVEX_VEN"), QStringLiteral("ORVEX_MAT"),
+                              QStringLiteral("ORVEX_FIN")};
+
+// Oracle functions of the subset, and the SQLite functions the driver offers for them.
+const QHash<QString, QString>& builtinFunctions() {
+    static const QHash<QString, QString> functions = {
+        {QStringLiteral("NVL"), QStringLiteral("ora_nvl")},
+        {QStringLiteral("DECODE"), QStringLiteral("ora_decode")},
+        {QStringLiteral("TRUNC"), QStringLiteral("ora_trunc")},
+        {QStringLiteral("TO_CHAR"), QStringLiteral("ora_to_char")},
+        {QStringLiteral("LPAD"), QStringLiteral("ora_lpad")},
+        {QStringLiteral("RPAD"), QStringLiteral("ora_rpad")},
+        {QStringLiteral("SUBSTR"), QStringLiteral("ora_substr")},
+        {QStringLiteral("INSTR"), QStringLiteral("ora_instr")}};
+    return functions;
+}
+
+// Oracle constructs outside the subset: a statement using one fails, naming it, instead
+// of being run with another meaning.
+const QStringList kUnsupportedWords = {
+    QStringLiteral("ROWNUM"),       QStringLiteral("ROWID"),     QStringLiteral("CONNECT"),
+    QStringLiteral("PRIOR"),        QStringLiteral("MERGE"),     QStringLiteral("MINUS"),
+    QStringLiteral("SYSTIMESTAMP"), QStringLiteral("CURRVAL"),   QStringLiteral("DECLARE"),
+    QStringLiteral("EXCEPTION"),    QStringLiteral("RETURNING"), QStringLiteral("PIVOT"),
+    QStringLiteral("LISTAGG")};
+const QStringList kUnsupportedFunctions = {
+    QStringLiteral("TO_DATE"),        QStringLiteral("TO_NUMBER"),
+    QStringLiteral("NVL2"),           QStringLiteral("ADD_MONTHS"),
+    QStringLiteral("MONTHS_BETWEEN"), QStringLiteral("LAST_DAY"),
+    QStringLiteral("NEXT_DAY"),       QStringLiteral("TO_DATE"),
+    QStringLiteral("REGEXP_LIKE"),    QStringLiteral("REGEXP_SUBSTR"),
+    QStringLiteral("REGEXP_REPLACE"), QStringLiteral("SYS_GUID")};
+
+[[noreturn]] void unsupported(const QString& construct) {
+    throw UnsupportedConstruct(QStringLiteral("Unsupported Oracle construct: %1").arg(construct));
+}
+
+QString quoteLiteral(const QString& text) {
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + escaped + QLatin1Char('\'');
+}
+
+// Index of the next significant token at or after i, or tokens.size().
+size_t nextSignificant(const std::vector<Token>& tokens, size_t i) {
+    while (i < tokens.size() && !tokens[i].significant())
+        ++i;
+    return i;
+}
+
+class Translator {
+public:
+    Translator(const std::function<bool(const QString&)>& isServerFunction, Translation& out)
+        : m_isServerFunction(isServerFunction), m_out(out) {}
+
+    // Translates one statement (no trailing semicolon) into SQLite.
+    TranslatedStatement statement(const std::vector<Token>& tokens) {
+        TranslatedStatement result;
+        QStringList& names = result.parameterNames;
+        QString sql;
+        const size_t first = nextSignificant(tokens, 0);
+        const bool isDelete = first < tokens.size() && tokens[first].is("DELETE");
+        for (size_t i = 0; i < tokens.size(); ++i) {
+            const Token& token = tokens[i];
+            switch (token.kind) {
+                case Kind::Space:
+                case Kind::Comment:
+                case Kind::Number:
+                    sql += token.text;
+                    break;
+                case Kind::Literal:
+                    // Oracle reads an empty text as Null.
+                    sql += token.text == QLatin1String("''") ? QStringLiteral("NULL") : token.text;
+                    break;
+                case Kind::QuotedName:
+                    m_out.quotedNames.insert(token.text.mid(1, token.text.size() - 2));
+                    sql += token.text;
+                    break;
+                case Kind::Param: {
+                    qsizetype index = names.indexOf(token.text);
+                    if (index < 0) {
+                        names.append(token.text);
+                        index = names.size() - 1;
+                    }
+                    if (!m_out.parameterNames.contains(token.text)) {
+                        m_out.parameterNames.append(token.text);
+                    }
+                    sql += QLatin1Char('?') + QString::number(index + 1);
+                    break;
+                }
+                case Kind::Symbol:
+                    if (token.text == QLatin1String(":="))
+                        unsupported(QStringLiteral(":= (assignment)"));
+                    if (token.text == QLatin1String("/")) {
+                        // Oracle divides exactly; SQLite would divide integers as integers.
+                        sql += QStringLiteral("* 1.0 /");
+                        break;
+                    }
+                    if (token.text == QLatin1String("(")) {
+                        const size_t a = nextSignificant(tokens, i + 1);
+                        const size_t b = nextSignificant(tokens, a + 1);
+                        if (a < tokens.size() && b < tokens.size() &&
+                            tokens[a].text == QLatin1String("+") &&
+                            tokens[b].text == QLatin1String(")")) {
+                            unsupported(QStringLiteral("(+) outer join"));
+                        }
+                    }
+                    sql += token.text;
+                    break;
+                case Kind::Word:
+                    i = word(tokens, i, sql);
+                    if (isDelete && i == first) {
+                        const size_t after = nextSignificant(tokens, i + 1);
+                        if (after < tokens.size() && !tokens[after].is("FROM")) {
+                            sql += QStringLiteral(" FROM");
+                        }
+                    }
+                    break;
+            }
+        }
+        result.sql = sql.trimmed();
+        return result;
+    }
+
+private:
+    // Translates the word (or dotted name) starting at i; returns the index of its last token.
+    size_t word(const std::vector<Token>& tokens, size_t i, QString& sql) {
+        QStringList parts{tokens[i].text.toUpper()};
+        size_t last = i;
+        while (last + 2 < tokens.size() && tokens[last + 1].text == QLatin1String(".") &&
+               tokens[last + 2].kind == Kind::Word) {
+            parts.append(tokens[last + 2].text.toUpper());
+            last += 2;
+        }
+        const size_t after = nextSignificant(tokens, last + 1);
+        const bool called = after < tokens.size() && tokens[after].text == QLatin1String("(");
+        const bool afterDot = i > 0 && tokens[i - 1].text == QLatin1String(".");
+
+        if (parts.size() >= 2 && parts.last() == QLatin1String("NEXTVAL")) {
+            parts.removeLast();
+            sql +=
+                QStringLiteral("ora_nextval(%1)").arg(quoteLiteral(parts.join(QLatin1Char('.'))));
+            return last;
+        }
+        for (const QString& part : parts) {
+            if (kUnsupportedWords.contains(part))
+                unsupported(part);
+        }
+        if (parts.size() >= 2 && kSchemas.contains(parts.first())) {
+            for (qsizetype length = parts.size(); length >= 2; --length) {
+                const QString qualified = parts.mid(0, length).join(QLatin1Char('.'));
+                if (m_isServerFunction && m_isServerFunction(qualified)) {
+                    if (length != parts.size())
+                        break;
+                    sql += sqliteNameOf(parts);
+                    if (!called)
+                        sql += QStringLiteral("()");
+                    return last;
+                }
+            }
+            // schema.table, or schema.table.column
+            sql += sqliteNameOf(parts.mid(0, 2));
+            if (parts.size() > 2)
+                sql += QLatin1Char('.') + parts.mid(2).join(QLatin1Char('.'));
+            return last;
+        }
+        if (parts.size() == 1 && !afterDot) {
+            const QString& name = parts.first();
+            if (called && kUnsupportedFunctions.contains(name))
+                unsupported(name);
+            if (called && builtinFunctions().contains(name)) {
+                sql += builtinFunctions().value(name);
+                return last;
+            }
+            if (!called && name == QLatin1String("SYSDATE")) {
+                sql += QStringLiteral("ora_sysdate()");
+                return last;
+            }
+            if (!called && name == QLatin1String("USER")) {
+                sql += QStringLiteral("ora_user()");
+                return last;
+            }
+        }
+        for (size_t k = i; k <= last; ++k)
+            sql += tokens[k].text;
+        return last;
+    }
+
+    const std::function<bool(const QString&)>& m_isServerFunction;
+    Translation& m_out;
+};
+
+std::vector<Token> trimmed(std::vector<Token> tokens) {
+    while (!tokens.empty() && !tokens.back().significant())
+        tokens.pop_back();
+    while (!tokens.empty() && tokens.back().text == QLatin1String(";")) {
+        tokens.pop_back();
+        while (!tokens.empty() && !tokens.back().significant())
+            tokens.pop_back();
+    }
+    return tokens;
+}
+
+std::vector<std::vector<Token>> splitStatements(const std::vector<Token>& body) {
+    std::vector<std::vector<Token>> statements(1);
+    for (const Token& token : body) {
+        if (token.text == QLatin1String(";")) {
+            statements.emplace_back();
+        } else {
+            statements.back().push_back(token);
+        }
+    }
+    std::vector<std::vector<Token>> result;
+    for (auto& statement : statements) {
+        auto cleaned = trimmed(statement);
+        if (nextSignificant(cleaned, 0) < cleaned.size())
+            result.push_back(cleaned);
+    }
+    return result;
+}
+
+bool startsWithAny(const std::vector<Token>& tokens, std::initializer_list<const char*> words) {
+    const size_t first = nextSignificant(tokens, 0);
+    if (first >= tokens.size())
+        return false;
+    for (const char* word : words) {
+        if (tokens[first].is(word))
+            return true;
+    }
+    return false;
+}
+
+// CREATE SEQUENCE name [START WITH n] [INCREMENT BY n] [other options ignored]
+TranslatedStatement createSequence(const std::vector<Token>& tokens) {
+    std::vector<Token> words;
+    for (const Token& token : tokens) {
+        if (token.significant())
+            words.push_back(token);
+    }
+    QString name;
+    size_t k = 2;
+    while (k < words.size()) {
+        name += words[k].text.toUpper();
+        if (k + 1 < words.size() && words[k + 1].text == QLatin1String(".")) {
+            name += QLatin1Char('.');
+            k += 2;
+        } else {
+            ++k;
+            break;
+        }
+    }
+    qint64 start = 1;
+    qint64 increment = 1;
+    for (; k + 2 < words.size() + 1; ++k) {
+        if (k + 2 < words.size() && words[k].is("START") && words[k + 1].is("WITH")) {
+            start = words[k + 2].text.toLongLong();
+        } else if (k + 2 < words.size() && words[k].is("INCREMENT") && words[k + 1].is("BY")) {
+            increment = words[k + 2].text.toLongLong();
+        }
+    }
+    return {QStringLiteral("INSERT INTO ora_sequences(name, last_value, increment_by) VALUES "
+                           "(%1, %2, %3)")
+                .arg(quoteLiteral(name))
+                .arg(start - increment)
+                .arg(increment),
+            {}};
+}
+
+}  // namespace
+
+QString sqliteNameOf(const QStringList& qualifiedParts) {
+    return qualifiedParts.join(QStringLiteral("__")).toLower();
+}
+
+QStringList parameterNamesOf(const QString& oracleSql) {
+    QStringList names;
+    for (const Token& token : tokenize(oracleSql)) {
+        if (token.kind == Kind::Param && !names.contains(token.text))
+            names.append(token.text);
+    }
+    return names;
+}
+
+Translation translateOracle(const QString& oracleSql,
+                            const std::function<bool(const QString&)>& isServerFunction) {
+    Translation out;
+    Translator translator(isServerFunction, out);
+    const std::vector<Token> tokens = trimmed(tokenize(oracleSql));
+    const size_t first = nextSignificant(tokens, 0);
+    if (first >= tokens.size()) {
+        throw DatabaseError(QStringLiteral("ORA-00900: invalid SQL statement"));
+    }
+    if (tokens[first].is("BEGIN")) {
+        // An anonymous block of calls and DML: BEGIN stmt; stmt; END;
+        std::vector<Token> body(tokens.begin() + qsizetype(first) + 1, tokens.end());
+        body = trimmed(body);
+        if (body.empty() || !body.back().is("END")) {
+            throw DatabaseError(QStringLiteral("ORA-06550: block without END"));
+        }
+        body.pop_back();
+        for (const auto& statement : splitStatements(body)) {
+            if (startsWithAny(statement, {"INSERT", "UPDATE", "DELETE", "SELECT"})) {
+                out.statements.push_back(translator.statement(statement));
+            } else if (startsWithAny(statement, {"NULL"})) {
+                continue;
+            } else if (startsWithAny(statement, {"IF", "FOR", "LOOP", "WHILE", "BEGIN"})) {
+                unsupported(statement[nextSignificant(statement, 0)].text.toUpper() +
+                            QStringLiteral(" in a block"));
+            } else {
+                TranslatedStatement call = translator.statement(statement);
+                call.sql = QStringLiteral("SELECT ") + call.sql;
+                out.statements.push_back(call);
+            }
+        }
+        return out;
+    }
+    if (startsWithAny(tokens, {"DECLARE"}))
+        unsupported(QStringLiteral("DECLARE"));
+    if (startsWithAny(tokens, {"CREATE"})) {
+        const size_t second = nextSignificant(tokens, first + 1);
+        if (second < tokens.size() && tokens[second].is("SEQUENCE")) {
+            out.statements.push_back(createSequence(tokens));
+            return out;
+        }
+    }
+    if (splitStatements(tokens).size() > 1) {
+        throw DatabaseError(QStringLiteral("ORA-00933: SQL command not properly ended"));
+    }
+    out.returnsRows = startsWithAny(tokens, {"SELECT", "WITH"});
+    out.statements.push_back(translator.statement(tokens));
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,202 @@
+#include "Query.h"
+
+#include "Connection.h"
+#include "Database.h"
+#include "Errors.h"
+#include "OracleDialect.h"
+
+namespace engine {
+
+Query::Query(const QString& databaseName) : m_databaseName(databaseName) {}
+
+Query::Query(const Query& other)
+    : m_databaseName(other.m_databaseName),
+      m_sql(other.m_sql),
+      m_text(other.m_text),
+      m_params(other.m_params),
+      m_paramsText(other.m_paramsText) {}
+
+Query& Query::operator=(const Query& other) {
+    if (this != &other) {
+        Close();
+        m_statement.reset();
+        m_preparedOn = nullptr;
+        m_preparedText.clear();
+        m_databaseName = other.m_databaseName;
+        m_sql = other.m_sql;
+        m_text = other.m_text;
+        m_params = other.m_params;
+        m_paramsText = other.m_paramsText;
+    }
+    return *this;
+}
+
+Query::~Query() = default;
+
+void Query::setDatabaseName(const QString& name) {
+    Close();
+    m_databaseName = name;
+}
+
+void Query::addLine(const QString& line) {
+    Close();
+    m_sql.append(line);
+    m_text = m_sql.join(QLatin1Char('\n'));
+}
+
+void Query::setSql(const QString& text) {
+    Close();
+    m_sql = text.split(QLatin1Char('\n'));
+    m_text = text;
+}
+
+void Query::clearSql() {
+    Close();
+    m_sql.clear();
+    m_text.clear();
+}
+
+void Query::syncParams() {
+    const QString& current = text();
+    if (current == m_paramsText) {
+        return;
+    }
+    std::vector<Param> rebuilt;
+    for (const QString& name : parameterNamesOf(current)) {
+        Param param(name);
+        for (const Param& old : m_params) {
+            if (old.name() == name) {
+                param.setValue(old.value());
+            }
+        }
+        rebuilt.push_back(param);
+    }
+    m_params = std::move(rebuilt);
+    m_paramsText = current;
+}
+
+Param& Query::ParamByName(const QString& name) {
+    syncParams();
+    const QString wanted = name.toUpper();
+    for (Param& param : m_params) {
+        if (param.name() == wanted) {
+            return param;
+        }
+    }
+    throw Error(QStringLiteral("Parameter '%1' not found").arg(name));
+}
+
+Connection& Query::connection() const {
+    Database* database = Database::find(m_databaseName);
+    if (!database) {
+        throw Error(QStringLiteral("Database '%1' not found").arg(m_databaseName));
+    }
+    Connection* handle = database->handle();
+    if (!handle || !handle->isOpen()) {
+        throw Error(QStringLiteral("Database '%1' is not connected").arg(m_databaseName));
+    }
+    return *handle;
+}
+
+void Query::run() {
+    Close();
+    syncParams();
+    Connection& target = connection();
+    const QString& statementText = text();
+    if (!m_statement || m_preparedOn != &target || m_preparedText != statementText) {
+        m_statement.reset();
+        m_statement = target.prepare(statementText);
+        m_preparedOn = &target;
+        m_preparedText = statementText;
+    }
+    std::vector<std::pair<QString, Variant>> values;
+    values.reserve(m_params.size());
+    for (const Param& param : m_params) {
+        values.emplace_back(param.name(), param.value());
+    }
+    m_result = std::make_unique<ResultSet>(m_statement->execute(values));
+    m_rowsAffected = m_result->rowsAffected;
+}
+
+void Query::Open() {
+    run();
+    if (!m_statement->returnsRows()) {
+        m_result.reset();
+        throw Error(QStringLiteral("The statement returns no rows; it cannot be opened"));
+    }
+    m_row = 0;
+    m_active = true;
+}
+
+void Query::ExecSQL() {
+    run();
+    m_result.reset();
+}
+
+void Query::Close() {
+    m_active = false;
+    m_result.reset();
+    m_row = 0;
+}
+
+bool Query::Eof() const {
+    return !m_active || m_row >= int(m_result->rows.size());
+}
+
+void Query::First() {
+    m_row = 0;
+}
+
+void Query::Next() {
+    if (!Eof()) {
+        ++m_row;
+    }
+}
+
+int Query::RecordCount() const {
+    return m_active ? int(m_result->rows.size()) : 0;
+}
+
+QStringList Query::fieldNames() const {
+    return m_active ? m_result->columns : QStringList();
+}
+
+int Query::FieldCount() const {
+    return m_active ? int(m_result->columns.size()) : 0;
+}
+
+const Variant* Query::findField(const QString& name) const {
+    if (Eof()) {
+        return nullptr;
+    }
+    const QStringList& columns = m_result->columns;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns[i].compare(name, Qt::CaseInsensitive) == 0) {
+            return &m_result->rows[size_t(m_row)][size_t(i)];
+        }
+    }
+    return nullptr;
+}
+
+Field Query::FieldByName(const QString& name) const {
+    if (!m_active) {
+        throw Error(QStringLiteral("Cannot read field '%1': the query is not open").arg(name));
+    }
+    if (Eof()) {
+        throw Error(QStringLiteral("Cannot read field '%1': no current row").arg(name));
+    }
+    const Variant* value = findField(name);
+    if (!value) {
+        throw Error(QStringLiteral("Field '%1' not found").arg(name));
+    }
+    return Field(name, *value);
+}
+
+Field Query::Fields(int index) const {
+    if (Eof() || index < 0 || index >= FieldCount()) {
+        throw Error(QStringLiteral("Field index %1 out of range").arg(index));
+    }
+    return Field(m_result->columns[index], m_result->rows[size_t(m_row)][size_t(index)]);
+}
+
+}  // namespace engine

@@ -1,0 +1,281 @@
+#include "EngineFixture.h"
+#include "engine/Errors.h"
+#include "engine/Query.h"
+
+#include <QDateTime>
+#include <set>
+#include <thread>
+
+using engine::Query;
+using engine::Variant;
+
+namespace {
+
+// A small server: one package keeping a per-session value, one failing procedure.
+std::shared_ptr<const engine::ServerObjects> testServer() {
+    auto objects = std::make_shared<engine::ServerObjects>();
+    objects->functions[QStringLiteral("ORVEX.PKG_ORVEX.SET_EMPRESA")] = {
+        1, 1, [](engine::ServerSession& session, const std::vector<Variant>& args) {
+            session.setSessionValue(QStringLiteral("EMPRESA"), args[0]);
+            return Variant::null();
+        }};
+    objects->functions[QStringLiteral("ORVEX.PKG_ORVEX.GET_EMPRESA")] = {
+        0, 0, [](engine::ServerSession& session, const std::vector<Variant>&) {
+            return session.sessionValue(QStringLiteral("EMPRESA"));
+        }};
+    objects->functions[QStringLiteral("ORVEX.PKG_TESTE.FALHA")] = {
+        0, 0, [](engine::ServerSession&, const std::vector<Variant>&) -> Variant {
+            throw engine::DatabaseError(QStringLiteral("ORA-20001: falha do servidor"));
+        }};
+    return objects;
+}
+
+// Counts what reaches the driver, to see statements prepared once.
+class CountingConnection : public engine::Connection {
+public:
+    explicit CountingConnection(engine::Connection& inner) : m_inner(inner) {}
+    bool isOpen() const override { return m_inner.isOpen(); }
+    void close() override { m_inner.close(); }
+    std::unique_ptr<engine::Statement> prepare(const QString& sql) override {
+        ++prepared;
+        return m_inner.prepare(sql);
+    }
+    std::recursive_mutex& mutex() override { return m_inner.mutex(); }
+    void begin() override { m_inner.begin(); }
+    void commit() override { m_inner.commit(); }
+    void rollback() override { m_inner.rollback(); }
+    int prepared = 0;
+
+private:
+    engine::Connection& m_inner;
+};
+
+class QueryTest : public EngineFixture {
+protected:
+    std::shared_ptr<const engine::ServerObjects> objects() override { return testServer(); }
+    void SetUp() override {
+        EngineFixture::SetUp();
+        exec("CREATE TABLE orvex.caixa (id NUMBER, nome VARCHAR2(40), criada DATE)");
+        exec("CREATE SEQUENCE orvex_pcp.sq_numero_caixa");
+    }
+    void exec(const char* sql) {
+        Query query;
+        query.addLine(QString::fromUtf8(sql));
+        query.ExecSQL();
+    }
+    Variant single(const char* sql) {
+        Query query;
+        query.addLine(QString::fromUtf8(sql));
+        query.Open();
+        return query.Fields(0).value();
+    }
+    int rows(const char* table) {
+        Query query;
+        query.addLine(QStringLiteral("select count(*) from %1").arg(QString::fromUtf8(table)));
+        query.Open();
+        return int(query.Fields(0).asInteger());
+    }
+};
+
+}  // namespace
+
+TEST_F(QueryTest, ColumnNamesComeBackUpperCaseUnlessQuoted) {
+    Query query(QStringLiteral("data_base"));
+    query.addLine(QStringLiteral("select 'x' nome, sysdate \"Data\", 1 \"USER\""));
+    query.addLine(QStringLiteral("from dual"));
+    query.Open();
+    EXPECT_EQ(query.fieldNames(), (QStringList{QStringLiteral("NOME"), QStringLiteral("Data"),
+                                               QStringLiteral("USER")}));
+    EXPECT_EQ(query.FieldByName(QStringLiteral("Nome")).asString(), QStringLiteral("x"));
+    EXPECT_THROW(query.FieldByName(QStringLiteral("outro")), engine::Error);
+}
+
+TEST_F(QueryTest, EmptyTextBindsAsNullAndDatesComeBackAsDates) {
+    Query insert;
+    insert.addLine(
+        QStringLiteral("insert into orvex.caixa (id, nome, criada) values (:id, :nome, :criada)"));
+    insert.ParamByName(QStringLiteral("id")).setAsFloat(1);
+    insert.ParamByName(QStringLiteral("nome")).setAsString(QString());
+    insert.ParamByName(QStringLiteral("criada")).setAsDateTime(46371.5);
+    insert.ExecSQL();
+    EXPECT_EQ(insert.RowsAffected(), 1);
+
+    Query query;
+    query.addLine(QStringLiteral(
+        "select nome, criada, criada + 1 amanha from orvex.caixa where nome is null"));
+    query.Open();
+    ASSERT_FALSE(query.Eof());
+    EXPECT_TRUE(query.FieldByName(QStringLiteral("NOME")).isNull());
+    EXPECT_EQ(query.FieldByName(QStringLiteral("CRIADA")).value().type(), Variant::Type::DateTime);
+    EXPECT_DOUBLE_EQ(query.FieldByName(QStringLiteral("AMANHA")).asDateTime(), 46372.5);
+}
+
+TEST_F(QueryTest, ReopeningTheSameStatementDoesNotPrepareAgain) {
+    CountingConnection counting(*m_connection);
+    m_database.setHandle(&counting);
+    Query query;
+    query.addLine(QStringLiteral("select count(*) from orvex.caixa where id = :id"));
+    for (int id = 0; id < 3; ++id) {
+        query.ParamByName(QStringLiteral("ID")).setAsInteger(id);
+        query.Open();
+        query.Close();
+    }
+    EXPECT_EQ(counting.prepared, 1);
+    query.addLine(QStringLiteral("and nome is null"));
+    query.Open();
+    EXPECT_EQ(counting.prepared, 2);
+}
+
+TEST_F(QueryTest, SequencesHandOutUniqueIncreasingValuesAcrossThreads) {
+    constexpr int kThreads = 4;
+    constexpr int kEach = 100;
+    std::vector<std::vector<qint64>> seen(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&seen, t] {
+            Query query;
+            query.setSql(
+                QStringLiteral("SELECT ORVEX_PCP.SQ_NUMERO_CAIXA.NEXTVAL SEQUENCIAL FROM DUAL"));
+            for (int k = 0; k < kEach; ++k) {
+                query.Open();
+                seen[size_t(t)].push_back(
+                    query.FieldByName(QStringLiteral("SEQUENCIAL")).asInteger());
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    std::set<qint64> all;
+    for (const auto& values : seen) {
+        EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+        all.insert(values.begin(), values.end());
+    }
+    EXPECT_EQ(all.size(), size_t(kThreads * kEach));
+    EXPECT_EQ(*all.begin(), 1);
+}
+
+TEST_F(QueryTest, TheServerClockCanBeMovedAndFrozen) {
+    const double local = engine::toDayCount(QDateTime::currentDateTime());
+    engine::ServerClock::setOffsetMinutes(*m_connection, 181);
+    EXPECT_NEAR(single("select sysdate from dual").toFloat() - local, 181.0 / 1440.0,
+                2.0 / 86400.0 * 30);
+    const double frozen = engine::toDayCount(QDateTime(QDate(2026, 12, 15), QTime(23, 59, 58)));
+    engine::ServerClock::freeze(*m_connection, frozen);
+    EXPECT_DOUBLE_EQ(single("select sysdate from dual").toFloat(), frozen);
+    EXPECT_EQ(
+        single("select to_char(sysdate + 2/86400, 'DD/MM/YYYY HH24:MI:SS') from dual").toText(),
+        QStringLiteral("16/12/2026 00:00:00"));
+    engine::ServerClock::clear(*m_connection);
+    EXPECT_NEAR(single("select sysdate from dual").toFloat(), local, 60.0 / 86400.0);
+}
+
+TEST_F(QueryTest, PackageValuesBelongToTheSession) {
+    Query set;
+    set.addLine(QStringLiteral("BEGIN ORVEX.PKG_ORVEX.SET_EMPRESA(:empresa); END;"));
+    set.ParamByName(QStringLiteral("empresa")).setAsFloat(2);
+    set.ExecSQL();
+    EXPECT_EQ(single("select ORVEX.PKG_ORVEX.Get_Empresa EMPRESA from dual").toInteger(), 2);
+
+    engine::SqliteConnection other(path(), QStringLiteral("outro"), testServer());
+    engine::Database second(QStringLiteral("Outra"));
+    second.setHandle(&other);
+    Query query(QStringLiteral("outra"));
+    query.addLine(
+        QStringLiteral("select ORVEX.PKG_ORVEX.GET_EMPRESA EMPRESA, user \"USER\" from dual"));
+    query.Open();
+    EXPECT_TRUE(query.FieldByName(QStringLiteral("EMPRESA")).isNull());
+    EXPECT_EQ(query.FieldByName(QStringLiteral("USER")).asString(), QStringLiteral("OUTRO"));
+}
+
+TEST_F(QueryTest, BadInputGetsAClearErrorAndChangesNothing) {
+    exec("insert into orvex.caixa (id) values (1)");
+    struct Case {
+        std::function<void()> run;
+        const char* message;
+    } cases[] = {
+        {[] {
+             Query q;
+             q.addLine(QStringLiteral("delete orvex.caixa where rownum = 1"));
+             q.ExecSQL();
+         },
+         "Unsupported Oracle construct: ROWNUM"},
+        {[] {
+             Query q;
+             q.addLine(QStringLiteral("delete orvex.caixa where id = :id"));
+             q.ParamByName(QStringLiteral("codigo")).setAsInteger(1);
+         },
+         "Parameter 'codigo' not found"},
+        {[] {
+             Query q;
+             q.addLine(QStringLiteral("delete orvex.caixa where id = :id"));
+             q.ExecSQL();
+         },
+         "No value for parameter 'ID'"},
+        {[] {
+             Query q(QStringLiteral("Nenhuma"));
+             q.addLine(QStringLiteral("delete orvex.caixa"));
+             q.ExecSQL();
+         },
+         "Database 'Nenhuma' not found"},
+        {[] {
+             Query q;
+             q.addLine(QStringLiteral("delete orvex.tabela_inexistente"));
+             q.ExecSQL();
+         },
+         "no such table: orvex__tabela_inexistente"},
+        {[] {
+             Query q;
+             q.addLine(QStringLiteral("begin delete orvex.caixa; orvex.pkg_teste.falha; end;"));
+             q.ExecSQL();
+         },
+         "ORA-20001: falha do servidor"},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.run();
+            ADD_FAILURE() << "no error for " << c.message;
+        } catch (const engine::Error& error) {
+            EXPECT_EQ(error.message(), QString::fromUtf8(c.message));
+        }
+        EXPECT_EQ(rows("orvex.caixa"), 1) << c.message;
+    }
+}
+
+TEST_F(QueryTest, AClosedDatabaseRefusesStatements) {
+    Query query;
+    query.addLine(QStringLiteral("select 1 from dual"));
+    query.Open();
+    m_connection->close();
+    EXPECT_THROW(query.Open(), engine::Error);
+    m_database.setHandle(nullptr);
+    try {
+        query.Open();
+        FAIL();
+    } catch (const engine::Error& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Database 'Data_Base' is not connected"));
+    }
+}
+
+TEST_F(QueryTest, ATransactionRollsBackUnlessCommitted) {
+    {
+        engine::Transaction transaction(*m_connection);
+        exec("insert into orvex.caixa (id) values (1)");
+    }
+    EXPECT_EQ(rows("orvex.caixa"), 0);
+    {
+        engine::Transaction transaction(*m_connection);
+        exec("insert into orvex.caixa (id) values (2)");
+        transaction.commit();
+    }
+    EXPECT_EQ(rows("orvex.caixa"), 1);
+}
+
+TEST_F(QueryTest, NumbersBoundAsTextCompareWithNumericColumns) {
+    exec("insert into orvex.caixa (id, nome) values (15, 'quinze')");
+    Query query;
+    query.addLine(QStringLiteral("SELECT nome FROM orvex.caixa WHERE id = :1"));
+    query.ParamByName(QStringLiteral("1")).setAsString(Variant(qint64(15)).toText());
+    query.Open();
+    ASSERT_FALSE(query.Eof());
+    EXPECT_EQ(query.FieldByName(QStringLiteral("NOME")).asString(), QStringLiteral("quinze"));
+}
