@@ -44,14 +44,17 @@ void criarPlantaDemo(engine::Connection& conexao, const OpcoesPlantaDemo& opcoes
 }
 
 QString resumo(engine::Connection& conexao) {
-    const qint64 linhas = contar(conexao, QStringLiteral(
-        "SELECT COUNT(*) FROM orvex_pcp.linha_producao WHERE ativa = 1"));
-    const qint64 produtos = contar(conexao, QStringLiteral("SELECT COUNT(*) FROM orvex_ven.produto"));
-    const qint64 ordens = contar(conexao, QStringLiteral(
-        "SELECT COUNT(*) FROM orvex_pcp.tabela_pcp WHERE situacao = 'A'"));
-    const qint64 layouts = contar(conexao, QStringLiteral("SELECT COUNT(*) FROM orvex_ven.layout_exp"));
-    return QStringLiteral("Linhas de produção ativas: %1\nProdutos: %2\nOrdens de produção "
-                          "abertas: %3\nLayouts de etiqueta: %4\n")
+    const qint64 linhas = contar(
+        conexao, QStringLiteral("SELECT COUNT(*) FROM orvex_pcp.linha_producao WHERE ativa = 1"));
+    const qint64 produtos =
+        contar(conexao, QStringLiteral("SELECT COUNT(*) FROM orvex_ven.produto"));
+    const qint64 ordens = contar(
+        conexao, QStringLiteral("SELECT COUNT(*) FROM orvex_pcp.tabela_pcp WHERE situacao = 'A'"));
+    const qint64 layouts =
+        contar(conexao, QStringLiteral("SELECT COUNT(*) FROM orvex_ven.layout_exp"));
+    return QStringLiteral(
+               "Linhas de produção ativas: %1\nProdutos: %2\nOrdens de produção "
+               "abertas: %3\nLayouts de etiqueta: %4\n")
         .arg(linhas)
         .arg(produtos)
         .arg(ordens)

@@ -54,7 +54,8 @@ Variant setNlsParameters(ServerSession& sessao, const Argumentos&) {
     sessao.setSessionValue(QStringLiteral("NLS_LANGUAGE"),
                            Variant(QStringLiteral("BRAZILIAN PORTUGUESE")));
     sessao.setSessionValue(QStringLiteral("NLS_NUMERIC_CHARACTERS"), Variant(QStringLiteral(",.")));
-    sessao.setSessionValue(QStringLiteral("NLS_DATE_FORMAT"), Variant(QStringLiteral("DD/MM/YYYY")));
+    sessao.setSessionValue(QStringLiteral("NLS_DATE_FORMAT"),
+                           Variant(QStringLiteral("DD/MM/YYYY")));
     return Variant::null();
 }
 
@@ -66,9 +67,9 @@ Variant mensagemErro(ServerSession&, const Argumentos& args) {
 // PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA: moves the accounting inconsistencies
 // the session has collected into the table the user reviews.
 Variant gravaInconsistencia(ServerSession& sessao, const Argumentos&) {
-    const auto pendentes = sessao.select(QStringLiteral(
-        "SELECT codigo_empresa, data, chave, especie, documento, descricao_erro "
-        "FROM orvex_fis.inconsistencia_pendente"));
+    const auto pendentes = sessao.select(
+        QStringLiteral("SELECT codigo_empresa, data, chave, especie, documento, descricao_erro "
+                       "FROM orvex_fis.inconsistencia_pendente"));
     for (const auto& linha : pendentes) {
         Argumentos valores(linha.begin(), linha.end());
         sessao.execute(QStringLiteral("INSERT INTO orvex_fis.inconsistencia_contabilizacao "
@@ -94,12 +95,12 @@ Variant zeraInconsistencia(ServerSession& sessao, const Argumentos&) {
 // cross midnight); 0 otherwise, also for an unknown order. The line and the kind of view
 // ('I') choose nothing here: every line of the stand-in follows the order's shift.
 Variant visualizaOpTurno(ServerSession& sessao, const Argumentos& args) {
-    const auto linhas = sessao.select(
-        QStringLiteral("SELECT t.id_turno, tu.hora_inicio, tu.hora_fim, SYSDATE "
-                       "FROM orvex_pcp.tabela_pcp t "
-                       "LEFT JOIN orvex_pcp.turno tu ON tu.id_turno = t.id_turno "
-                       "WHERE t.id_tabela_pcp = :1"),
-        {args.at(0)});
+    const auto linhas =
+        sessao.select(QStringLiteral("SELECT t.id_turno, tu.hora_inicio, tu.hora_fim, SYSDATE "
+                                     "FROM orvex_pcp.tabela_pcp t "
+                                     "LEFT JOIN orvex_pcp.turno tu ON tu.id_turno = t.id_turno "
+                                     "WHERE t.id_tabela_pcp = :1"),
+                      {args.at(0)});
     if (linhas.empty()) {
         return Variant(0);
     }
@@ -187,8 +188,7 @@ Variant setarPortaSerialBalanca(ServerSession& sessao, const Argumentos& args) {
         {args.at(0)});
     if (existe.isNull()) {
         throw engine::DatabaseError(QStringLiteral("ORA-20003: Item de balança ") +
-                                    args.at(0).toText() +
-                                    QStringLiteral(" não encontrado."));
+                                    args.at(0).toText() + QStringLiteral(" não encontrado."));
     }
     sessao.execute(QStringLiteral("UPDATE orvex_pcp.parametro_balanca_item SET porta = :1 "
                                   "WHERE id_parametro_balanca_item = :2"),
@@ -210,16 +210,17 @@ engine::ServerFunction funcao(int minimo, int maximo,
     return engine::ServerFunction{minimo, maximo, chamada};
 }
 
-// Statements run at the start of every session: the scratch tables private to it.
+// Statements run at the start of every session: the scratch tables private to it. They are
+// the ERP's global temporary tables (ON COMMIT PRESERVE ROWS); SQLite's TEMP tables give
+// the same behaviour, each session seeing only its own rows.
 std::vector<QString> preparacaoSessao() {
     return {
-        QStringLiteral("CREATE GLOBAL TEMPORARY TABLE orvex.clausula_in ("
+        QStringLiteral("CREATE TEMP TABLE orvex.clausula_in ("
                        " chave NUMBER NOT NULL, numero NUMBER, data DATE,"
-                       " caracter VARCHAR2(4000)) ON COMMIT PRESERVE ROWS"),
-        QStringLiteral("CREATE GLOBAL TEMPORARY TABLE orvex_fis.inconsistencia_pendente ("
+                       " caracter VARCHAR2(4000))"),
+        QStringLiteral("CREATE TEMP TABLE orvex_fis.inconsistencia_pendente ("
                        " codigo_empresa NUMBER, data DATE, chave VARCHAR2(60),"
-                       " especie VARCHAR2(10), documento VARCHAR2(30), descricao_erro CLOB)"
-                       " ON COMMIT PRESERVE ROWS"),
+                       " especie VARCHAR2(10), documento VARCHAR2(30), descricao_erro CLOB)"),
     };
 }
 

@@ -60,7 +60,8 @@ void definirSenhaPapel(engine::Connection& conexao, const QString& senha) {
                              QLatin1Char(':') + QString::fromLatin1(hashSenha(sal, senha).toHex());
     const QString chave = chaveSenha(QString::fromUtf16(papelAplicacao));
     engine::Transaction transacao(conexao);
-    sql::executar(conexao, QStringLiteral("DELETE FROM orvex.configuracao_servidor WHERE nome = :1"),
+    sql::executar(conexao,
+                  QStringLiteral("DELETE FROM orvex.configuracao_servidor WHERE nome = :1"),
                   {chave});
     sql::executar(conexao,
                   QStringLiteral("INSERT INTO orvex.configuracao_servidor (nome, valor) "
