@@ -296,3 +296,18 @@ TEST_F(PlantaDemo, ResumoContaLinhasProdutosOrdensELayouts) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fixture other subsystems use: demo plant with the default options.
+TEST(BancoTesteComPlantaDemo, EstacaoPadraoEBancoRegistrado) {
+    BancoTeste banco(BancoTeste::Conteudo::PlantaDemo);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from orvex_pcp.parametro_balanca "
+                                   "where estacao = 'ESTACAO01'"))
+                  .toInteger(),
+              2);
+    EXPECT_EQ(valor(QStringLiteral("select user from dual")).toText(),
+              QStringLiteral("ORVEX_TESTE"));
+}
+
+}  // namespace
