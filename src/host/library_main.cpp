@@ -27,6 +27,12 @@ const QString kClockWarning =
 
 void garantirAplicacao() {
     if (!QCoreApplication::instance()) {
+        // Without a display Qt would end the host's process: draw off screen instead.
+        if (qEnvironmentVariableIsEmpty("DISPLAY") &&
+            qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+            !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
         g_aplicacaoPropria = new QApplication(g_argc, g_argv);
         // The library's windows close without ending a host's loop that is not there.
         QApplication::setQuitOnLastWindowClosed(false);
@@ -83,8 +89,7 @@ void AbrirConsole(console::TF_ProducaoAutomatizada* consoleForm, bool modal) {
         return;
     }
     if (relogiosMuitoDiferentes(dataHoraServidor, dataHoraLocal)) {
-        Operador::atual().mensagem(kTituloAdvertencia, kClockWarning,
-                                   Operador::Icone::Advertencia);
+        Operador::atual().mensagem(kTituloAdvertencia, kClockWarning, Operador::Icone::Advertencia);
     } else {
         QEventLoop espera;
         QObject::connect(janela, &QObject::destroyed, &espera, &QEventLoop::quit);
