@@ -1,12 +1,12 @@
 #pragma once
 
+#include "devices/PortaSerial.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 namespace devices {
-
-class TPortaSerial;
 
 // Cuts what a serial port receives into packets between a start string and a stop
 // string (neither included in the packet). With only a start string a packet ends where

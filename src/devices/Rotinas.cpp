@@ -146,11 +146,11 @@ bool ConfigurarPortaBalanca(QObject* componente, const TParametrizacaoPeriferico
         return abrirLimpa(*porta);
     }
 
-    if (auto* socket = qobject_cast<QTcpSocket*>(componente)) {
+    if (auto* socket = qobject_cast<TSocketCliente*>(componente)) {
         socket->abort();
         QThread::msleep(kEsperaReconexaoMs);
         const quint16 portaIp = quint16(parametro.balancaIpPorta);
-        socket->connectToHost(parametro.balancaIP, portaIp);
+        socket->conectar(parametro.balancaIP, portaIp);
         if (socket->state() == QAbstractSocket::UnconnectedState) {
             advertir(mensagens::falhaAberturaSocket(parametro.balancaIP, portaIp,
                                                     socket->errorString()));
@@ -241,15 +241,14 @@ bool PortaSerialExiste(const QString& nomePorta) {
     return true;
 }
 
-bool VerificarConexaoSocket(QTcpSocket* socket) {
+bool VerificarConexaoSocket(TSocketCliente* socket) {
     esperarProcessando(kEsperaConexaoMs);
     esperarProcessando(kEsperaConexaoMs);
     if (socket && socket->state() == QAbstractSocket::ConnectedState) {
         return true;
     }
     const QString endereco =
-        socket ? socket->peerName() + QLatin1Char(':') + QString::number(socket->peerPort())
-               : QString();
+        socket ? socket->host() + QLatin1Char(':') + QString::number(socket->porta()) : QString();
     advertir(mensagens::portaIndisponivel(endereco));
     return false;
 }

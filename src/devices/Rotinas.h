@@ -6,13 +6,13 @@
 #include "devices/PacoteDados.h"
 #include "devices/ParametrizacaoPeriferico.h"
 #include "devices/PortaSerial.h"
+#include "devices/SocketCliente.h"
 #include "devices/Texto.h"
 
 #include <QString>
 #include <array>
 
 class QObject;
-class QTcpSocket;
 
 namespace devices {
 
@@ -37,7 +37,7 @@ void AplicarConfiguracaoBalanca(TPortaSerial& porta, const TParametrizacaoPerife
 // The same with the reader's settings and the reader's baud-rate table.
 void AplicarConfiguracaoLeitor(TPortaSerial& porta, const TParametrizacaoPeriferico& parametro);
 
-// Closes the component (a TPortaSerial or a QTcpSocket), applies the scale's settings (or
+// Closes the component (a TPortaSerial or a TSocketCliente), applies the scale's settings (or
 // those of PORT.INI for a station without parameters) and opens it. True when a serial
 // port was opened; always false for a socket, whose connection the caller checks with
 // VerificarConexaoSocket. Every failure is a warning to the operator. Main thread.
@@ -65,7 +65,7 @@ bool PortaSerialExiste(const QString& nomePorta);
 
 // Lets the socket connect (two rounds of 300 ms, processing the pending events) and tells
 // whether it is connected; warns the operator when not. Main thread.
-bool VerificarConexaoSocket(QTcpSocket* socket);
+bool VerificarConexaoSocket(TSocketCliente* socket);
 
 // Reopens the port under `nomePorta` and returns the first data that arrives within about
 // 31 short waits (up to 1024 characters); empty when none arrives or the port cannot be
