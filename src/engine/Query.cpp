@@ -12,6 +12,7 @@ Query::Query(const QString& databaseName) : m_databaseName(databaseName) {}
 Query::Query(const Query& other)
     : m_databaseName(other.m_databaseName),
       m_sql(other.m_sql),
+      m_text(other.m_text),
       m_params(other.m_params),
       m_paramsText(other.m_paramsText) {}
 
@@ -23,6 +24,7 @@ Query& Query::operator=(const Query& other) {
         m_preparedText.clear();
         m_databaseName = other.m_databaseName;
         m_sql = other.m_sql;
+        m_text = other.m_text;
         m_params = other.m_params;
         m_paramsText = other.m_paramsText;
     }
@@ -39,20 +41,23 @@ void Query::setDatabaseName(const QString& name) {
 void Query::addLine(const QString& line) {
     Close();
     m_sql.append(line);
+    m_text = m_sql.join(QLatin1Char('\n'));
 }
 
 void Query::setSql(const QString& text) {
     Close();
     m_sql = text.split(QLatin1Char('\n'));
+    m_text = text;
 }
 
 void Query::clearSql() {
     Close();
     m_sql.clear();
+    m_text.clear();
 }
 
 void Query::syncParams() {
-    const QString current = text();
+    const QString& current = text();
     if (current == m_paramsText) {
         return;
     }
@@ -97,7 +102,7 @@ void Query::run() {
     Close();
     syncParams();
     Connection& target = connection();
-    const QString statementText = text();
+    const QString& statementText = text();
     if (!m_statement || m_preparedOn != &target || m_preparedText != statementText) {
         m_statement.reset();
         m_statement = target.prepare(statementText);

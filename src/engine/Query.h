@@ -72,7 +72,7 @@ public:
     void addLine(const QString& line);
     void setSql(const QString& text);
     void clearSql();
-    QString text() const { return m_sql.join(QLatin1Char('\n')); }
+    const QString& text() const { return m_text; }
 
     // Raises Error when the statement has no parameter of that name (any case).
     Param& ParamByName(const QString& name);
@@ -106,6 +106,7 @@ private:
 
     QString m_databaseName;
     QStringList m_sql;
+    QString m_text;  // m_sql joined, kept with it
     std::vector<Param> m_params;
     QString m_paramsText;  // the statement text the parameter list was built from
     std::unique_ptr<Statement> m_statement;
