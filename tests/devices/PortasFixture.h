@@ -9,19 +9,20 @@
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
 
-// Ports behind a test port map, the station's temporary folder in a folder of the test,
-// and an operator that records its messages.
-class PortasFixture : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_temporaria.isValid());
+// What the port tests share, for the life of the object: ports behind a test port map,
+// the station's temporary folder inside a folder of the test, and an operator that
+// records its messages (the headless one comes back afterwards).
+class AmbientePortas {
+public:
+    AmbientePortas() : m_operador(&OperadorGravador::gravar()) {
         qputenv("TMPDIR", m_temporaria.path().toLocal8Bit());
-        m_operador = &OperadorGravador::gravar();
     }
-    void TearDown() override {
+    ~AmbientePortas() {
         host::Operador::instalar(nullptr);
         qunsetenv("TMPDIR");
     }
+    AmbientePortas(const AmbientePortas&) = delete;
+    AmbientePortas& operator=(const AmbientePortas&) = delete;
 
     // A record of a station with parameters whose scale is on `porta`.
     static devices::TParametrizacaoPeriferico parametros(const QString& porta) {
@@ -44,5 +45,7 @@ protected:
 
     QTemporaryDir m_temporaria;
     MapaDePortasDeTeste m_mapa;
-    OperadorGravador* m_operador = nullptr;
+    OperadorGravador* m_operador;
 };
+
+class PortasFixture : public ::testing::Test, public AmbientePortas {};
