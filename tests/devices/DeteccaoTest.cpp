@@ -1,6 +1,7 @@
 #include "BancoFixture.h"
 #include "PortasFixture.h"
 
+#include "engine/Errors.h"
 #include "support/QtPrinters.h"
 
 using devices::TParametrizacaoPeriferico;
