@@ -195,6 +195,17 @@ bool ConfigurarPortaLeitor(QObject* componente, TPacoteDados* pacote,
 }
 
 void FecharComunicacao(QObject* componente) {
+    if (!componente) {
+        return;
+    }
+    if (componente->thread() != QThread::currentThread()) {
+        // A port or socket is used only on its own thread (the main thread): the close is
+        // queued there, and the caller, which may be the reading thread while the main
+        // thread waits for it, does not wait.
+        QMetaObject::invokeMethod(
+            componente, [componente] { FecharComunicacao(componente); }, Qt::QueuedConnection);
+        return;
+    }
     if (auto* porta = qobject_cast<TPortaSerial*>(componente)) {
         if (porta->conectada()) {
             GravarConfiguracaoPorta(porta, QString(), kArquivoConfiguracaoPorta);

@@ -52,7 +52,8 @@ bool ConfigurarPortaLeitor(QObject* porta, TPacoteDados* pacote,
 
 // Closes a connected serial port (its settings go to PORT.INI first), an active client
 // socket or a listening server socket with its connections. Anything else, and a null
-// component, is left alone. Errors are ignored. Call on the component's thread.
+// component, is left alone. Errors are ignored. Called from another thread than the
+// component's, the close is queued to the component's thread and this returns at once.
 void FecharComunicacao(QObject* componente);
 
 // Stores a serial port's settings in `pasta` + `arquivo` (the temporary folder when

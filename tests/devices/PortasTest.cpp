@@ -3,6 +3,7 @@
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <thread>
 #include "support/QtPrinters.h"
 
 using devices::TParametrizacaoPeriferico;
@@ -164,6 +165,20 @@ TEST_F(PortasFixture, FecharGravaPortIniEOutraEstacaoSemParametrosUsaAConfigurac
     EXPECT_EQ(leitor.dataBits(), QSerialPort::Data7);
     EXPECT_EQ(leitor.parity(), QSerialPort::EvenParity);
     EXPECT_TRUE(m_operador->mensagens().empty());
+}
+
+TEST_F(PortasFixture, FecharDeOutraThreadFechaNaThreadDaPorta) {
+    m_mapa.terminal(QStringLiteral("COM2"));
+    TPortaSerial porta;
+    porta.setObjectName(QStringLiteral("ComPortLeitor"));
+    porta.setPorta(QStringLiteral("COM2"));
+    ASSERT_TRUE(porta.abrir());
+
+    std::thread leitura([&] { devices::FecharComunicacao(&porta); });
+    leitura.join();
+    EXPECT_TRUE(aguardar([&] { return !porta.conectada(); }));
+    QSettings ini(devices::PastaTemporaria() + QStringLiteral("PORT.INI"), QSettings::IniFormat);
+    EXPECT_EQ(ini.value(QStringLiteral("ComPortLeitor/Port")).toString(), QStringLiteral("COM2"));
 }
 
 TEST_F(PortasFixture, PacotesDoLeitorCortadosPeloInicioEFim) {
