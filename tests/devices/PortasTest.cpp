@@ -1,5 +1,6 @@
 #include "PortasFixture.h"
 
+#include <QNetworkProxy>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -277,6 +278,26 @@ TEST_F(PortasFixture, SocketSemServidorAvisa) {
               QString::fromUtf8("Porta de Comunicação parametrizada \"127.0.0.1:") +
                   QString::number(portaLivre) +
                   QString::fromUtf8("\" não existe ou está indisponível."));
+}
+
+TEST_F(PortasFixture, SocketQueNaoAbreAvisaComOErro) {
+    TParametrizacaoPeriferico parametro = parametros(QString());
+    parametro.balancaComunicacao = QStringLiteral("I");
+    parametro.balancaIP = QStringLiteral("127.0.0.1");
+    parametro.balancaIpPorta = 4001;
+
+    // A proxy that cannot carry the connection makes it fail at once.
+    devices::TSocketCliente socket;
+    socket.setProxy(QNetworkProxy(QNetworkProxy::FtpCachingProxy, QStringLiteral("127.0.0.1"), 1));
+    EXPECT_FALSE(devices::ConfigurarPortaBalanca(&socket, parametro));
+    const auto mensagens = m_operador->mensagens();
+    ASSERT_EQ(mensagens.size(), 1u);
+    EXPECT_EQ(mensagens[0].titulo, kAdvertencia);
+    EXPECT_EQ(
+        mensagens[0].texto,
+        QString::fromUtf8("Não foi possível abrir a porta de comunicação \"127.0.0.1:4001\r") +
+            socket.errorString());
+    EXPECT_FALSE(socket.errorString().isEmpty());
 }
 
 }  // namespace
