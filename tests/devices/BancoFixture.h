@@ -1,13 +1,10 @@
 #pragma once
 
-#include "engine/Database.h"
-#include "engine/Query.h"
-#include "engine/SqliteConnection.h"
-#include "erpdb/ErpDb.h"
+#include "erpdb/BancoTeste.h"
+#include "erpdb/Consulta.h"
 
 #include <gtest/gtest.h>
-#include <QTemporaryDir>
-#include <memory>
+#include <optional>
 
 // A fresh ERP stand-in registered as the database "Data_Base", with one station's scale
 // parameters: station "EST01" of company 1 (id 10, scale on "com3" in lower case), its
@@ -16,11 +13,7 @@
 class BancoFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_pasta.isValid());
-        m_conexao = erpdb::abrir(m_pasta.filePath(QStringLiteral("erp.db")),
-                                 QString::fromUtf16(erpdb::usuarioTeste), true);
-        erpdb::criarEsquema(*m_conexao);
-        m_banco.setHandle(m_conexao.get());
+        m_banco.emplace();
         executar(
             u"INSERT INTO orvex_pcp.balanca (id_balanca, nome_modelo_balanca, rotina, "
             u"forma_envio_peso) VALUES (5, 'toledo 9091', 'g', 2)");
@@ -45,24 +38,16 @@ protected:
             u"tamanho_buffer, numero_decimais) VALUES (101, 10, 0, 'I', '10.0.0.5', 4001, "
             u"'com9', 'impar', 17, 2)");
     }
-    void TearDown() override { m_banco.setHandle(nullptr); }
+    void TearDown() override { m_banco.reset(); }
 
-    void executar(const char16_t* sql) {
-        engine::Query consulta;
-        consulta.setSql(QString::fromUtf16(sql));
-        consulta.ExecSQL();
-    }
-    QString portaDoItem(int item) {
-        engine::Query consulta;
-        consulta.setSql(
-            QStringLiteral("SELECT porta FROM orvex_pcp.parametro_balanca_item "
-                           "WHERE id_parametro_balanca_item = :item"));
-        consulta.ParamByName(QStringLiteral("item")).setAsInteger(item);
-        consulta.Open();
-        return consulta.FieldByName(QStringLiteral("PORTA")).asString();
+    static void executar(const char16_t* sql) { erpdb::teste::executar(QString::fromUtf16(sql)); }
+    static QString portaDoItem(int item) {
+        return erpdb::teste::valor(
+                   QStringLiteral("SELECT porta FROM orvex_pcp.parametro_balanca_item "
+                                  "WHERE id_parametro_balanca_item = :item"),
+                   {{"item", engine::Variant(item)}})
+            .toText();
     }
 
-    QTemporaryDir m_pasta;
-    std::unique_ptr<engine::SqliteConnection> m_conexao;
-    engine::Database m_banco{QStringLiteral("Data_Base")};
+    std::optional<erpdb::teste::BancoTeste> m_banco;
 };

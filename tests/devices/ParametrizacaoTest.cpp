@@ -125,4 +125,21 @@ TEST_F(BancoFixture, ParametrosDeProducaoDoConsole) {
     EXPECT_TRUE(Q_ParametrosProducao.sql().first().contains(QStringLiteral("/*ROTINASBALANCA*/")));
 }
 
+TEST(TParametrizacaoPeriferico, EstacaoDaPlantaDemo) {
+    erpdb::teste::BancoTeste banco(erpdb::teste::BancoTeste::Conteudo::PlantaDemo);
+    const auto serial = CarregarParametrizacaoPeriferico(1, QStringLiteral("ESTACAO01"), 0);
+    ASSERT_TRUE(serial.Parametrizado);
+    EXPECT_EQ(serial.id_parametro_balanca_item.toInteger(), 1);
+    EXPECT_EQ(serial.balancaComunicacao, QStringLiteral("S"));
+    EXPECT_EQ(serial.PortaComunicacao, QStringLiteral("COM3"));
+    EXPECT_EQ(serial.PortaComunicacaoLeitor, QStringLiteral("COM2"));
+    EXPECT_EQ(serial.StringFimLeitor, QStringLiteral("\r"));
+    EXPECT_EQ(serial.portaImpressora1, QStringLiteral("127.0.0.1:9100"));
+
+    const auto ip = CarregarParametrizacaoPeriferico(1, QStringLiteral("ESTACAO01"), 2);
+    EXPECT_EQ(ip.balancaComunicacao, QStringLiteral("I"));
+    EXPECT_EQ(ip.balancaIP, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(ip.balancaIpPorta, 4001);
+}
+
 }  // namespace
