@@ -52,6 +52,10 @@ TEST_F(PortasFixture, ComponenteDesconhecido) {
         QString::fromUtf8("Dispositivo desconhecido.\rEntre em contato com o suporte técnico!"));
 }
 
+// The speed bits of a line set to a rate of its own (the kernel's BOTHER, which the C
+// library's headers do not name).
+constexpr speed_t kVelocidadePersonalizada = 0010000;
+
 struct CasoSerial {
     int baudRate;
     int dataBits;
@@ -79,6 +83,9 @@ TEST_F(PortasFixture, ConfiguraAPortaDaBalancaPelasTabelas) {
         // Values outside the tables leave the previous baud rate and data bits.
         {12345, 9, 1, TParidadePeriferico::ppEspaco, B2400, QSerialPort::Data5, false,
          QSerialPort::SpaceParity},
+        // A rate of the table without a standard Linux speed is set as a custom one.
+        {14400, 8, 1, TParidadePeriferico::ppNenhum, kVelocidadePersonalizada, QSerialPort::Data8,
+         false, QSerialPort::NoParity},
     };
     TPortaSerial porta;
     for (const auto& caso : casos) {
