@@ -52,6 +52,26 @@ TEST_F(DeteccaoFixture, BalancaEmOutraPortaEEncontradaEGravada) {
         QStringLiteral("COM5"));
 }
 
+TEST_F(DeteccaoFixture, PortaDoLeitorAbertaNaoEConfundidaComABalanca) {
+    m_mapa.terminal(QStringLiteral("COM1"));
+    PseudoTerminal& leitor = m_mapa.terminal(QStringLiteral("COM2"));
+    m_mapa.terminal(QStringLiteral("COM3"));
+    m_mapa.terminal(QStringLiteral("COM4"));
+    m_mapa.terminal(QStringLiteral("COM5")).enviar(kLeituraDaBalanca);
+
+    TPortaSerial portaLeitor;
+    portaLeitor.setPorta(QStringLiteral("COM2"));
+    ASSERT_TRUE(portaLeitor.abrir());
+    leitor.enviar("0001234567\r");
+
+    TPortaSerial porta;
+    configurarEDetectar(porta);
+    EXPECT_EQ(porta.porta(), QStringLiteral("COM5"));
+    EXPECT_EQ(portaDoItem(100), QStringLiteral("COM5"));
+    // The reader's code is still there for the reader.
+    EXPECT_EQ(portaLeitor.lerDireto(1024, 1000), QByteArray("0001234567\r"));
+}
+
 TEST_F(DeteccaoFixture, BalancaNaPropriaPortaNadaEGravado) {
     m_mapa.terminal(QStringLiteral("COM5")).enviar(kLeituraDaBalanca);
     PseudoTerminal& balanca = m_mapa.terminal(QStringLiteral("COM3"));
