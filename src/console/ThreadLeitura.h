@@ -44,6 +44,7 @@ public:
     void definirAoTerminar(std::function<void()> aoTerminar) {
         m_aoTerminar = std::move(aoTerminar);
     }
+    bool aoTerminarLigado() const { return bool(m_aoTerminar); }
 
 protected:
     // For the implementation: runs the handler, if any, on the console's thread.

@@ -246,7 +246,8 @@ bool TF_ProducaoAutomatizada::protegido(Acao&& acao) {
 
 void TF_ProducaoAutomatizada::showEvent(QShowEvent* evento) {
     QWidget::showEvent(evento);
-    if (!evento->spontaneous()) {
+    // Changing the close box shows the window again: that is not a new showing.
+    if (!evento->spontaneous() && !m_trocandoMoldura) {
         protegido([this] { m_modelo->FormShow(); });
     }
 }
@@ -291,10 +292,12 @@ void TF_ProducaoAutomatizada::atualizarTela() {
     if (testAttribute(Qt::WA_WState_Created) &&
         bool(windowFlags() & Qt::WindowCloseButtonHint) != m_modelo->botaoFechar()) {
         const bool visivel = isVisible();
+        m_trocandoMoldura = true;
         setWindowFlag(Qt::WindowCloseButtonHint, m_modelo->botaoFechar());
         if (visivel) {
             show();
         }
+        m_trocandoMoldura = false;
     }
     m_atualizando = false;
 }

@@ -79,6 +79,7 @@ private:
     RelatorioTabelaErros m_relatorioErros;
     QStringList m_linhasMostradas;
     bool m_atualizando = false;
+    bool m_trocandoMoldura = false;
 };
 
 // The console's global reference: the console form created last, cleared when it is freed.

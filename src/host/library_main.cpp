@@ -7,6 +7,7 @@
 #include "U_Datamodule_Library.h"
 #include "console/U_ProducaoAutomatizada.h"
 #include "dialogs/OperadorQt.h"
+#include "dialogs/U_Erro.h"
 #include "engine/Variant.h"
 
 #include <QApplication>
@@ -52,8 +53,7 @@ void instalarOperador() {
 void inicializarBiblioteca() {
     garantirAplicacao();
     instalarOperador();
-    // The error dialog is not built yet: until it is, DBSync points window errors at the
-    // operator's error box (see DBSync).
+    dialogs::CriarDialogoErro();
     host::DataModule_Library = new host::TDataModule_Library;
     try {
         host::DataModule_Library->DataModuleCreate(QCoreApplication::applicationDirPath());
@@ -106,10 +106,7 @@ extern "C" {
 
 void DBSync(void*, engine::Connection* conexaoHost, void*) {
     garantirAplicacao();
-    host::instalarTratadorErros([](const QString& mensagem) {
-        host::Operador::atual().mensagem(QStringLiteral("Erro"), mensagem,
-                                         host::Operador::Icone::Erro);
-    });
+    dialogs::InstalarDialogoErro();
     host::DataModule_Library->AdotarConexaoHost(conexaoHost);
 }
 
@@ -123,6 +120,7 @@ void LibExit() {
     delete console::F_ProducaoAutomatizada.data();
     console::F_ProducaoAutomatizada.clear();
     host::instalarTratadorErros(nullptr);
+    dialogs::LiberarDialogoErro();
     host::TDataModule_Library* modulo = host::DataModule_Library;
     host::DataModule_Library = nullptr;
     delete modulo;

@@ -1,0 +1,85 @@
+#include "console/CanalConsole.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+#include <atomic>
+#include <thread>
+
+using console::CanalConsole;
+using Campo = console::CanalConsole::Campo;
+
+namespace {
+
+TEST(CanalConsole, AWaitingReaderWakesOnTheTextItWants) {
+    CanalConsole canal;
+    std::atomic_bool parar{false};
+    canal.definir(Campo::vControleValor, QStringLiteral("A"));
+    QString lido;
+    std::thread leitor([&] {
+        // An Aplipack wait: not empty and not the last accepted message.
+        lido = canal.aguardar(Campo::vRetornossClientAutomatizacao, parar, [&](const QString& t) {
+            return !t.isEmpty() && t != QStringLiteral("A");
+        });
+    });
+    canal.definir(Campo::vRetornossClientAutomatizacao, QStringLiteral("A"));  // a repeat
+    canal.definir(Campo::vRetornossClientAutomatizacao, QStringLiteral("B"));
+    leitor.join();
+    EXPECT_EQ(lido, QStringLiteral("B"));
+}
+
+TEST(CanalConsole, ATerminationRequestEndsEveryWaitEmpty) {
+    CanalConsole canal;
+    std::atomic_bool parar{false};
+    std::vector<QString> lidos(3, QStringLiteral("x"));
+    std::vector<std::thread> leitores;
+    const Campo campos[] = {Campo::vRetornoComPortLeitor, Campo::vRetornossServerAutomatizacao,
+                            Campo::vRetornoBalancaIP};
+    for (int i = 0; i < 3; ++i) {
+        leitores.emplace_back([&, i] {
+            lidos[i] =
+                canal.aguardar(campos[i], parar, [](const QString& t) { return !t.isEmpty(); });
+        });
+    }
+    parar = true;
+    canal.acordarTodos();
+    for (auto& leitor : leitores) {
+        leitor.join();
+    }
+    for (const QString& lido : lidos) {
+        EXPECT_TRUE(lido.isEmpty());
+    }
+}
+
+TEST(CanalConsole, AWeighingWaitWakesOnEveryChangeAndOnStop) {
+    CanalConsole canal;
+    std::atomic_bool parar{false};
+    const quint64 antes = canal.versao();
+    canal.definir(Campo::vRetornoComPortBalanca, QStringLiteral("12,345"));
+    // A change already made returns at once, far before the limit.
+    const auto longe = std::chrono::steady_clock::now() + std::chrono::hours(1);
+    EXPECT_GT(canal.aguardarMudanca(antes, parar, longe), antes);
+
+    std::thread pesagem([&] { canal.aguardarMudanca(canal.versao(), parar, longe); });
+    parar = true;
+    canal.acordarTodos();
+    pesagem.join();  // returns: the stop woke it
+    EXPECT_EQ(canal.ler(Campo::vRetornoComPortBalanca), QStringLiteral("12,345"));
+}
+
+TEST(CanalConsole, TextsAreKeptApartAndClearedOneByOne) {
+    CanalConsole canal;
+    canal.definir(Campo::vRetornoComPortLeitor, QStringLiteral("leitor"));
+    canal.definir(Campo::vRetornoComPortBalanca, QStringLiteral("balanca"));
+    canal.limpar(Campo::vRetornoComPortLeitor);
+    EXPECT_TRUE(canal.ler(Campo::vRetornoComPortLeitor).isEmpty());
+    EXPECT_EQ(canal.ler(Campo::vRetornoComPortBalanca), QStringLiteral("balanca"));
+}
+
+TEST(CanalConsole, WithoutAConsoleWhatTheThreadSendsIsDropped) {
+    CanalConsole canal;  // no console attached, as after the console is freed
+    EXPECT_NO_THROW(canal.Monitoragem(QStringLiteral("texto")));
+    EXPECT_NO_THROW(canal.definirStatus(QStringLiteral("Lendo Peso...")));
+    EXPECT_NO_THROW(canal.ExecutaBotaoAtualizar());
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+#include "ConsoleFixture.h"
+
+#include "console/U_ProducaoAutomatizada.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using console::TF_ProducaoAutomatizada;
+namespace textos = console::textos;
+
+namespace {
+
+class JanelaConsoleTest : public ConsoleFixture {
+protected:
+    // A shown console that is not freed on close (the test owns it).
+    std::unique_ptr<TF_ProducaoAutomatizada> abrir() {
+        auto janela = std::make_unique<TF_ProducaoAutomatizada>();
+        janela->setAttribute(Qt::WA_DeleteOnClose, false);
+        janela->show();
+        janela->activateWindow();
+        processarEventos();
+        return janela;
+    }
+    static void escolher(TF_ProducaoAutomatizada& janela, const QString& linha) {
+        const int indice = janela.DBLookupComboBox1->findText(linha);
+        ASSERT_GE(indice, 0);
+        janela.DBLookupComboBox1->setCurrentIndex(indice);
+        emit janela.DBLookupComboBox1->activated(indice);
+    }
+};
+
+TEST_F(JanelaConsoleTest, F10DoesNothingWhileThePanelIsDisabled) {
+    auto janela = abrir();
+    EXPECT_FALSE(janela->pnInicio->isEnabled());
+    EXPECT_EQ(janela->pnInicio->palette().color(QPalette::Window), QColor(160, 160, 164));
+    QTest::keyClick(janela.get(), Qt::Key_F10);
+    EXPECT_EQ(criacoes, 0);
+    EXPECT_EQ(janela->btnInicio->text(), textos::kIniciar);
+
+    escolher(*janela, kLinhaSerial);
+    EXPECT_TRUE(janela->pnInicio->isEnabled());
+    EXPECT_EQ(janela->pnInicio->palette().color(QPalette::Window), QColor(0, 128, 0));
+    QTest::keyClick(janela.get(), Qt::Key_F10);
+    EXPECT_EQ(criacoes, 1);
+    EXPECT_EQ(janela->btnInicio->text(), textos::kParar);
+    EXPECT_EQ(janela->pnInicio->palette().color(QPalette::Window), QColor(204, 0, 0));
+    EXPECT_FALSE(janela->DBLookupComboBox1->isEnabled());
+    EXPECT_FALSE(janela->cxDateEdit1->isEnabled());
+    EXPECT_FALSE(janela->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(janela->edtprogresso->text(), textos::kAguardandoPesagem);
+
+    QTest::keyClick(janela.get(), Qt::Key_F10);  // stops
+    EXPECT_EQ(janela->btnInicio->text(), textos::kIniciar);
+    EXPECT_EQ(janela->edtprogresso->text(), textos::kParado);
+    EXPECT_EQ(janela->edtprogresso->palette().color(QPalette::Text), QColor(Qt::red));
+    EXPECT_TRUE(janela->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(janela->DBLookupComboBox1->isEnabled());
+}
+
+TEST_F(JanelaConsoleTest, TheRefreshButtonLoadsTheGridAndMonitorShowsTheLog) {
+    auto janela = abrir();
+    escolher(*janela, kTodas);
+    EXPECT_EQ(janela->cxGrid1->model()->rowCount(), 0);  // not loaded at show
+    QTest::mouseClick(janela->btnatualizar, Qt::LeftButton);
+    EXPECT_GT(janela->cxGrid1->model()->rowCount(), 0);
+
+    EXPECT_FALSE(janela->pnlLog->isVisible());
+    janela->cbMonitorar->setChecked(true);
+    EXPECT_TRUE(janela->pnlLog->isVisible());
+    janela->modelo().canal()->Monitoragem(QStringLiteral("Inicio Periferico "));
+    processarEventos();
+    EXPECT_TRUE(
+        janela->mmMonitorar->toPlainText().endsWith(QStringLiteral(": Inicio Periferico ")));
+}
+
+TEST_F(JanelaConsoleTest, ClosingWhileAThreadFinishesNeverReachesTheFreedWindow) {
+    auto* janela = new TF_ProducaoAutomatizada;  // frees itself on close
+    QPointer<TF_ProducaoAutomatizada> vigia(janela);
+    janela->show();
+    escolher(*janela, kLinhaAplipack);
+    janela->modelo().btnInicioClick();
+    ThreadFalsa* thread = threads.at(0);
+    auto canal = janela->modelo().canal();
+
+    janela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(vigia.isNull());
+    EXPECT_EQ(thread->terminacoesPedidas, 1);
+    EXPECT_FALSE(thread->aoTerminarLigado());
+
+    // The thread finishes its box: it logs, sets its status, asks for a refresh and ends.
+    canal->Monitoragem(QStringLiteral("Valor: 1"));
+    canal->definirStatus(QStringLiteral("Lendo Peso..."));
+    canal->ExecutaBotaoAtualizar();
+    encerrarThread(0);
+    processarEventos();
+    SUCCEED();
+}
+
+TEST_F(JanelaConsoleTest, TheHostChoosesTheLineAndTheDate) {
+    auto janela = abrir();
+    EXPECT_FALSE(janela->escolherLinhaPorId(99));
+    EXPECT_TRUE(janela->escolherLinhaPorId(1));
+    EXPECT_EQ(janela->DBLookupComboBox1->currentText(), kLinhaAplipack);
+    const QDate hoje = janela->cxDateEdit1->date();
+    janela->definirData(hoje.addDays(-1));
+    EXPECT_EQ(janela->cxDateEdit1->date(), hoje.addDays(-1));
+    janela->btnatualizarClick();
+    EXPECT_EQ(janela->cxGrid1->model()->rowCount(), 0);
+    janela->definirData(hoje);
+    janela->btnatualizarClick();
+    EXPECT_GT(janela->cxGrid1->model()->rowCount(), 0);
+}
+
+}  // namespace
