@@ -23,7 +23,9 @@ TEST_F(ConsoleShell, ShowsTheStationAndTheServersDate) {
 
     janela->show();
 
-    EXPECT_EQ(janela->windowTitle(), QStringLiteral("Produção Automática - Asuan"));
+    // The demo's first line is an Aplipack line.
+    EXPECT_EQ(janela->windowTitle(),
+              QStringLiteral("Produção Automática - Conexão Balança/Leitor Serial"));
     EXPECT_EQ(janela->findChild<QLineEdit*>(QStringLiteral("edtestacao"))->text(),
               QStringLiteral("PESAGEM-02"));
     EXPECT_FALSE(janela->findChild<QLineEdit*>(QStringLiteral("edtestacao"))->isEnabled());

@@ -1,4 +1,5 @@
 #include "dialogs/OperadorQt.h"
+#include "dialogs/U_MensagemPadrao.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -24,6 +25,16 @@ public:
 
 private:
     void responder() {
+        // The standard message has its own window.
+        if (auto* padrao =
+                qobject_cast<dialogs::TF_MensagemPadrao*>(QApplication::activeModalWidget())) {
+            m_procura.stop();
+            titulo = padrao->windowTitle();
+            texto = padrao->lblMsg->text();
+            naThreadDaAplicacao = padrao->thread() == QCoreApplication::instance()->thread();
+            padrao->btnOk->click();
+            return;
+        }
         auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!caixa) {
             return;
