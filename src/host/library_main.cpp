@@ -8,6 +8,7 @@
 #include "console/U_ProducaoAutomatizada.h"
 #include "dialogs/OperadorQt.h"
 #include "dialogs/U_Erro.h"
+#include "engine/Errors.h"
 #include "engine/Variant.h"
 
 #include <QApplication>
@@ -23,7 +24,7 @@ char g_nomePrograma[] = "producao_automatica";
 char* g_argv[] = {g_nomePrograma, nullptr};
 QApplication* g_aplicacaoPropria = nullptr;
 
-const QString kClockWarning =
+const QString kAvisoRelogio =
     QStringLiteral("Data/hora do servidor é muito diferente do computador local.");
 
 void garantirAplicacao() {
@@ -35,7 +36,8 @@ void garantirAplicacao() {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }
         g_aplicacaoPropria = new QApplication(g_argc, g_argv);
-        // The library's windows close without ending a host's loop that is not there.
+        // The console is a window of the host's process: closing it must not end the
+        // host's event loop.
         QApplication::setQuitOnLastWindowClosed(false);
     }
 }
@@ -89,7 +91,7 @@ void AbrirConsole(console::TF_ProducaoAutomatizada* consoleForm, bool modal) {
         return;
     }
     if (relogiosMuitoDiferentes(dataHoraServidor, dataHoraLocal)) {
-        Operador::atual().mensagem(kTituloAdvertencia, kClockWarning, Operador::Icone::Advertencia);
+        Operador::atual().mensagem(kTituloAdvertencia, kAvisoRelogio, Operador::Icone::Advertencia);
     } else {
         QEventLoop espera;
         QObject::connect(janela, &QObject::destroyed, &espera, &QEventLoop::quit);
@@ -111,6 +113,12 @@ void DBSync(void*, engine::Connection* conexaoHost, void*) {
 }
 
 void Ex_F_ProducaoAutomatizada(void*, unsigned char modal) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        // A host with a windowless Qt application cannot show the console; Qt would end
+        // the host's process for a window made without one.
+        throw engine::Error(QStringLiteral(
+            "O console precisa de uma aplicação com janelas (QApplication) no processo do host."));
+    }
     auto* consoleForm = new console::TF_ProducaoAutomatizada;
     host::AbrirConsole(consoleForm, modal != 0);
 }

@@ -7,13 +7,15 @@
 #include <QDateEdit>
 #include <QLineEdit>
 
+using namespace erpdb::teste;
+
 namespace {
 
-class ConsoleShell : public BancoTeste {};
+class ConsoleShell : public BancoHost {};
 
 TEST_F(ConsoleShell, ShowsTheStationAndTheServersDate) {
     qputenv("ClientName", "pesagem-02");
-    engine::ServerClock::freeze(*conexao,
+    engine::ServerClock::freeze(conexao(),
                                 engine::toDayCount(QDateTime(QDate(2026, 7, 1), QTime(1, 30))));
     auto* janela = new console::TF_ProducaoAutomatizada;
     QPointer<console::TF_ProducaoAutomatizada> vigia(janela);
@@ -45,7 +47,7 @@ TEST_F(ConsoleShell, ShowsTheStationAndTheServersDate) {
 }
 
 TEST_F(ConsoleShell, AShowThatFailsIsReportedNotThrown) {
-    dataBase->setHandle(nullptr);  // the server's clock cannot be read
+    dataBase().setHandle(nullptr);  // the server's clock cannot be read
     console::TF_ProducaoAutomatizada janela;
     janela.setAttribute(Qt::WA_DeleteOnClose, false);
     janela.show();  // the error goes to the operator; the window stays usable

@@ -8,12 +8,14 @@
 
 using engine::Variant;
 
+using namespace erpdb::teste;
+
 namespace {
 
-class RotinasBanco : public BancoTeste {
+class RotinasBanco : public BancoHost {
 protected:
     void SetUp() override {
-        BancoTeste::SetUp();
+        BancoHost::SetUp();
         executar(
             QStringLiteral("insert into orvex_fis.empresa (codigo_empresa, razao_social, sif) "
                            "values (1, 'Frigorífico Boa Carne Ltda', '1234')"));
@@ -65,7 +67,7 @@ QString mensagemDoErro(Acao&& acao) {
 }
 
 TEST_F(RotinasBanco, NomeEmpresaDoesNotAskTheDatabaseForZeroOrLess) {
-    dataBase->setHandle(nullptr);  // any query would fail now
+    dataBase().setHandle(nullptr);  // any query would fail now
     EXPECT_EQ(host::NomeEmpresa(0), QStringLiteral("<Todas>"));
     EXPECT_EQ(host::NomeEmpresa(-3), QStringLiteral("<Todas>"));
 }
@@ -99,7 +101,7 @@ TEST_F(RotinasBanco, LogotipoEmpresaIsTheCurrentCompanysImageOrNone) {
         QStringLiteral("insert into orvex_fis.empresa (codigo_empresa, razao_social) "
                        "values (3, 'Sem Logo')"));
     EXPECT_FALSE(host::LogotipoEmpresa().has_value());  // null logo
-    dataBase->setHandle(nullptr);                       // a failing query gives none too
+    dataBase().setHandle(nullptr);                      // a failing query gives none too
     EXPECT_FALSE(host::LogotipoEmpresa().has_value());
 }
 
@@ -187,7 +189,7 @@ TEST_F(RotinasBanco, ProximoSequencialReplacesEveryFailureWithItsOwnMessage) {
     }
     EXPECT_EQ(valor(QStringLiteral("select count(*) from orvex_fis.empresa")).toInteger(), 2);
 
-    dataBase->setHandle(nullptr);  // not only a missing sequence
+    dataBase().setHandle(nullptr);  // not only a missing sequence
     EXPECT_EQ(mensagemDoErro(
                   [] { host::ProximoSequencial(QStringLiteral("ORVEX_PCP.SQ_NUMERO_CAIXA")); }),
               QStringLiteral("Sequence ORVEX_PCP.SQ_NUMERO_CAIXA não existe!"));
@@ -219,7 +221,7 @@ TEST_F(RotinasBanco, ClausulaInKeepsEachKindOfValueInItsColumn) {
 }
 
 TEST_F(RotinasBanco, InserirClausulaInRefusesOtherKindsBeforeTheDatabase) {
-    dataBase->setHandle(nullptr);  // the refusal comes before any statement
+    dataBase().setHandle(nullptr);  // the refusal comes before any statement
     const Variant invalidos[] = {Variant(), Variant::null(), Variant(true),
                                  Variant(QByteArrayLiteral("\x01\x02"))};
     for (const Variant& valorInvalido : invalidos) {
@@ -234,10 +236,10 @@ TEST_F(RotinasBanco, RegistrarUsoLayoutStampsTheLayoutOnTheNamedDatabase) {
         "insert into orvex_ven.layout_exp (id_layout_exp, descricao) values (10, 'Caixa')"));
     executar(QStringLiteral(
         "insert into orvex_ven.layout_exp (id_layout_exp, descricao) values (11, 'Outra')"));
-    engine::ServerClock::freeze(*conexao,
+    engine::ServerClock::freeze(conexao(),
                                 engine::toDayCount(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))));
     engine::Database bancoEtiqueta(QStringLiteral("Etiqueta_Thread_1"));
-    bancoEtiqueta.setHandle(conexao.get());
+    bancoEtiqueta.setHandle(&conexao());
 
     host::RegistrarUsoLayout(QStringLiteral("Etiqueta_Thread_1"), 10);
 

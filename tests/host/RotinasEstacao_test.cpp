@@ -7,19 +7,21 @@
 
 using engine::Variant;
 
+using namespace erpdb::teste;
+
 namespace {
 
 constexpr double kMinuto = 1.0 / (24 * 60);
 
-class RotinasEstacao : public BancoTeste {};
+class RotinasEstacao : public BancoHost {};
 
 TEST_F(RotinasEstacao, DataHoraServidorIsTheServersClockNotTheWorkstations) {
     const double momento = engine::toDayCount(QDateTime(QDate(2026, 12, 15), QTime(23, 59, 58)));
-    engine::ServerClock::freeze(*conexao, momento);
+    engine::ServerClock::freeze(conexao(), momento);
     EXPECT_NEAR(host::DataHoraServidor(), momento, 0.5 / 86400);  // seconds kept
 
-    engine::ServerClock::clear(*conexao);
-    engine::ServerClock::setOffsetMinutes(*conexao, 600);
+    engine::ServerClock::clear(conexao());
+    engine::ServerClock::setOffsetMinutes(conexao(), 600);
     const double local = engine::toDayCount(QDateTime::currentDateTime());
     // Ten hours ahead, give or take the moment between the two readings.
     EXPECT_NEAR(host::DataHoraServidor() - local, 600 * kMinuto, kMinuto);

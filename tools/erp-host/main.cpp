@@ -204,7 +204,6 @@ int executar(const OpcoesHost& opcoes) {
         ObservadorConsole observador(opcoes);
         biblioteca.Ex_F_ProducaoAutomatizada(nullptr, opcoes.modal ? 1 : 0);
         if (!opcoes.modal) {
-            QApplication::processEvents();
             if (QWidget* console = consoleVisivel()) {
                 QObject::connect(console, &QObject::destroyed, qApp, &QCoreApplication::quit);
                 QApplication::exec();
