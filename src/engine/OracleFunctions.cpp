@@ -235,7 +235,10 @@ Variant trunc(const std::vector<Variant>& args) {
         } else {
             throw DatabaseError(QStringLiteral("ORA-01898: too many precision specifiers"));
         }
-        return Variant(toDayCount(QDateTime(truncated, QTime(0, 0))));
+        return Variant::dateTime(toDayCount(QDateTime(truncated, QTime(0, 0))));
+    }
+    if (args[0].type() == Variant::Type::DateTime) {
+        return Variant::dateTime(std::floor(args[0].toFloat()));
     }
     const int places = args.size() > 1 && !args[1].isNull() ? int(args[1].toInteger()) : 0;
     const double scale = std::pow(10.0, places);

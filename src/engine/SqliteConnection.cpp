@@ -69,7 +69,18 @@ const QRegularExpression kSetRole(
     QStringLiteral("^\\s*SET\\s+ROLE\\s+(\\w+)\\s+IDENTIFIED\\s+BY\\s+(\\S+?)\\s*;?\\s*$"),
     QRegularExpression::CaseInsensitiveOption);
 
+// Date-times that functions return carry this subtype, so that SYSDATE, TRUNC(SYSDATE) and
+// the like come back as dates, not as bare day counts.
+constexpr unsigned kDateSubtype = 'D';
+#ifdef SQLITE_RESULT_SUBTYPE
+constexpr int kFunctionFlags = SQLITE_UTF8 | SQLITE_RESULT_SUBTYPE;
+#else
+constexpr int kFunctionFlags = SQLITE_UTF8;
+#endif
+
 Variant readValue(sqlite3_value* value) {
+    if (sqlite3_value_subtype(value) == kDateSubtype)
+        return Variant::dateTime(sqlite3_value_double(value));
     switch (sqlite3_value_type(value)) {
         case SQLITE_INTEGER:
             return Variant(qint64(sqlite3_value_int64(value)));
@@ -98,7 +109,8 @@ Variant readColumn(sqlite3_stmt* statement, int column) {
     switch (sqlite3_column_type(statement, column)) {
         case SQLITE_INTEGER:
         case SQLITE_FLOAT:
-            if (isDateType(sqlite3_column_decltype(statement, column))) {
+            if (isDateType(sqlite3_column_decltype(statement, column)) ||
+                sqlite3_value_subtype(sqlite3_column_value(statement, column)) == kDateSubtype) {
                 return Variant::dateTime(sqlite3_column_double(statement, column));
             }
             if (sqlite3_column_type(statement, column) == SQLITE_INTEGER) {
@@ -129,8 +141,11 @@ void setResult(sqlite3_context* context, const Variant& value) {
             sqlite3_result_int64(context, value.toInteger());
             break;
         case Variant::Type::Float:
+            sqlite3_result_double(context, value.toFloat());
+            break;
         case Variant::Type::DateTime:
             sqlite3_result_double(context, value.toFloat());
+            sqlite3_result_subtype(context, kDateSubtype);
             break;
         case Variant::Type::Text: {
             const QByteArray text = value.toText().toUtf8();
@@ -218,6 +233,7 @@ void sysdate(sqlite3_context* context, int, sqlite3_value**) {
     sqlite3_finalize(statement);
     // Whole seconds, as Oracle's DATE keeps them.
     sqlite3_result_double(context, std::floor(now * 86400.0 + 0.5) / 86400.0);
+    sqlite3_result_subtype(context, kDateSubtype);
 }
 
 void nextval(sqlite3_context* context, int, sqlite3_value** argv) {
@@ -396,7 +412,7 @@ private:
 void registerFunction(sqlite3* db, const char* name, int args, void* data,
                       void (*function)(sqlite3_context*, int, sqlite3_value**),
                       void (*destroy)(void*) = nullptr) {
-    if (sqlite3_create_function_v2(db, name, args, SQLITE_UTF8, data, function, nullptr, nullptr,
+    if (sqlite3_create_function_v2(db, name, args, kFunctionFlags, data, function, nullptr, nullptr,
                                    destroy) != SQLITE_OK) {
         throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
     }

@@ -279,3 +279,17 @@ TEST_F(QueryTest, NumbersBoundAsTextCompareWithNumericColumns) {
     ASSERT_FALSE(query.Eof());
     EXPECT_EQ(query.FieldByName(QStringLiteral("NOME")).asString(), QStringLiteral("quinze"));
 }
+
+TEST_F(QueryTest, ServerDatesComeBackAsDates) {
+    engine::ServerClock::freeze(*m_connection,
+                                engine::toDayCount(QDateTime(QDate(2026, 12, 15), QTime(8, 30))));
+    Query query;
+    query.addLine(QStringLiteral(
+        "SELECT SYSDATE \"Data\", TRUNC(SYSDATE) dia, NVL(SYSDATE, 0) nvl_data FROM DUAL"));
+    query.Open();
+    EXPECT_EQ(query.FieldByName(QStringLiteral("Data")).asString(),
+              QStringLiteral("15/12/2026 08:30:00"));
+    EXPECT_EQ(query.FieldByName(QStringLiteral("DIA")).asString(), QStringLiteral("15/12/2026"));
+    EXPECT_EQ(query.FieldByName(QStringLiteral("NVL_DATA")).value().type(),
+              Variant::Type::DateTime);
+}

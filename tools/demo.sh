@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# The demo: a fresh demo ERP database, then the station on it.
+# Usage: tools/demo.sh BUILD_DIR [erp-host options]
+set -euo pipefail
+build=$1; shift
+db=${STATION_DEMO_DB:-$build/demo/erp-demo.db}
+mkdir -p "$(dirname "$db")"
+if [ ! -f "$db" ]; then
+    "$build/tools/station-db/station-db" create "$db" --demo
+else
+    echo "Using the demo database $db"
+fi
+if [ -x "$build/tools/erp-host/erp-host" ]; then
+    exec "$build/tools/erp-host/erp-host" --db "$db" "$@"
+fi
+"$build/tools/station-db/station-db" sql "$db" \
+    "select id_linha_producao, descricao, fornecedor_esteira_automat from orvex_pcp.linha_producao order by 1"

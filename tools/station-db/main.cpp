@@ -1,0 +1,173 @@
+// station-db: the ERP stand-in from the command line, for integrators and checks.
+//   station-db create PATH [--demo]
+//   station-db sql PATH STATEMENT [--param NAME=VALUE]... [--user NAME]
+//   station-db clock PATH --offset-minutes N | --freeze "dd/mm/yyyy hh:mm:ss" | --clear
+#include "engine/Database.h"
+#include "engine/Errors.h"
+#include "engine/Query.h"
+#include "engine/SqliteConnection.h"
+#include "erpdb/ErpDb.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+
+QTextStream& out() {
+    static QTextStream stream(stdout);
+    return stream;
+}
+QTextStream& err() {
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+const QString kUsage = QStringLiteral(
+    "usage:\n"
+    "  station-db create PATH [--demo]\n"
+    "  station-db sql PATH STATEMENT [--param NAME=VALUE]... [--user NAME]\n"
+    "      VALUE: d:dd/mm/yyyy hh:mm:ss binds a date, n:NUMBER a number, anything else text\n"
+    "  station-db clock PATH --offset-minutes N | --freeze \"dd/mm/yyyy hh:mm:ss\" | --clear\n"
+    "The role password of a new database is taken from STATION_ROLE_PASSWORD when set.\n");
+
+class UsageError : public std::runtime_error {
+public:
+    explicit UsageError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+double parseDate(const QString& text) {
+    for (const QString& pattern :
+         {QStringLiteral("dd/MM/yyyy HH:mm:ss"), QStringLiteral("dd/MM/yyyy HH:mm"),
+          QStringLiteral("dd/MM/yyyy")}) {
+        const QDateTime moment = QDateTime::fromString(text.trimmed(), pattern);
+        if (moment.isValid())
+            return engine::toDayCount(moment);
+    }
+    throw UsageError(QStringLiteral("not a date (dd/mm/yyyy hh:mm:ss): %1").arg(text));
+}
+
+double parseNumber(const QString& text) {
+    bool ok = false;
+    const double value = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    if (!ok)
+        throw UsageError(QStringLiteral("not a number: %1").arg(text));
+    return value;
+}
+
+engine::Variant parseValue(const QString& text) {
+    if (text.startsWith(QLatin1String("d:")))
+        return engine::Variant::dateTime(parseDate(text.mid(2)));
+    if (text.startsWith(QLatin1String("n:")))
+        return engine::Variant(parseNumber(text.mid(2)));
+    return engine::Variant(text);
+}
+
+std::unique_ptr<engine::SqliteConnection> openExisting(const QString& path, const QString& user) {
+    if (!QFileInfo::exists(path))
+        throw UsageError(QStringLiteral("no database at %1").arg(path));
+    return erpdb::abrir(path, user);
+}
+
+int create(const QStringList& args) {
+    if (args.size() < 1)
+        throw UsageError(kUsage);
+    const QString path = args[0];
+    if (QFileInfo::exists(path))
+        throw UsageError(QStringLiteral("%1 already exists").arg(path));
+    auto connection = erpdb::abrir(path, QStringLiteral("ORVEX_DEMO"), true);
+    erpdb::criarEsquema(*connection);
+    const QString password = qEnvironmentVariable("STATION_ROLE_PASSWORD");
+    if (!password.isEmpty())
+        erpdb::definirSenhaPapel(*connection, password);
+    if (args.contains(QStringLiteral("--demo"))) {
+        erpdb::criarPlantaDemo(*connection);
+        out() << erpdb::resumo(*connection) << Qt::endl;
+    }
+    return 0;
+}
+
+int sql(const QStringList& args) {
+    if (args.size() < 2)
+        throw UsageError(kUsage);
+    QString user = QStringLiteral("ORVEX_DEMO");
+    std::vector<std::pair<QString, engine::Variant>> params;
+    for (qsizetype i = 2; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--param") && i + 1 < args.size()) {
+            const QString binding = args[++i];
+            const qsizetype equals = binding.indexOf(QLatin1Char('='));
+            if (equals <= 0)
+                throw UsageError(QStringLiteral("--param wants NAME=VALUE, not %1").arg(binding));
+            params.emplace_back(binding.left(equals), parseValue(binding.mid(equals + 1)));
+        } else if (args[i] == QLatin1String("--user") && i + 1 < args.size()) {
+            user = args[++i];
+        } else {
+            throw UsageError(QStringLiteral("unknown argument %1\n%2").arg(args[i], kUsage));
+        }
+    }
+    auto connection = openExisting(args[0], user);
+    engine::Database database(QStringLiteral("Data_Base"));
+    database.setHandle(connection.get());
+    engine::Query query;
+    query.setSql(args[1]);
+    for (const auto& [name, value] : params)
+        query.ParamByName(name).setValue(value);
+    const bool rows = connection->prepare(args[1])->returnsRows();
+    if (!rows) {
+        query.ExecSQL();
+        out() << QStringLiteral("%1 row(s) affected").arg(query.RowsAffected()) << Qt::endl;
+        return 0;
+    }
+    query.Open();
+    out() << query.fieldNames().join(QLatin1Char('\t')) << Qt::endl;
+    for (; !query.Eof(); query.Next()) {
+        QStringList values;
+        for (int c = 0; c < query.FieldCount(); ++c)
+            values << query.Fields(c).asString();
+        out() << values.join(QLatin1Char('\t')) << Qt::endl;
+    }
+    return 0;
+}
+
+int clock(const QStringList& args) {
+    if (args.size() < 2)
+        throw UsageError(kUsage);
+    auto connection = openExisting(args[0], QStringLiteral("ORVEX_DEMO"));
+    const QString option = args[1];
+    if (option == QLatin1String("--offset-minutes") && args.size() == 3) {
+        engine::ServerClock::setOffsetMinutes(*connection, parseNumber(args[2]));
+    } else if (option == QLatin1String("--freeze") && args.size() == 3) {
+        engine::ServerClock::freeze(*connection, parseDate(args[2]));
+    } else if (option == QLatin1String("--clear") && args.size() == 2) {
+        engine::ServerClock::clear(*connection);
+    } else {
+        throw UsageError(kUsage);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    QStringList args = application.arguments().mid(1);
+    try {
+        if (args.isEmpty())
+            throw UsageError(kUsage);
+        const QString command = args.takeFirst();
+        if (command == QLatin1String("create"))
+            return create(args);
+        if (command == QLatin1String("sql"))
+            return sql(args);
+        if (command == QLatin1String("clock"))
+            return clock(args);
+        throw UsageError(kUsage);
+    } catch (const UsageError& error) {
+        err() << error.what() << Qt::endl;
+        return 2;
+    } catch (const std::exception& error) {
+        err() << error.what() << Qt::endl;
+        return 1;
+    }
+}
