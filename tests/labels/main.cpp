@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
-// The label suites run with a Qt application (child processes, the default code page) and
-// the Brazilian number format of the station's tests.
+// The label suites run with a Qt application (child processes), a temporary folder of
+// their own (print files) and a fixed station name.
 int main(int argc, char** argv) {
     QCoreApplication aplicacao(argc, argv);
+    QTemporaryDir temporaria;
+    if (!temporaria.isValid()) {
+        return 1;
+    }
+    qputenv("TMPDIR", QFile::encodeName(temporaria.path()));
+    qputenv("ClientName", "ESTACAO_TESTE");
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
