@@ -8,6 +8,7 @@
 #include "TransporteArquivo.h"
 #include "U_EtiquetaZPL.h"
 #include "U_GeraEtiquetaProducao.h"
+#include "engine/OracleDialect.h"
 #include "engine/Query.h"
 
 #include <QDateTime>
@@ -20,25 +21,20 @@
 namespace labels {
 namespace {
 
-// Ends the job after its message was shown: the remaining copies are not produced.
-class FimDoTrabalho : public std::exception {
-public:
-    const char* what() const noexcept override { return "label job ended"; }
-};
-
 QString textoErro(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
 
 QStringList nomesParametros(const engine::Query& q) {
-    QStringList nomes;
-    for (const engine::Param& p : q.params()) {
-        nomes << p.name();
-    }
-    return nomes;
+    return engine::parameterNamesOf(q.text());
 }
 
+// Binds the layout parameters the statement uses; any other parameter of an old-style
+// layout's SQL stays without value and reads as Null.
 void vincular(engine::Query& q, const std::vector<TParametrosEtiqueta>& parametros) {
+    for (const QString& nome : nomesParametros(q)) {
+        q.ParamByName(nome).clear();
+    }
     for (const TParametrosEtiqueta& p : parametros) {
         q.ParamByName(p.nome).setValue(ValorTipado(p));
     }

@@ -5,6 +5,7 @@
 #include "PortaImpressora.h"
 #include "RotinasBanco.h"
 #include "engine/FormatSettings.h"
+#include "engine/OracleDialect.h"
 #include "engine/Query.h"
 
 #include <QLoggingCategory>
@@ -116,19 +117,19 @@ bool TParametrosEtiquetaList::ImprimirZPL(const QString& portaImpressora, const 
 
     engine::Query dados(kBanco);
     dados.setSql(sqlFixa.isEmpty() ? coluna("SQL") : sqlFixa);
-    for (const engine::Param& p : dados.params()) {
-        if (GetParam(p.name()) == nullptr) {
-            throw ErroEtiqueta(mensagens::parametroNaoPrevisto(p.name(), id));
+    const QStringList parametros = engine::parameterNamesOf(dados.text());
+    for (const QString& nome : parametros) {
+        if (GetParam(nome) == nullptr) {
+            throw ErroEtiqueta(mensagens::parametroNaoPrevisto(nome, id));
         }
     }
-    const std::vector<engine::Param> parametros = dados.params();
-    for (const engine::Param& p : parametros) {
-        const TParametrosEtiqueta& valor = *GetParam(p.name());
+    for (const QString& nome : parametros) {
+        const TParametrosEtiqueta& valor = *GetParam(nome);
         try {
-            dados.ParamByName(p.name()).setValue(ValorTipado(valor));
+            dados.ParamByName(nome).setValue(ValorTipado(valor));
         } catch (const std::exception& e) {
-            qCDebug(lcZpl) << p.name() << e.what();
-            throw ErroEtiqueta(mensagens::problemaParametro(p.name(), valor.valor.toText(),
+            qCDebug(lcZpl) << nome << e.what();
+            throw ErroEtiqueta(mensagens::problemaParametro(nome, valor.valor.toText(),
                                                             static_cast<int>(valor.tipoDados)));
         }
     }

@@ -75,6 +75,8 @@ std::shared_ptr<SinalProcesso> TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta& 
         const std::shared_ptr<SinalProcesso> sinalDoTrabalho = trabalho->FprocessoTerminado;
         try {
             trabalho->Execute();
+        } catch (const FimDoTrabalho&) {
+            // The operator was told why.
         } catch (const std::exception& e) {
             qCWarning(lcTrabalho) << "label job ended by an error:" << e.what();
         }

@@ -62,6 +62,9 @@ public:
     TGeraEtiquetaTesteira& operator=(const TGeraEtiquetaTesteira&) = delete;
 
 private:
+    // Ends the job after its message was shown: the remaining copies are not produced.
+    struct FimDoTrabalho {};
+
     TGeraEtiquetaTesteira(const TEtiqueta& etq, bool etqInterna);
 
     void Execute();

@@ -5,6 +5,8 @@
 #include "labels/NumeroCaixa.h"
 #include "support/QtPrinters.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <future>
 
 using namespace labels;
@@ -22,13 +24,20 @@ protected:
         layoutNovo(3, QStringLiteral("select :TURNO turno from dual"), QStringLiteral("<<TURNO>>"));
     }
     QString porta() const { return QStringLiteral("tcp://127.0.0.1:%1").arg(m_impressora.porta()); }
-    std::vector<QByteArray> impressos() const { return m_impressora.recebidos(); }
+    // The labels the printer received, once it has received n of them.
+    std::vector<QByteArray> impressos(size_t n) {
+        EXPECT_TRUE(m_impressora.esperar(n)) << "the printer did not receive " << n << " labels";
+        return m_impressora.recebidos();
+    }
+    // A file port for the cases that must print nothing.
+    QString portaArquivo() const { return m_pasta.filePath(QStringLiteral("porta")); }
     static QByteArray numerado(qint64 n) {
         return (FormatarComPicture(n, QStringLiteral("00000000")) + QStringLiteral("012\r\n"))
             .toUtf8();
     }
 
     OuvinteTcp m_impressora;
+    QTemporaryDir m_pasta;
 };
 
 TEST_F(GeraEtiqueta, CopiesAndTheirBoxNumbers) {
@@ -37,14 +46,14 @@ TEST_F(GeraEtiqueta, CopiesAndTheirBoxNumbers) {
     e.qtdEtiquetas = 0;
     e.numeroCaixa = QStringLiteral("DADO");
     rodar(e);
-    EXPECT_EQ(impressos(), (std::vector<QByteArray>{"DADO\r\n"}));
+    EXPECT_EQ(impressos(1), (std::vector<QByteArray>{"DADO\r\n"}));
     EXPECT_EQ(pausas(), 1);
 
     // Three copies: the given number, then two new ones.
-    const qint64 n = proximoNumeroCaixa() + 1;
+    const qint64 n = proximoNumeroCaixa();
     e.qtdEtiquetas = 3;
     rodar(e);
-    EXPECT_EQ(impressos(),
+    EXPECT_EQ(impressos(4),
               (std::vector<QByteArray>{"DADO\r\n", "DADO\r\n", numerado(n), numerado(n + 1)}));
     EXPECT_EQ(pausas(), 4);
 
@@ -52,15 +61,15 @@ TEST_F(GeraEtiqueta, CopiesAndTheirBoxNumbers) {
     e.numeroCaixa = QStringLiteral("Isento");
     e.qtdEtiquetas = 2;
     rodar(e);
-    EXPECT_EQ(impressos().back(), QByteArray("Isento\r\n"));
-    EXPECT_EQ(impressos()[impressos().size() - 2], QByteArray("Isento\r\n"));
+    EXPECT_EQ(impressos(6)[4], QByteArray("Isento\r\n"));
+    EXPECT_EQ(impressos(6)[5], QByteArray("Isento\r\n"));
 
     // No number yet: the first copy gets one.
-    const qint64 m = proximoNumeroCaixa() + 1;
+    const qint64 m = proximoNumeroCaixa();
     e.numeroCaixa.clear();
     e.qtdEtiquetas = 1;
     rodar(e);
-    EXPECT_EQ(impressos().back(), numerado(m));
+    EXPECT_EQ(impressos(7)[6], numerado(m));
     EXPECT_TRUE(mensagens().empty());
 }
 
@@ -68,21 +77,21 @@ TEST_F(GeraEtiqueta, MainThenSecondaryLayout) {
     TEtiqueta e = etiqueta(1, porta());
     e.idLayoutImpressaoSecundaria = 2;
     rodar(e);
-    EXPECT_EQ(impressos(), (std::vector<QByteArray>{"00000001012\r\n", "SEC 00000001012\r\n"}));
+    EXPECT_EQ(impressos(2), (std::vector<QByteArray>{"00000001012\r\n", "SEC 00000001012\r\n"}));
     EXPECT_EQ(pausas(), 1);
 
     // An integer part of 0 is no secondary layout.
     e.idLayoutImpressaoSecundaria = 0.9;
     rodar(e);
-    EXPECT_EQ(impressos().size(), 3u);
+    EXPECT_EQ(impressos(3).size(), 3u);
     EXPECT_EQ(pausas(), 2);
 }
 
 TEST_F(GeraEtiqueta, AFailedMainLayoutSkipsTheSecondaryAndThePause) {
-    TEtiqueta e = etiqueta(3, porta());
+    TEtiqueta e = etiqueta(3, portaArquivo());
     e.idLayoutImpressaoSecundaria = 2;
     rodar(e);
-    EXPECT_TRUE(impressos().empty());
+    EXPECT_FALSE(QFile::exists(portaArquivo()));
     EXPECT_EQ(pausas(), 0);
     ASSERT_EQ(mensagens().size(), 1u);
     EXPECT_EQ(mensagens()[0].texto,
@@ -93,10 +102,10 @@ TEST_F(GeraEtiqueta, AFailedMainLayoutSkipsTheSecondaryAndThePause) {
 }
 
 TEST_F(GeraEtiqueta, WithoutPrintingTheJobStillPauses) {
-    TEtiqueta e = etiqueta(1, porta());
+    TEtiqueta e = etiqueta(1, portaArquivo());
     e.imprimeTesteira = false;
     rodar(e);
-    EXPECT_TRUE(impressos().empty());
+    EXPECT_FALSE(QFile::exists(portaArquivo()));
     EXPECT_EQ(pausas(), 1);
 }
 
@@ -139,12 +148,12 @@ TEST_F(GeraEtiqueta, DirectPortJobsPrintOneAfterTheOtherWhileASpoolerJobDoesNotW
 
     ASSERT_TRUE(sinalC->esperar(std::chrono::seconds(60)));
     EXPECT_FALSE(sinalB->terminado());
-    EXPECT_EQ(impressos(), (std::vector<QByteArray>{"A\r\n", "C\r\n"}));
+    EXPECT_EQ(impressos(2), (std::vector<QByteArray>{"A\r\n", "C\r\n"}));
 
     liberar.set_value();
     ASSERT_TRUE(sinalA->esperar(std::chrono::seconds(60)));
     ASSERT_TRUE(sinalB->esperar(std::chrono::seconds(60)));
-    EXPECT_EQ(impressos(), (std::vector<QByteArray>{"A\r\n", "C\r\n", "B\r\n"}));
+    EXPECT_EQ(impressos(3), (std::vector<QByteArray>{"A\r\n", "C\r\n", "B\r\n"}));
 }
 
 TEST_F(GeraEtiqueta, ATerminationRequestBetweenCopiesEndsTheJob) {
@@ -165,7 +174,8 @@ TEST_F(GeraEtiqueta, ATerminationRequestBetweenCopiesEndsTheJob) {
     sinal->pedirTermino();
     continuar.set_value();
     ASSERT_TRUE(sinal->esperar(std::chrono::seconds(60)));
-    EXPECT_EQ(impressos(), (std::vector<QByteArray>{"00000001012\r\n"}));
+    EXPECT_EQ(impressos(1), (std::vector<QByteArray>{"00000001012\r\n"}));
+    EXPECT_EQ(*chamadas, 1);
 }
 
 TEST_F(GeraEtiqueta, TheRecordIsCopiedAndTheSignalOutlivesTheJob) {
@@ -178,7 +188,7 @@ TEST_F(GeraEtiqueta, TheRecordIsCopiedAndTheSignalOutlivesTheJob) {
     }
     ASSERT_TRUE(sinal->esperar(std::chrono::seconds(60)));
     EXPECT_TRUE(sinal->terminado());
-    EXPECT_EQ(impressos(), (std::vector<QByteArray>{"COPIA\r\n"}));
+    EXPECT_EQ(impressos(1), (std::vector<QByteArray>{"COPIA\r\n"}));
 }
 
 }  // namespace

@@ -14,16 +14,13 @@ TEST_F(NumeroCaixa, FactoryCodeFollowsTheFormattedSequenceValue) {
         const char* picture;  // null = no picture
         int imprimeEmpresa;
         const char* codigoFabrica;
-        QString (*esperado)(qint64 n);
+        const char* pictureEsperada;
+        const char* sufixo;
     } casos[] = {
-        {nullptr, 1, "12",
-         [](qint64 n) { return FormatarComPicture(n, QStringLiteral("00000000")) + "012"; }},
-        {nullptr, 0, "12",
-         [](qint64 n) { return FormatarComPicture(n, QStringLiteral("00000000")); }},
-        {"CX000000", 1, "12",
-         [](qint64 n) { return FormatarComPicture(n, QStringLiteral("CX000000")) + "012"; }},
-        {nullptr, 1, "7",
-         [](qint64 n) { return FormatarComPicture(n, QStringLiteral("00000000")) + "007"; }},
+        {nullptr, 1, "12", "00000000", "012"},
+        {nullptr, 0, "12", "00000000", ""},
+        {"CX000000", 1, "12", "CX000000", "012"},
+        {nullptr, 1, "7", "00000000", "007"},
     };
     for (const auto& c : casos) {
         executar(QStringLiteral(
@@ -34,16 +31,18 @@ TEST_F(NumeroCaixa, FactoryCodeFollowsTheFormattedSequenceValue) {
         executar(QStringLiteral("UPDATE orvex_pcp.linha_producao SET codigo_fabrica = :1 "
                                 "WHERE id_linha_producao = 10"),
                  {QString::fromLatin1(c.codigoFabrica)});
-        const qint64 n = proximoNumeroCaixa() + 1;  // proximoNumeroCaixa took one value
+        const qint64 n = proximoNumeroCaixa();
         QString codigoFabrica = QStringLiteral("antes");
-        EXPECT_EQ(GerarNumeroCaixa(QStringLiteral("data_base"), 10, codigoFabrica), c.esperado(n));
+        EXPECT_EQ(
+            GerarNumeroCaixa(QStringLiteral("data_base"), 10, codigoFabrica),
+            FormatarComPicture(n, QLatin1String(c.pictureEsperada)) + QLatin1String(c.sufixo));
         EXPECT_EQ(codigoFabrica, QLatin1String(c.codigoFabrica));
     }
 }
 
 TEST_F(NumeroCaixa, CompanyWithoutNumberingUsesTheDefaultPictureAndNoSuffix) {
     executar(QStringLiteral("DELETE orvex_pcp.parametro_numero_etiqueta WHERE codigo_empresa = 1"));
-    const qint64 n = proximoNumeroCaixa() + 1;
+    const qint64 n = proximoNumeroCaixa();
     QString codigoFabrica;
     EXPECT_EQ(GerarNumeroCaixa(QStringLiteral("data_base"), 10, codigoFabrica),
               FormatarComPicture(n, QStringLiteral("00000000")));

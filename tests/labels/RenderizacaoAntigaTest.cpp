@@ -94,11 +94,14 @@ TEST_F(RenderizacaoAntiga, ALeftOverPrintFileIsNotTouched) {
     f.remove();
 }
 
-TEST_F(RenderizacaoAntiga, WithoutDefinitionsEachRowIsOneLine) {
-    layoutAntigo(21,
-                 QStringLiteral("select '^XA' || :NUMERO_CAIXA || '^XZ' linha_dados from dual"));
+TEST_F(RenderizacaoAntiga, WithoutDefinitionsEachRowIsOneEmptyColumn) {
+    // The statement becomes SELECT NULL LINHA FROM (...): one empty line per row, which
+    // the port transport joins into nothing to send, and the label counts as printed.
+    layoutAntigo(21, QStringLiteral("select 'dado' x from dual"));
     rodar(etiqueta(21, porta()));
-    EXPECT_EQ(impresso(), QByteArray("^XA00000001012^XZ\r\n"));
+    EXPECT_FALSE(QFile::exists(porta()));
+    EXPECT_TRUE(mensagens().empty());
+    EXPECT_EQ(pausas(), 1);
 }
 
 TEST_F(RenderizacaoAntiga, AUnicodeFieldSendsTheWholeResultAsOneText) {

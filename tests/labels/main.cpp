@@ -11,6 +11,10 @@ int main(int argc, char** argv) {
     if (!temporaria.isValid()) {
         return 1;
     }
+    // The private CUPS daemon's user walks through it to its spool.
+    QFile::setPermissions(temporaria.path(), QFile::permissions(temporaria.path()) |
+                                                 QFile::ExeGroup | QFile::ExeOther |
+                                                 QFile::ReadGroup | QFile::ReadOther);
     qputenv("TMPDIR", QFile::encodeName(temporaria.path()));
     qputenv("ClientName", "ESTACAO_TESTE");
     ::testing::InitGoogleTest(&argc, argv);
