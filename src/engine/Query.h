@@ -76,7 +76,11 @@ public:
 
     // Raises Error when the statement has no parameter of that name (any case).
     Param& ParamByName(const QString& name);
-    const std::vector<Param>& params() const { return m_params; }
+    // The statement's parameters, in order of first use.
+    const std::vector<Param>& params() {
+        syncParams();
+        return m_params;
+    }
 
     void Open();     // runs a statement that returns rows; raises on failure
     void ExecSQL();  // runs a statement without rows; raises on failure

@@ -69,5 +69,5 @@ check "server clock frozen, Data keeps its case" $'^Data\n15/12/2026 23:59:30$' 
 check "general settings row" $'^[A-Z_]+' -- sql "$db" "SELECT * FROM ORVEX.CONFIG_ORVEX"
 check "unsupported construct named" "ROWNUM" -- sql "$db" "select 1 from dual where rownum = 1"
 
-echo "$((failures == 0 ? 1 : 0)) passed, $failures failed" | sed "s/^1 passed/station-db statements: all passed/;s/^0 passed/station-db statements:/"
+echo "station-db statements: $failures failed"
 [ "$failures" -eq 0 ]

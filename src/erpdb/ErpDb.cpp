@@ -1,0 +1,64 @@
+#include "ErpDb.h"
+#include "ExecutorSql.h"
+
+#include "engine/Errors.h"
+#include "engine/SqliteConnection.h"
+
+namespace erpdb {
+
+namespace {
+
+// The schema scripts, in an order where every view finds the tables it reads.
+const char16_t* const scriptsEsquema[] = {
+    u"orvex_fis.sql", u"orvex_mat.sql", u"orvex_ven.sql",
+    u"orvex_pec.sql", u"orvex_pcp.sql", u"orvex.sql",
+};
+
+qint64 contar(engine::Connection& conexao, const QString& comando) {
+    const engine::ResultSet resultado = sql::executar(conexao, comando);
+    return resultado.rows.front().front().toInteger();
+}
+
+}  // namespace
+
+std::unique_ptr<engine::SqliteConnection> abrir(const QString& caminho, const QString& usuario,
+                                                bool criar) {
+    return std::make_unique<engine::SqliteConnection>(caminho, usuario, objetosServidor(), criar);
+}
+
+void criarEsquema(engine::Connection& conexao) {
+    engine::Transaction transacao(conexao);
+    for (const char16_t* script : scriptsEsquema) {
+        sql::executarScript(conexao, QString::fromUtf16(script));
+    }
+    transacao.commit();
+}
+
+void criarPlantaDemo(engine::Connection& conexao, const OpcoesPlantaDemo& opcoes) {
+    engine::Transaction transacao(conexao);
+    sql::executarScript(conexao, QStringLiteral("planta_demo.sql"),
+                        {{QStringLiteral("ESTACAO"), opcoes.estacao.trimmed().toUpper()},
+                         {QStringLiteral("PORTA_IMPRESSORA"), opcoes.portaImpressora},
+                         {QStringLiteral("CR"), QStringLiteral("\r")}});
+    transacao.commit();
+}
+
+QString resumo(engine::Connection& conexao) {
+    const qint64 linhas = contar(
+        conexao, QStringLiteral("SELECT COUNT(*) FROM orvex_pcp.linha_producao WHERE ativa = 1"));
+    const qint64 produtos =
+        contar(conexao, QStringLiteral("SELECT COUNT(*) FROM orvex_ven.produto"));
+    const qint64 ordens = contar(
+        conexao, QStringLiteral("SELECT COUNT(*) FROM orvex_pcp.tabela_pcp WHERE situacao = 'A'"));
+    const qint64 layouts =
+        contar(conexao, QStringLiteral("SELECT COUNT(*) FROM orvex_ven.layout_exp"));
+    return QStringLiteral(
+               "Linhas de produção ativas: %1\nProdutos: %2\nOrdens de produção "
+               "abertas: %3\nLayouts de etiqueta: %4\n")
+        .arg(linhas)
+        .arg(produtos)
+        .arg(ordens)
+        .arg(layouts);
+}
+
+}  // namespace erpdb
