@@ -4,6 +4,7 @@
 #include "host/MapaPortas.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <fcntl.h>
@@ -230,8 +231,10 @@ bool PortaImpressora::atribuir() {
         m_destino = std::make_unique<DestinoImpressoraPadrao>(nome);
         return true;
     }
-    if (m_nome.startsWith(QLatin1String("tcp://"), Qt::CaseInsensitive)) {
-        const QUrl url(m_nome, QUrl::StrictMode);
+    static const QRegularExpression hostPorta(QStringLiteral("^[A-Za-z0-9.-]+:[0-9]+$"));
+    const bool tcp = m_nome.startsWith(QLatin1String("tcp://"), Qt::CaseInsensitive);
+    if (tcp || hostPorta.match(m_nome).hasMatch()) {
+        const QUrl url(tcp ? m_nome : QStringLiteral("tcp://") + m_nome, QUrl::StrictMode);
         const int porta = url.port(kPortaTcpPadrao);
         if (!url.isValid() || url.host().isEmpty() || porta <= 0 || !url.path().isEmpty()) {
             m_erro = QStringLiteral("endereço inválido: ") + m_nome;

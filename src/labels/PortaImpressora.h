@@ -9,7 +9,8 @@ namespace labels {
 // A printer port opened for one write. The name decides where the bytes go:
 // - the default-printer names ("TSPRN", and "PRN" when asked for; exact case): a raw job
 //   of the system's default printer;
-// - "tcp://HOST:PORT" (port 9100 when left out): a network label printer over raw TCP;
+// - "tcp://HOST:PORT" (port 9100 when left out), or "HOST:PORT": a network label printer
+//   over raw TCP;
 // - any other name: a file or device path, after the port map ("LPT1" -> its device).
 // The four steps are separate so that each failure gets its own message; erro() tells
 // what the system said about the last one. One thread at a time.

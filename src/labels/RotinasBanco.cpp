@@ -69,6 +69,15 @@ QString NomeMaquina() {
     return QString::fromLocal8Bit(nome).left(15).toUpper();
 }
 
+double DataHoraServidor() {
+    Query q;
+    q.addLine(QStringLiteral("SELECT SYSDATE"));
+    q.addLine(QStringLiteral("\"Data\""));
+    q.addLine(QStringLiteral("FROM DUAL"));
+    q.Open();
+    return q.FieldByName(QStringLiteral("Data")).asDateTime();
+}
+
 QString HexParaTexto(const QByteArray& hexadecimal) {
     QByteArray bytes;
     for (qsizetype i = 0; i + 1 < hexadecimal.size(); i += 2) {

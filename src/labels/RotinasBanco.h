@@ -14,6 +14,7 @@ int EmpresaAtual();
 double ProximoSequencial(const QString& sequencia);
 void RegistrarUsoLayout(const QString& nomeBanco, double idLayout);
 QString NomeMaquina();
+double DataHoraServidor();
 QString HexParaTexto(const QByteArray& hexadecimal);
 
 }  // namespace labels::rotinas

@@ -36,6 +36,11 @@ bool SinalProcesso::esperar(std::chrono::milliseconds limite) const {
     return m_condicao.wait_for(trava, limite, [this] { return m_terminado.load(); });
 }
 
+void SinalProcesso::esperar() const {
+    std::unique_lock trava(m_mutex);
+    m_condicao.wait(trava, [this] { return m_terminado.load(); });
+}
+
 void SinalProcesso::marcarTerminado() {
     {
         std::lock_guard trava(m_mutex);
@@ -97,6 +102,7 @@ void TGeraEtiquetaTesteira::Execute() {
         etiqueta.qtdEtiquetas = 1;
     }
     const int copias = etiqueta.qtdEtiquetas;
+    bool todasImpressas = true;
     for (int copia = 0; copia < copias; ++copia) {
         if (Terminated()) {
             return;
@@ -106,13 +112,18 @@ void TGeraEtiquetaTesteira::Execute() {
         if (!isento && (etiqueta.numeroCaixa.isEmpty() || etiqueta.iteracaoEtiquetas > 1)) {
             etiqueta.numeroCaixa = GerarNumeroCaixa();
         }
-        if (etiqueta.imprimeTesteira && ImprimirEtiqueta(false)) {
-            ImprimirEtiqueta(true);
+        if (etiqueta.imprimeTesteira) {
+            if (ImprimirEtiqueta(false)) {
+                ImprimirEtiqueta(true);
+            } else {
+                todasImpressas = false;
+            }
         }
         if (etiquetaImpressa || !etiqueta.imprimeTesteira) {
             esperarAposImpressao();
         }
     }
+    FprocessoTerminado->marcarImpressa(todasImpressas);
 }
 
 QString TGeraEtiquetaTesteira::GerarNumeroCaixa() {

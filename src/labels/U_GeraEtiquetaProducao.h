@@ -24,15 +24,24 @@ public:
     bool terminado() const { return m_terminado.load(); }
     // Waits until the job has finished or the time has passed; true when finished.
     bool esperar(std::chrono::milliseconds limite) const;
+    void esperar() const;
 
     void pedirTermino() { m_terminoPedido.store(true); }
     bool terminoPedido() const { return m_terminoPedido.load(); }
 
+    // Once finished: true when the job produced every copy and printed the main layout of
+    // each (or was not asked to print); false when a copy's main layout did not print or
+    // the job ended early. A box whose label did not print must not read as done.
+    bool etiquetaImpressa() const { return m_impressa.load(); }
+
+    // Set by the job, the completion last of all.
+    void marcarImpressa(bool impressa) { m_impressa.store(impressa); }
     void marcarTerminado();
 
 private:
     std::atomic<bool> m_terminado{false};
     std::atomic<bool> m_terminoPedido{false};
+    std::atomic<bool> m_impressa{false};
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_condicao;
 };

@@ -115,7 +115,9 @@ labels::TEtiqueta EtiquetasComBanco::etiqueta(double idLayout, const QString& po
     return e;
 }
 
-void EtiquetasComBanco::rodar(const labels::TEtiqueta& e) {
+bool EtiquetasComBanco::rodar(const labels::TEtiqueta& e) {
     const auto sinal = labels::TGeraEtiquetaTesteira::CriarEtq(e);
-    ASSERT_TRUE(sinal->esperar(std::chrono::seconds(60))) << "label job did not finish";
+    const bool terminou = sinal->esperar(std::chrono::seconds(60));
+    EXPECT_TRUE(terminou) << "label job did not finish";
+    return terminou && sinal->etiquetaImpressa();
 }

@@ -36,8 +36,9 @@ protected:
     qint64 proximoNumeroCaixa();
     // A record that prints layout idLayout to the port.
     labels::TEtiqueta etiqueta(double idLayout, const QString& porta) const;
-    // Runs a label job and waits until it has finished (a guard against a hang).
-    void rodar(const labels::TEtiqueta& e);
+    // Runs a label job and waits until it has finished (a guard against a hang); returns
+    // whether the job reports its labels printed.
+    bool rodar(const labels::TEtiqueta& e);
 
     int pausas() const { return *m_pausas; }
     std::vector<OperadorGravador::Mensagem> mensagens() const { return m_operador->mensagens(); }

@@ -45,7 +45,7 @@ TEST_F(GeraEtiqueta, CopiesAndTheirBoxNumbers) {
     TEtiqueta e = etiqueta(1, porta());
     e.qtdEtiquetas = 0;
     e.numeroCaixa = QStringLiteral("DADO");
-    rodar(e);
+    EXPECT_TRUE(rodar(e));
     EXPECT_EQ(impressos(1), (std::vector<QByteArray>{"DADO\r\n"}));
     EXPECT_EQ(pausas(), 1);
 
@@ -90,7 +90,7 @@ TEST_F(GeraEtiqueta, MainThenSecondaryLayout) {
 TEST_F(GeraEtiqueta, AFailedMainLayoutSkipsTheSecondaryAndThePause) {
     TEtiqueta e = etiqueta(3, portaArquivo());
     e.idLayoutImpressaoSecundaria = 2;
-    rodar(e);
+    EXPECT_FALSE(rodar(e));  // the box must not read as labelled
     EXPECT_FALSE(QFile::exists(portaArquivo()));
     EXPECT_EQ(pausas(), 0);
     ASSERT_EQ(mensagens().size(), 1u);
@@ -104,7 +104,7 @@ TEST_F(GeraEtiqueta, AFailedMainLayoutSkipsTheSecondaryAndThePause) {
 TEST_F(GeraEtiqueta, WithoutPrintingTheJobStillPauses) {
     TEtiqueta e = etiqueta(1, portaArquivo());
     e.imprimeTesteira = false;
-    rodar(e);
+    EXPECT_TRUE(rodar(e));
     EXPECT_FALSE(QFile::exists(portaArquivo()));
     EXPECT_EQ(pausas(), 1);
 }
@@ -112,7 +112,7 @@ TEST_F(GeraEtiqueta, WithoutPrintingTheJobStillPauses) {
 TEST_F(GeraEtiqueta, AMissingMainLayoutEndsTheJob) {
     TEtiqueta e = etiqueta(0, porta());
     e.qtdEtiquetas = 2;
-    rodar(e);
+    EXPECT_FALSE(rodar(e));
     ASSERT_EQ(mensagens().size(), 1u);
     EXPECT_EQ(mensagens()[0].texto,
               QStringLiteral("Verifique a existência do Layout Informado(0)!"));
@@ -174,6 +174,7 @@ TEST_F(GeraEtiqueta, ATerminationRequestBetweenCopiesEndsTheJob) {
     sinal->pedirTermino();
     continuar.set_value();
     ASSERT_TRUE(sinal->esperar(std::chrono::seconds(60)));
+    EXPECT_FALSE(sinal->etiquetaImpressa());  // ended before its last copy
     EXPECT_EQ(impressos(1), (std::vector<QByteArray>{"00000001012\r\n"}));
     EXPECT_EQ(*chamadas, 1);
 }
