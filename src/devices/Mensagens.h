@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// The operator's texts of the device routines, in one place.
+namespace devices::mensagens {
+
+inline const QString kTituloAviso = QStringLiteral("Aviso");
+
+inline QString portaIndisponivel(const QString& porta) {
+    return QStringLiteral("Porta de Comunicação parametrizada \"") + porta +
+           QStringLiteral("\" não existe ou está indisponível.");
+}
+
+inline QString falhaAberturaSocket(const QString& host, quint16 porta, const QString& erro) {
+    return QStringLiteral("Não foi possível abrir a porta de comunicação \"") + host +
+           QLatin1Char(':') + QString::number(porta) + QLatin1Char('\r') + erro;
+}
+
+inline const QString kDispositivoDesconhecido =
+    QStringLiteral("Dispositivo desconhecido.\rEntre em contato com o suporte técnico!");
+
+inline const QString kBalancaNaoLocalizada = QStringLiteral(
+    "Atenção! Balança não localizada! Verifique se a Balança está ligada e conectada na "
+    "Estação de Trabalho!!");
+
+}  // namespace devices::mensagens

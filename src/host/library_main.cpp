@@ -1,0 +1,145 @@
+#include "library_main.h"
+
+#include "Formatos.h"
+#include "Operador.h"
+#include "RotinasEstacao.h"
+#include "TratadorErros.h"
+#include "U_Datamodule_Library.h"
+#include "console/U_ProducaoAutomatizada.h"
+#include "dialogs/OperadorQt.h"
+#include "engine/Errors.h"
+#include "engine/Variant.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QEventLoop>
+#include <QPointer>
+
+namespace {
+
+// The library's own application object, when the host has none.
+int g_argc = 1;
+char g_nomePrograma[] = "producao_automatica";
+char* g_argv[] = {g_nomePrograma, nullptr};
+QApplication* g_aplicacaoPropria = nullptr;
+
+const QString kAvisoRelogio =
+    QStringLiteral("Data/hora do servidor é muito diferente do computador local.");
+
+void garantirAplicacao() {
+    if (!QCoreApplication::instance()) {
+        // Without a display Qt would end the host's process: draw off screen instead.
+        if (qEnvironmentVariableIsEmpty("DISPLAY") &&
+            qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+            !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+        g_aplicacaoPropria = new QApplication(g_argc, g_argv);
+        // The console is a window of the host's process: closing it must not end the
+        // host's event loop.
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
+}
+
+// A screen with no one in front of it (the offscreen platform) gets the headless operator,
+// which answers every box at once.
+void instalarOperador() {
+    if (QGuiApplication::platformName() != QLatin1String("offscreen") &&
+        qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        host::Operador::instalar(std::make_unique<dialogs::OperadorQt>());
+    }
+}
+
+// The initialisation block: runs once when the host loads the library.
+void inicializarBiblioteca() {
+    garantirAplicacao();
+    instalarOperador();
+    // The error dialog is not built yet: until it is, DBSync points window errors at the
+    // operator's error box (see DBSync).
+    host::DataModule_Library = new host::TDataModule_Library;
+    try {
+        host::DataModule_Library->DataModuleCreate(QCoreApplication::applicationDirPath());
+    } catch (const std::exception& erro) {
+        // Loading must never bring the host down: the grid keeps its built-in texts.
+        host::Operador::atual().mensagem(QStringLiteral(".:: Advertência ::."),
+                                         QString::fromUtf8(erro.what()),
+                                         host::Operador::Icone::Advertencia);
+    }
+    host::aplicarFormatosProcesso();
+}
+
+struct InicializacaoBiblioteca {
+    InicializacaoBiblioteca() { inicializarBiblioteca(); }
+} g_inicializacao;
+
+}  // namespace
+
+namespace host {
+
+void AbrirConsole(console::TF_ProducaoAutomatizada* consoleForm, bool modal) {
+    QPointer<console::TF_ProducaoAutomatizada> janela(consoleForm);
+    double dataHoraServidor = 0;
+    try {
+        dataHoraServidor = DataHoraServidor();
+    } catch (...) {
+        delete janela.data();  // never shown: nothing else would free it
+        throw;
+    }
+    const double dataHoraLocal = engine::toDayCount(QDateTime::currentDateTime());
+    if (!modal) {
+        janela->showMaximized();
+        return;
+    }
+    if (relogiosMuitoDiferentes(dataHoraServidor, dataHoraLocal)) {
+        Operador::atual().mensagem(kTituloAdvertencia, kAvisoRelogio, Operador::Icone::Advertencia);
+    } else {
+        QEventLoop espera;
+        QObject::connect(janela, &QObject::destroyed, &espera, &QEventLoop::quit);
+        janela->setWindowModality(Qt::ApplicationModal);
+        janela->showMaximized();
+        espera.exec();
+    }
+    delete janela.data();
+}
+
+}  // namespace host
+
+extern "C" {
+
+void DBSync(void*, engine::Connection* conexaoHost, void*) {
+    garantirAplicacao();
+    host::instalarTratadorErros([](const QString& mensagem) {
+        host::Operador::atual().mensagem(QStringLiteral("Erro"), mensagem,
+                                         host::Operador::Icone::Erro);
+    });
+    host::DataModule_Library->AdotarConexaoHost(conexaoHost);
+}
+
+void Ex_F_ProducaoAutomatizada(void*, unsigned char modal) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        // A host with a windowless Qt application cannot show the console; Qt would end
+        // the host's process for a window made without one.
+        throw engine::Error(QStringLiteral(
+            "O console precisa de uma aplicação com janelas (QApplication) no processo do host."));
+    }
+    auto* consoleForm = new console::TF_ProducaoAutomatizada;
+    host::AbrirConsole(consoleForm, modal != 0);
+}
+
+void LibExit() {
+    // The console runs its queries on the module's database: it goes first.
+    delete console::F_ProducaoAutomatizada.data();
+    console::F_ProducaoAutomatizada.clear();
+    host::instalarTratadorErros(nullptr);
+    host::TDataModule_Library* modulo = host::DataModule_Library;
+    host::DataModule_Library = nullptr;
+    delete modulo;
+    host::Operador::instalar(nullptr);
+    if (g_aplicacaoPropria) {
+        QApplication* aplicacao = g_aplicacaoPropria;
+        g_aplicacaoPropria = nullptr;
+        delete aplicacao;
+    }
+}
+
+}  // extern "C"

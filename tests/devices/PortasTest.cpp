@@ -1,0 +1,310 @@
+#include "PortasFixture.h"
+
+#include <QNetworkProxy>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <thread>
+#include "support/QtPrinters.h"
+
+using devices::TParametrizacaoPeriferico;
+using devices::TParidadePeriferico;
+using devices::TPortaSerial;
+
+namespace {
+
+const QString kAdvertencia = QString::fromUtf8(".:: Advertência ::.");
+
+TEST_F(PortasFixture, PortaInexistenteDaOAvisoExato) {
+    m_mapa.ausente(QStringLiteral("COM7"));
+    TParametrizacaoPeriferico parametro = parametros(QStringLiteral("COM7"));
+    parametro.PortaComunicacaoLeitor = QStringLiteral("COM7");
+
+    TPortaSerial balanca;
+    EXPECT_FALSE(devices::ConfigurarPortaBalanca(&balanca, parametro));
+    TPortaSerial leitor;
+    devices::TPacoteDados pacote;
+    EXPECT_FALSE(devices::ConfigurarPortaLeitor(&leitor, &pacote, parametro));
+    EXPECT_FALSE(balanca.conectada());
+    EXPECT_FALSE(leitor.conectada());
+    EXPECT_FALSE(devices::PortaSerialExiste(QStringLiteral("COM7")));
+
+    const QString texto = QString::fromUtf8(
+        "Porta de Comunicação parametrizada \"COM7\" não existe ou está indisponível.");
+    const auto mensagens = m_operador->mensagens();
+    ASSERT_EQ(mensagens.size(), 2u);
+    for (const auto& mensagem : mensagens) {
+        EXPECT_EQ(mensagem.titulo, kAdvertencia);
+        EXPECT_EQ(mensagem.texto, texto);
+    }
+}
+
+TEST_F(PortasFixture, ComponenteDesconhecido) {
+    QObject outro;
+    EXPECT_FALSE(devices::ConfigurarPortaBalanca(&outro, parametros(QStringLiteral("COM1"))));
+    EXPECT_FALSE(
+        devices::ConfigurarPortaLeitor(&outro, nullptr, parametros(QStringLiteral("COM1"))));
+    const auto mensagens = m_operador->mensagens();
+    ASSERT_EQ(mensagens.size(), 2u);
+    EXPECT_EQ(mensagens[0].titulo, kAdvertencia);
+    EXPECT_EQ(
+        mensagens[0].texto,
+        QString::fromUtf8("Dispositivo desconhecido.\rEntre em contato com o suporte técnico!"));
+}
+
+// The speed bits of a line set to a rate of its own (the kernel's BOTHER, which the C
+// library's headers do not name).
+constexpr speed_t kVelocidadePersonalizada = 0010000;
+
+struct CasoSerial {
+    int baudRate;
+    int dataBits;
+    double stopBits;
+    TParidadePeriferico paridade;
+    speed_t velocidade;
+    QSerialPort::DataBits dataBitsPorta;
+    bool doisStopBits;
+    QSerialPort::Parity paridadePorta;
+};
+
+// A pseudo-terminal keeps the speed and the stop bits it is given (the kernel forces eight
+// data bits without parity on it), so those two are read back from the device side.
+TEST_F(PortasFixture, ConfiguraAPortaDaBalancaPelasTabelas) {
+    PseudoTerminal& terminal = m_mapa.terminal(QStringLiteral("COM3"));
+    const CasoSerial casos[] = {
+        {19200, 7, 2, TParidadePeriferico::ppPar, B19200, QSerialPort::Data7, true,
+         QSerialPort::EvenParity},
+        {9600, 8, 1, TParidadePeriferico::ppNenhum, B9600, QSerialPort::Data8, false,
+         QSerialPort::NoParity},
+        {57600, 6, 0, TParidadePeriferico::ppImpar, B57600, QSerialPort::Data6, true,
+         QSerialPort::OddParity},
+        {2400, 5, 1.5, TParidadePeriferico::ppMarca, B2400, QSerialPort::Data5, true,
+         QSerialPort::MarkParity},
+        // Values outside the tables leave the previous baud rate and data bits.
+        {12345, 9, 1, TParidadePeriferico::ppEspaco, B2400, QSerialPort::Data5, false,
+         QSerialPort::SpaceParity},
+        // A rate of the table without a standard Linux speed is set as a custom one.
+        {14400, 8, 1, TParidadePeriferico::ppNenhum, kVelocidadePersonalizada, QSerialPort::Data8,
+         false, QSerialPort::NoParity},
+    };
+    TPortaSerial porta;
+    for (const auto& caso : casos) {
+        TParametrizacaoPeriferico parametro = parametros(QStringLiteral("COM3"));
+        parametro.BitsSegundos = caso.baudRate;
+        parametro.BitsDados = caso.dataBits;
+        parametro.BitsParada = caso.stopBits;
+        parametro.Paridade = caso.paridade;
+        ASSERT_TRUE(devices::ConfigurarPortaBalanca(&porta, parametro))
+            << porta.ultimoErro().toStdString();
+        EXPECT_TRUE(porta.conectada());
+        EXPECT_EQ(porta.porta(), QStringLiteral("COM3"));
+        EXPECT_EQ(porta.dataBits(), caso.dataBitsPorta);
+        EXPECT_EQ(porta.parity(), caso.paridadePorta);
+
+        const termios modo = terminal.modo();
+        EXPECT_EQ(cfgetospeed(&modo), caso.velocidade) << caso.baudRate;
+        EXPECT_EQ((modo.c_cflag & CSTOPB) != 0, caso.doisStopBits) << caso.stopBits;
+    }
+    EXPECT_TRUE(m_operador->mensagens().empty());
+}
+
+TEST_F(PortasFixture, BaudRateForaDaTabelaDoLeitorMantemOAnterior) {
+    PseudoTerminal& terminal = m_mapa.terminal(QStringLiteral("COM2"));
+    TParametrizacaoPeriferico parametro = parametros(QString());
+    parametro.PortaComunicacaoLeitor = QStringLiteral("COM2");
+    parametro.BitsSegundosLeitor = 57600;
+    parametro.BitsDadosLeitor = 8;
+    parametro.BitsParadaLeitor = 1;
+
+    TPortaSerial leitor;
+    leitor.setBaudRate(4800);
+    ASSERT_TRUE(devices::ConfigurarPortaLeitor(&leitor, nullptr, parametro));
+    EXPECT_EQ(leitor.baudRate(), 4800);
+    const termios modo = terminal.modo();
+    EXPECT_EQ(cfgetospeed(&modo), speed_t(B4800));
+}
+
+TEST_F(PortasFixture, FecharGravaPortIniEOutraEstacaoSemParametrosUsaAConfiguracao) {
+    PseudoTerminal& terminalLeitor = m_mapa.terminal(QStringLiteral("COM2"));
+    m_mapa.terminal(QStringLiteral("COM4"));
+
+    // A station with parameters opens and closes its ports: their settings are kept.
+    {
+        TParametrizacaoPeriferico parametro = parametros(QStringLiteral("COM4"));
+        parametro.BitsSegundos = 2400;
+        parametro.PortaComunicacaoLeitor = QStringLiteral("COM2");
+        parametro.BitsSegundosLeitor = 4800;
+        parametro.BitsDadosLeitor = 7;
+        parametro.BitsParadaLeitor = 2;
+        parametro.ParidadeLeitor = TParidadePeriferico::ppPar;
+        TPortaSerial balanca;
+        balanca.setObjectName(QStringLiteral("ComPortBalanca"));
+        TPortaSerial leitor;
+        leitor.setObjectName(QStringLiteral("ComPortLeitor"));
+        ASSERT_TRUE(devices::ConfigurarPortaBalanca(&balanca, parametro));
+        ASSERT_TRUE(devices::ConfigurarPortaLeitor(&leitor, nullptr, parametro));
+        devices::FecharComunicacao(&balanca);
+        devices::FecharComunicacao(&leitor);
+        EXPECT_FALSE(leitor.conectada());
+    }
+    const QString arquivo = devices::PastaTemporaria() + QStringLiteral("PORT.INI");
+    ASSERT_TRUE(QFile::exists(arquivo));
+    EXPECT_TRUE(arquivo.startsWith(m_temporaria.path() + QStringLiteral("/CALVERA/")));
+
+    // Without a parameter row the scale gets its stored settings but, with no scale port
+    // in the record, stays closed; the reader opens under its stored name and settings.
+    const TParametrizacaoPeriferico semParametros;
+    TPortaSerial balanca;
+    balanca.setObjectName(QStringLiteral("ComPortBalanca"));
+    EXPECT_FALSE(devices::ConfigurarPortaBalanca(&balanca, semParametros));
+    EXPECT_FALSE(balanca.conectada());
+    EXPECT_EQ(balanca.porta(), QStringLiteral("COM4"));
+    EXPECT_EQ(balanca.baudRate(), 2400);
+
+    TPortaSerial leitor;
+    leitor.setObjectName(QStringLiteral("ComPortLeitor"));
+    devices::TPacoteDados pacote;
+    ASSERT_TRUE(devices::ConfigurarPortaLeitor(&leitor, &pacote, semParametros));
+    EXPECT_TRUE(leitor.conectada());
+    EXPECT_EQ(leitor.porta(), QStringLiteral("COM2"));
+    const termios modo = terminalLeitor.modo();
+    EXPECT_EQ(cfgetospeed(&modo), speed_t(B4800));
+    EXPECT_NE(modo.c_cflag & CSTOPB, 0u);
+    EXPECT_EQ(leitor.dataBits(), QSerialPort::Data7);
+    EXPECT_EQ(leitor.parity(), QSerialPort::EvenParity);
+    EXPECT_TRUE(m_operador->mensagens().empty());
+}
+
+TEST_F(PortasFixture, FecharDeOutraThreadFechaNaThreadDaPorta) {
+    m_mapa.terminal(QStringLiteral("COM2"));
+    TPortaSerial porta;
+    porta.setObjectName(QStringLiteral("ComPortLeitor"));
+    porta.setPorta(QStringLiteral("COM2"));
+    ASSERT_TRUE(porta.abrir());
+
+    std::thread leitura([&] { devices::FecharComunicacao(&porta); });
+    leitura.join();
+    EXPECT_TRUE(aguardar([&] { return !porta.conectada(); }));
+    QSettings ini(devices::PastaTemporaria() + QStringLiteral("PORT.INI"), QSettings::IniFormat);
+    EXPECT_EQ(ini.value(QStringLiteral("ComPortLeitor/Port")).toString(), QStringLiteral("COM2"));
+}
+
+TEST_F(PortasFixture, PacotesDoLeitorCortadosPeloInicioEFim) {
+    PseudoTerminal& terminal = m_mapa.terminal(QStringLiteral("COM1"));
+    TParametrizacaoPeriferico parametro = parametros(QString());
+    parametro.PortaComunicacaoLeitor = QStringLiteral("COM1");
+    parametro.BitsSegundosLeitor = 9600;
+    parametro.StringInicioLeitor = QStringLiteral("\x02");
+    parametro.StringFimLeitor = QStringLiteral("\r\n");
+
+    TPortaSerial leitor;
+    devices::TPacoteDados pacote;
+    QStringList recebidos;
+    QObject::connect(&pacote, &devices::TPacoteDados::pacote,
+                     [&](const QString& texto) { recebidos << texto; });
+    ASSERT_TRUE(devices::ConfigurarPortaLeitor(&leitor, &pacote, parametro));
+    EXPECT_EQ(pacote.porta(), &leitor);
+
+    terminal.enviar(
+        "ru\x02"
+        "0001");
+    ASSERT_TRUE(aguardar([&] { return leitor.conectada(); }));
+    terminal.enviar(
+        "234567\r\n\x02"
+        "0009876543\r");
+    terminal.enviar("\n");
+    ASSERT_TRUE(aguardar([&] { return recebidos.size() == 2; }))
+        << recebidos.join(u'|').toStdString();
+    EXPECT_EQ(recebidos, (QStringList{QStringLiteral("0001234567"), QStringLiteral("0009876543")}));
+
+    // What the station writes reaches the device.
+    EXPECT_TRUE(leitor.escrever("OK"));
+    EXPECT_EQ(terminal.recebido(), QByteArray("OK"));
+}
+
+TEST_F(PortasFixture, LerPortaSerial) {
+    PseudoTerminal& balanca = m_mapa.terminal(QStringLiteral("COM5"));
+    m_mapa.terminal(QStringLiteral("COM6"));
+    m_mapa.ausente(QStringLiteral("COM8"));
+    TPortaSerial porta;
+
+    EXPECT_EQ(devices::LerPortaSerial(porta, QStringLiteral("COM6")), QString());
+    EXPECT_TRUE(porta.conectada());
+    EXPECT_EQ(devices::LerPortaSerial(porta, QStringLiteral("COM8")), QString());
+    EXPECT_FALSE(porta.conectada());
+
+    balanca.enviar(" 0012345\r\n");
+    EXPECT_EQ(devices::LerPortaSerial(porta, QStringLiteral("COM5")),
+              QStringLiteral(" 0012345\r\n"));
+    EXPECT_TRUE(porta.conectada());
+    EXPECT_EQ(porta.porta(), QStringLiteral("COM5"));
+}
+
+TEST_F(PortasFixture, SocketDaBalanca) {
+    QTcpServer servidor;
+    ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost));
+    TParametrizacaoPeriferico parametro = parametros(QString());
+    parametro.balancaComunicacao = QStringLiteral("I");
+    parametro.balancaIP = QStringLiteral("127.0.0.1");
+    parametro.balancaIpPorta = qint16(servidor.serverPort());
+
+    devices::TSocketCliente socket;
+    EXPECT_FALSE(devices::ConfigurarPortaBalanca(&socket, parametro));
+    EXPECT_TRUE(devices::VerificarConexaoSocket(&socket));
+    ASSERT_TRUE(aguardar([&] { return servidor.hasPendingConnections(); }));
+    QTcpSocket* lado = servidor.nextPendingConnection();
+    lado->write("0012345ST");
+    ASSERT_TRUE(aguardar([&] { return socket.bytesAvailable() == 9; }));
+
+    devices::FecharComunicacao(&socket);
+    devices::FecharComunicacao(&servidor);
+    EXPECT_EQ(socket.state(), QAbstractSocket::UnconnectedState);
+    EXPECT_FALSE(servidor.isListening());
+    EXPECT_TRUE(m_operador->mensagens().empty());
+}
+
+TEST_F(PortasFixture, SocketSemServidorAvisa) {
+    quint16 portaLivre = 0;
+    {
+        QTcpServer servidor;
+        ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost));
+        portaLivre = servidor.serverPort();
+    }
+    TParametrizacaoPeriferico parametro = parametros(QString());
+    parametro.balancaComunicacao = QStringLiteral("I");
+    parametro.balancaIP = QStringLiteral("127.0.0.1");
+    parametro.balancaIpPorta = qint16(portaLivre);
+
+    devices::TSocketCliente socket;
+    EXPECT_FALSE(devices::ConfigurarPortaBalanca(&socket, parametro));
+    EXPECT_FALSE(devices::VerificarConexaoSocket(&socket));
+    const auto mensagens = m_operador->mensagens();
+    ASSERT_EQ(mensagens.size(), 1u);
+    EXPECT_EQ(mensagens[0].titulo, kAdvertencia);
+    EXPECT_EQ(mensagens[0].texto,
+              QString::fromUtf8("Porta de Comunicação parametrizada \"127.0.0.1:") +
+                  QString::number(portaLivre) +
+                  QString::fromUtf8("\" não existe ou está indisponível."));
+}
+
+TEST_F(PortasFixture, SocketQueNaoAbreAvisaComOErro) {
+    TParametrizacaoPeriferico parametro = parametros(QString());
+    parametro.balancaComunicacao = QStringLiteral("I");
+    parametro.balancaIP = QStringLiteral("127.0.0.1");
+    parametro.balancaIpPorta = 4001;
+
+    // A proxy that cannot carry the connection makes it fail at once.
+    devices::TSocketCliente socket;
+    socket.setProxy(QNetworkProxy(QNetworkProxy::FtpCachingProxy, QStringLiteral("127.0.0.1"), 1));
+    EXPECT_FALSE(devices::ConfigurarPortaBalanca(&socket, parametro));
+    const auto mensagens = m_operador->mensagens();
+    ASSERT_EQ(mensagens.size(), 1u);
+    EXPECT_EQ(mensagens[0].titulo, kAdvertencia);
+    EXPECT_EQ(
+        mensagens[0].texto,
+        QString::fromUtf8("Não foi possível abrir a porta de comunicação \"127.0.0.1:4001\r") +
+            socket.errorString());
+    EXPECT_FALSE(socket.errorString().isEmpty());
+}
+
+}  // namespace

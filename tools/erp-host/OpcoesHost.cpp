@@ -1,0 +1,69 @@
+#include "OpcoesHost.h"
+
+#include <stdexcept>
+
+namespace {
+
+[[noreturn]] void falhar(const QString& motivo) {
+    throw std::invalid_argument((motivo + QLatin1Char('\n') + OpcoesHost::uso()).toStdString());
+}
+
+int inteiro(const QString& opcao, const QString& texto) {
+    bool numero = false;
+    const int valor = texto.toInt(&numero);
+    if (!numero || valor < 0) {
+        falhar(opcao + QStringLiteral(" wants a whole number, not ") + texto);
+    }
+    return valor;
+}
+
+}  // namespace
+
+QString OpcoesHost::uso() {
+    return QStringLiteral(
+        "usage: erp-host [--db PATH] [--language N] [--company N] [--modal | --non-modal]\n"
+        "                [--screenshot FILE] [--close-after MS] [--library PATH]\n"
+        "  --db PATH          the ERP stand-in database; created with the demo plant when missing\n"
+        "  --language N       the host's LANGUAGE (1 Portuguese, 2 Spanish, 3 English)\n"
+        "  --company N        the host's company (DEFAULT COMPANY)\n"
+        "  --modal            open the console modally (default); --non-modal does not wait\n"
+        "  --screenshot FILE  write the console as PNG once it shows\n"
+        "  --close-after MS   close the console MS milliseconds after it shows\n"
+        "  --library PATH     the station library to load (default: the one built with "
+        "erp-host)\n");
+}
+
+OpcoesHost OpcoesHost::ler(const QStringList& argumentos) {
+    OpcoesHost opcoes;
+    for (qsizetype i = 0; i < argumentos.size(); ++i) {
+        const QString& opcao = argumentos[i];
+        const auto valor = [&]() -> QString {
+            if (i + 1 >= argumentos.size()) {
+                falhar(opcao + QStringLiteral(" wants a value"));
+            }
+            return argumentos[++i];
+        };
+        if (opcao == QLatin1String("--db")) {
+            opcoes.banco = valor();
+        } else if (opcao == QLatin1String("--language")) {
+            opcoes.idioma = valor();
+        } else if (opcao == QLatin1String("--company")) {
+            opcoes.empresa = inteiro(opcao, valor());
+        } else if (opcao == QLatin1String("--modal")) {
+            opcoes.modal = true;
+        } else if (opcao == QLatin1String("--non-modal")) {
+            opcoes.modal = false;
+        } else if (opcao == QLatin1String("--screenshot")) {
+            opcoes.capturaTela = valor();
+        } else if (opcao == QLatin1String("--close-after")) {
+            opcoes.fecharAposMs = inteiro(opcao, valor());
+        } else if (opcao == QLatin1String("--library")) {
+            opcoes.biblioteca = valor();
+        } else if (opcao == QLatin1String("--help") || opcao == QLatin1String("-h")) {
+            falhar(QString());
+        } else {
+            falhar(QStringLiteral("unknown option ") + opcao);
+        }
+    }
+    return opcoes;
+}

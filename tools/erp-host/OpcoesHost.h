@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The command line of erp-host.
+struct OpcoesHost {
+    QString banco = QStringLiteral("erp-demo.db");
+    QString idioma = QStringLiteral("1");  // left as the LANGUAGE row, as the host has it
+    int empresa = 1;                       // the host's company: DEFAULT COMPANY
+    bool modal = true;
+    QString capturaTela;              // PNG of the console, when set
+    std::optional<int> fecharAposMs;  // close the console this long after it shows
+    QString biblioteca;               // the station library; the built one by default
+
+    // Raises std::invalid_argument with the reason and the usage text.
+    static OpcoesHost ler(const QStringList& argumentos);
+    static QString uso();
+};

@@ -1,0 +1,234 @@
+// erp-host: stands in for the ERP host. It opens the ERP database through the engine,
+// leaves the "*BDE*" connection parameter rows a real host leaves, loads the station
+// library with dlopen and calls DBSync, Ex_F_ProducaoAutomatizada and LibExit in that order.
+// Without a display it runs Qt on the offscreen platform (the station then answers its own
+// message boxes and prints them).
+#include "OpcoesHost.h"
+#include "engine/Database.h"
+#include "engine/Query.h"
+#include "engine/SqliteConnection.h"
+#include "erpdb/ErpDb.h"
+
+#include <dlfcn.h>
+#include <QApplication>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTextStream>
+#include <QTimer>
+#include <QWidget>
+#include <stdexcept>
+
+namespace {
+
+using DBSyncFn = void (*)(void*, engine::Connection*, void*);
+using ExFProducaoAutomatizadaFn = void (*)(void*, unsigned char);
+using LibExitFn = void (*)();
+
+const QString kUsuarioHost = QStringLiteral("ORVEX_DEMO");
+const QString kBancoHost = QStringLiteral("ERP_HOST");
+
+QTextStream& saida() {
+    static QTextStream fluxo(stdout);
+    return fluxo;
+}
+
+void prepararAmbiente() {
+    const bool semTela =
+        qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (semTela && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    // The demo plant is Brazilian: comma decimals, dot thousands.
+    if (!qEnvironmentVariableIsSet("STATION_NUMBER_LOCALE")) {
+        qputenv("STATION_NUMBER_LOCALE", "pt_BR");
+    }
+}
+
+std::unique_ptr<engine::SqliteConnection> abrirBanco(const QString& caminho) {
+    if (QFileInfo::exists(caminho)) {
+        return erpdb::abrir(caminho, kUsuarioHost);
+    }
+    auto conexao = erpdb::abrir(caminho, kUsuarioHost, true);
+    erpdb::criarEsquema(*conexao);
+    const QString senhaPapel = qEnvironmentVariable("STATION_ROLE_PASSWORD");
+    if (!senhaPapel.isEmpty()) {
+        erpdb::definirSenhaPapel(*conexao, senhaPapel);
+    }
+    erpdb::criarPlantaDemo(*conexao);
+    saida() << "erp-host: created the demo database " << caminho << Qt::endl;
+    return conexao;
+}
+
+// The host's session: its company, and the connection parameter rows it leaves for the
+// library (the password is not among them: it is never stored in clear).
+void prepararSessao(const OpcoesHost& opcoes, const QString& caminhoBanco) {
+    engine::Query empresa(kBancoHost);
+    empresa.setSql(QStringLiteral("BEGIN ORVEX.PKG_ORVEX.SET_EMPRESA(:empresa); END;"));
+    empresa.ParamByName(QStringLiteral("empresa")).setAsFloat(opcoes.empresa);
+    empresa.ExecSQL();
+
+    const QList<std::pair<QString, QString>> parametros = {
+        {QStringLiteral("SERVER NAME"), caminhoBanco},
+        {QStringLiteral("USER NAME"), kUsuarioHost},
+        {QStringLiteral("NET PROTOCOL"), QStringLiteral("TNS")},
+        {QStringLiteral("OPEN MODE"), QStringLiteral("READ/WRITE")},
+        {QStringLiteral("SCHEMA CACHE SIZE"), QStringLiteral("8")},
+        {QStringLiteral("LANGDRIVER"), QStringLiteral("BLLT1PT0")},
+        {QStringLiteral("SQLQRYMODE"), QStringLiteral("SERVER")},
+        {QStringLiteral("SQLPASSTHRU MODE"), QStringLiteral("SHARED AUTOCOMMIT")},
+        {QStringLiteral("SCHEMA CACHE TIME"), QStringLiteral("-1")},
+        {QStringLiteral("MAX ROWS"), QStringLiteral("-1")},
+        {QStringLiteral("BATCH COUNT"), QStringLiteral("200")},
+        {QStringLiteral("ENABLE SCHEMA CACHE"), QStringLiteral("FALSE")},
+        {QStringLiteral("SCHEMA CACHE DIR"), QString()},
+        {QStringLiteral("ENABLE BCD"), QStringLiteral("FALSE")},
+        {QStringLiteral("ENABLE INTEGERS"), QStringLiteral("FALSE")},
+        {QStringLiteral("LIST SYNONYMS"), QStringLiteral("NONE")},
+        {QStringLiteral("ROWSET SIZE"), QStringLiteral("20")},
+        {QStringLiteral("BLOBS TO CACHE"), QStringLiteral("6144")},
+        {QStringLiteral("BLOB SIZE"), QStringLiteral("8192")},
+        {QStringLiteral("DEFAULT COMPANY"), QString::number(opcoes.empresa)},
+        {QStringLiteral("LANGUAGE"), opcoes.idioma},
+    };
+    engine::Query limpar(kBancoHost);
+    limpar.setSql(QStringLiteral("delete orvex.orvex_session where name like '*BDE*%'"));
+    limpar.ExecSQL();
+    engine::Query inserir(kBancoHost);
+    inserir.setSql(
+        QStringLiteral("insert into orvex.orvex_session (name, c_value, n_value) "
+                       "values (:name, :c_value, :n_value)"));
+    int posicao = 0;
+    for (const auto& [nome, valor] : parametros) {
+        inserir.ParamByName(QStringLiteral("name")).setAsString(QStringLiteral("*BDE*") + nome);
+        inserir.ParamByName(QStringLiteral("c_value")).setAsString(valor);
+        inserir.ParamByName(QStringLiteral("n_value")).setAsInteger(++posicao);
+        inserir.ExecSQL();
+    }
+}
+
+// The loaded station library and its three exports.
+class Biblioteca {
+public:
+    explicit Biblioteca(const QString& caminho) {
+        m_handle = dlopen(QFile::encodeName(caminho).constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!m_handle) {
+            throw std::runtime_error(std::string("cannot load the station library: ") + dlerror());
+        }
+        DBSync = simbolo<DBSyncFn>("DBSync");
+        Ex_F_ProducaoAutomatizada = simbolo<ExFProducaoAutomatizadaFn>("Ex_F_ProducaoAutomatizada");
+        LibExit = simbolo<LibExitFn>("LibExit");
+    }
+    ~Biblioteca() { dlclose(m_handle); }
+    Biblioteca(const Biblioteca&) = delete;
+    Biblioteca& operator=(const Biblioteca&) = delete;
+
+    DBSyncFn DBSync = nullptr;
+    ExFProducaoAutomatizadaFn Ex_F_ProducaoAutomatizada = nullptr;
+    LibExitFn LibExit = nullptr;
+
+private:
+    template <typename Funcao>
+    Funcao simbolo(const char* nome) {
+        void* endereco = dlsym(m_handle, nome);
+        if (!endereco) {
+            throw std::runtime_error(std::string("the station library lacks ") + nome);
+        }
+        return reinterpret_cast<Funcao>(endereco);
+    }
+    void* m_handle = nullptr;
+};
+
+QWidget* consoleVisivel() {
+    for (QWidget* janela : QApplication::topLevelWidgets()) {
+        if (janela->objectName() == QLatin1String("TF_ProducaoAutomatizada") &&
+            janela->isVisible()) {
+            return janela;
+        }
+    }
+    return nullptr;
+}
+
+// Watches for the console: once it shows, writes the screenshot and arms the close timer.
+class ObservadorConsole : public QObject {
+public:
+    explicit ObservadorConsole(const OpcoesHost& opcoes) : m_opcoes(opcoes) {
+        connect(&m_procura, &QTimer::timeout, this, &ObservadorConsole::procurar);
+        m_procura.start(20);
+    }
+    bool consoleAberto() const { return m_aberto; }
+
+private:
+    void procurar() {
+        QWidget* console = consoleVisivel();
+        if (!console) {
+            return;
+        }
+        m_procura.stop();
+        m_aberto = true;
+        saida() << "erp-host: console open: " << console->windowTitle() << Qt::endl;
+        if (!m_opcoes.capturaTela.isEmpty()) {
+            if (console->grab().save(m_opcoes.capturaTela, "PNG")) {
+                saida() << "erp-host: screenshot written to " << m_opcoes.capturaTela << Qt::endl;
+            } else {
+                QTextStream(stderr)
+                    << "erp-host: cannot write " << m_opcoes.capturaTela << Qt::endl;
+            }
+        }
+        if (m_opcoes.fecharAposMs) {
+            QPointer<QWidget> alvo(console);
+            QTimer::singleShot(*m_opcoes.fecharAposMs, this, [alvo] {
+                if (alvo) {
+                    alvo->close();
+                }
+            });
+        }
+    }
+
+    OpcoesHost m_opcoes;
+    QTimer m_procura;
+    bool m_aberto = false;
+};
+
+int executar(const OpcoesHost& opcoes) {
+    prepararAmbiente();
+    auto conexao = abrirBanco(opcoes.banco);
+    engine::Database bancoHost(kBancoHost);
+    bancoHost.setHandle(conexao.get());
+    prepararSessao(opcoes, QFileInfo(opcoes.banco).absoluteFilePath());
+
+    Biblioteca biblioteca(opcoes.biblioteca.isEmpty() ? QStringLiteral(ERP_HOST_BIBLIOTECA)
+                                                      : opcoes.biblioteca);
+    biblioteca.DBSync(nullptr, conexao.get(), nullptr);
+    {
+        // The library made the application object when it loaded: the host has none.
+        ObservadorConsole observador(opcoes);
+        biblioteca.Ex_F_ProducaoAutomatizada(nullptr, opcoes.modal ? 1 : 0);
+        if (!opcoes.modal) {
+            if (QWidget* console = consoleVisivel()) {
+                QObject::connect(console, &QObject::destroyed, qApp, &QCoreApplication::quit);
+                QApplication::exec();
+            }
+        }
+    }
+    biblioteca.LibExit();
+    bancoHost.setHandle(nullptr);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QStringList argumentos;
+    for (int i = 1; i < argc; ++i) {
+        argumentos << QString::fromLocal8Bit(argv[i]);
+    }
+    try {
+        return executar(OpcoesHost::ler(argumentos));
+    } catch (const std::invalid_argument& erro) {
+        QTextStream(stderr) << erro.what() << Qt::endl;
+        return 2;
+    } catch (const std::exception& erro) {
+        QTextStream(stderr) << "erp-host: " << erro.what() << Qt::endl;
+        return 1;
+    }
+}
