@@ -1,9 +1,10 @@
 #include "EtiquetaTeste.h"
 
-#include "RotinasBanco.h"
 #include "U_EtiquetaZPL.h"
 #include "U_GeraEtiquetaProducao.h"
 #include "engine/Query.h"
+#include "host/RotinasBanco.h"
+#include "host/RotinasEstacao.h"
 
 #include <cmath>
 
@@ -54,11 +55,11 @@ TEtiqueta etiquetaDoPrimeiroItemAberto() {
     e.pesoBruto = e.pesoLiquido + e.tara;
     e.pesoPadraoReal = e.pesoLiquido;
     e.qtdPC = 1;
-    const double agora = rotinas::DataHoraServidor();
+    const double agora = host::DataHoraServidor();
     e.dataImpressa = agora;
     e.dataProducao = std::floor(agora);
     e.dataValidade = e.dataProducao + campo("DIAS_VALIDADE").asFloat();
-    e.nomeTerminal = rotinas::NomeMaquina();
+    e.nomeTerminal = host::NomeMaquina();
     return e;
 }
 

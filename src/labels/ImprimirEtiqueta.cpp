@@ -4,12 +4,13 @@
 #include "MensagensEtiqueta.h"
 #include "PaginaCodigo.h"
 #include "ParametrosLayout.h"
-#include "RotinasBanco.h"
 #include "TransporteArquivo.h"
 #include "U_EtiquetaZPL.h"
 #include "U_GeraEtiquetaProducao.h"
 #include "engine/OracleDialect.h"
 #include "engine/Query.h"
+#include "host/RotinasBanco.h"
+#include "host/RotinasEstacao.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -255,7 +256,7 @@ bool TGeraEtiquetaTesteira::ImprimirLayoutAntigo(double idLayout, const engine::
     }
 
     if (idLayout != 0) {
-        rotinas::RegistrarUsoLayout(dataBaseNameThread, idLayout);
+        host::RegistrarUsoLayout(dataBaseNameThread, idLayout);
     }
     if (arquivoGravado) {
         const Mensageiro mensagem = [this](const QString& texto, int fonte, bool som) {
@@ -275,7 +276,7 @@ QString TGeraEtiquetaTesteira::TextoImpressaoUnica(engine::Query& completo) cons
         for (int i = 0; i < nomes.size(); ++i) {
             const QString valor = completo.Fields(i).asString();
             texto += nomes[i].contains(QLatin1String("UNICODE"))
-                         ? rotinas::HexParaTexto(paraPaginaCodigo(valor))
+                         ? host::HexParaTexto(paraPaginaCodigo(valor))
                          : valor;
         }
     }

@@ -1,8 +1,9 @@
 #include "NumeroCaixa.h"
 
-#include "RotinasBanco.h"
 #include "engine/Errors.h"
 #include "engine/Query.h"
+#include "host/RotinasBanco.h"
+#include "host/RotinasEstacao.h"
 
 #include <QLoggingCategory>
 #include <cmath>
@@ -75,9 +76,9 @@ QString GerarNumeroCaixa(const QString& nomeBanco, double idLinhaProducao, QStri
     }
 
     try {
-        const engine::Variant empresa = rotinas::BuscarValor(
-            QStringLiteral("ORVEX_PCP.LINHA_PRODUCAO"), QStringLiteral("CODIGO_EMPRESA"),
-            QStringLiteral("ID_LINHA_PRODUCAO"), QString(), engine::Variant(idLinhaProducao));
+        const engine::Variant empresa =
+            host::BuscarValor("ORVEX_PCP.LINHA_PRODUCAO", "CODIGO_EMPRESA", "ID_LINHA_PRODUCAO", {},
+                              engine::Variant(idLinhaProducao));
         engine::Query q(nomeBanco);
         q.addLine(QStringLiteral("select /*PRG #8214*/ p.*, e.sif, p.imprime_empresa"));
         q.addLine(QStringLiteral("  from orvex_pcp.parametro_numero_etiqueta p,"));
@@ -95,7 +96,7 @@ QString GerarNumeroCaixa(const QString& nomeBanco, double idLinhaProducao, QStri
         }
 
         const double sequencial =
-            rotinas::ProximoSequencial(QStringLiteral("ORVEX_PCP.SQ_NUMERO_CAIXA"));
+            host::ProximoSequencial(QStringLiteral("ORVEX_PCP.SQ_NUMERO_CAIXA"));
         if (picture.isEmpty()) {
             picture = QStringLiteral("00000000");
         }

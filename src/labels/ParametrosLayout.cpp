@@ -1,7 +1,8 @@
 #include "ParametrosLayout.h"
 
-#include "RotinasBanco.h"
 #include "TEtiqueta.h"
+#include "host/RotinasBanco.h"
+#include "host/RotinasEstacao.h"
 
 #include <cmath>
 #include <functional>
@@ -17,9 +18,8 @@ Variant empresaDaLinha(const TEtiqueta& e, EstiloLayout estilo) {
     if (e.idLinhaProducao == 0) {
         return e.codigoEmpresa;
     }
-    const Variant empresa = rotinas::BuscarValor(
-        QStringLiteral("ORVEX_PCP.LINHA_PRODUCAO"), QStringLiteral("CODIGO_EMPRESA"),
-        QStringLiteral("ID_LINHA_PRODUCAO"), QString(), Variant(e.idLinhaProducao));
+    const Variant empresa = host::BuscarValor("ORVEX_PCP.LINHA_PRODUCAO", "CODIGO_EMPRESA",
+                                              "ID_LINHA_PRODUCAO", {}, Variant(e.idLinhaProducao));
     if (estilo == EstiloLayout::Antigo && empresa.toText().isEmpty()) {
         return e.codigoEmpresa;
     }
@@ -27,9 +27,8 @@ Variant empresaDaLinha(const TEtiqueta& e, EstiloLayout estilo) {
 }
 
 Variant maquina() {
-    return rotinas::BuscarValor(
-        QStringLiteral("ORVEX_PCP.PARAMETRO_BALANCA"), QStringLiteral("ID_PARAMETRO_BALANCA"),
-        QStringLiteral("UPPER(ESTACAO)"), QString(), Variant(rotinas::NomeMaquina().toUpper()));
+    return host::BuscarValor("ORVEX_PCP.PARAMETRO_BALANCA", "ID_PARAMETRO_BALANCA",
+                             "UPPER(ESTACAO)", {}, Variant(host::NomeMaquina().toUpper()));
 }
 
 struct Definicao {
@@ -90,7 +89,7 @@ const std::vector<Definicao>& definicoes() {
         {"CRACHA", T::ftString, T::ftString, false, [](E e, S) { return Variant(e.cracha); }},
         {"DATA_ABATE", T::ftDateTime, T::ftDateTime, false, [](E e, S) { return e.dataAbate; }},
         {"EMPRESA_CONECTADA", T::ftFloat, T::ftFloat, false,
-         [](E, S) { return Variant(double(rotinas::EmpresaAtual())); }},
+         [](E, S) { return Variant(double(host::EmpresaAtual().toInteger())); }},
         {"ID_PALLET", T::ftFloat, T::ftFloat, false, [](E e, S) { return e.idPallet; }},
         {"ID_GANCHEIRA", T::ftFloat, T::ftFloat, false, [](E e, S) { return e.idGancheira; }},
         {"BANDA", T::ftInteger, T::ftInteger, false, [](E e, S) { return Variant(e.banda); }},

@@ -3,10 +3,11 @@
 #include "MensagensEtiqueta.h"
 #include "PaginaCodigo.h"
 #include "PortaImpressora.h"
-#include "RotinasBanco.h"
 #include "engine/FormatSettings.h"
 #include "engine/OracleDialect.h"
 #include "engine/Query.h"
+#include "host/RotinasBanco.h"
+#include "host/RotinasEstacao.h"
 
 #include <QLoggingCategory>
 #include <cmath>
@@ -24,8 +25,8 @@ QString resolucaoDaEstacao() {
     q.addLine(QStringLiteral("  from orvex_pcp.parametro_balanca b"));
     q.addLine(QStringLiteral(" where b.codigo_empresa = :codigo_empresa"));
     q.addLine(QStringLiteral("   and b.estacao = :estacao"));
-    q.ParamByName(QStringLiteral("codigo_empresa")).setAsInteger(rotinas::EmpresaAtual());
-    q.ParamByName(QStringLiteral("estacao")).setAsString(rotinas::NomeMaquina());
+    q.ParamByName(QStringLiteral("codigo_empresa")).setAsInteger(host::EmpresaAtual().toInteger());
+    q.ParamByName(QStringLiteral("estacao")).setAsString(host::NomeMaquina());
     q.Open();
     return q.Eof() ? QStringLiteral("1") : q.Fields(0).asString();
 }
@@ -143,7 +144,7 @@ bool TParametrosEtiquetaList::ImprimirZPL(const QString& portaImpressora, const 
             colunas.push_back({nomes[i], dados.Fields(i).asString()});
         }
         EnviarImpressora(PreencherModeloZPL(modelo, colunas), portaImpressora);
-        rotinas::RegistrarUsoLayout(kBanco, idLayout);
+        host::RegistrarUsoLayout(kBanco, idLayout);
     }
     return true;
 }
@@ -157,7 +158,7 @@ QString PreencherModeloZPL(const QString& modelo, const std::vector<ColunaZPL>& 
         }
         const QString unicode = QStringLiteral("<<UNICODE ") + coluna.nome + QStringLiteral(">>");
         if (texto.contains(unicode, Qt::CaseSensitive)) {
-            texto.replace(unicode, rotinas::HexParaTexto(paraPaginaCodigo(coluna.texto)),
+            texto.replace(unicode, host::HexParaTexto(paraPaginaCodigo(coluna.texto)),
                           Qt::CaseInsensitive);
         }
     }
