@@ -11,6 +11,7 @@
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
@@ -162,6 +163,9 @@ private:
             return erro;
         }
         ::fcntl(s, F_SETFL, flags);
+        // A printer that stops reading must not hold the job (and the print lock) forever.
+        const timeval limiteEnvio{PortaImpressora::kTempoEnvioS, 0};
+        ::setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &limiteEnvio, sizeof(limiteEnvio));
         m_socket = s;
         return 0;
     }

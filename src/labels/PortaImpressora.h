@@ -30,8 +30,9 @@ public:
 
     QString erro() const { return m_erro; }
 
-    // Connect time-out of raw-TCP ports.
+    // Connect and send time-outs of raw-TCP ports.
     static constexpr int kTempoConexaoMs = 5000;
+    static constexpr int kTempoEnvioS = 30;
     static constexpr quint16 kPortaTcpPadrao = 9100;
 
     class Destino;
