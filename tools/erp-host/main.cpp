@@ -8,6 +8,8 @@
 #include "engine/Query.h"
 #include "engine/SqliteConnection.h"
 #include "erpdb/ErpDb.h"
+#include "host/Formatos.h"
+#include "labels/EtiquetaTeste.h"
 
 #include <dlfcn.h>
 #include <QApplication>
@@ -138,6 +140,11 @@ private:
     void* m_handle = nullptr;
 };
 
+int& argcVazio() {
+    static int argc = 0;
+    return argc;
+}
+
 QWidget* consoleVisivel() {
     for (QWidget* janela : QApplication::topLevelWidgets()) {
         if (janela->objectName() == QLatin1String("TF_ProducaoAutomatizada") &&
@@ -189,8 +196,26 @@ private:
     bool m_aberto = false;
 };
 
+// One label through a real label job, on the host's own connection: the station's label
+// unit runs here as the reading thread would run it.
+int imprimirEtiquetaTeste(const OpcoesHost& opcoes) {
+    auto conexao = abrirBanco(opcoes.banco);
+    engine::Database banco(QStringLiteral("Data_Base"));
+    banco.setHandle(conexao.get());
+    host::aplicarFormatosProcesso();
+    const bool impressa = labels::ImprimirEtiquetaTeste(*opcoes.layoutTeste, opcoes.portaTeste);
+    banco.setHandle(nullptr);
+    saida() << "erp-host: test label of layout " << *opcoes.layoutTeste
+            << (impressa ? " printed on " : " not printed on ") << opcoes.portaTeste << Qt::endl;
+    return impressa ? 0 : 1;
+}
+
 int executar(const OpcoesHost& opcoes) {
     prepararAmbiente();
+    if (opcoes.layoutTeste) {
+        QCoreApplication aplicacao(argcVazio(), nullptr);
+        return imprimirEtiquetaTeste(opcoes);
+    }
     auto conexao = abrirBanco(opcoes.banco);
     engine::Database bancoHost(kBancoHost);
     bancoHost.setHandle(conexao.get());
