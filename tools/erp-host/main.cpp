@@ -63,7 +63,8 @@ std::unique_ptr<engine::SqliteConnection> abrirBanco(const QString& caminho) {
 
 // The host's session: its company, and the connection parameter rows it leaves for the
 // library (the password is not among them: it is never stored in clear).
-void prepararSessao(const OpcoesHost& opcoes, const QString& caminhoBanco) {
+void prepararSessao(engine::Connection& conexao, const OpcoesHost& opcoes,
+                    const QString& caminhoBanco) {
     engine::Query empresa(kBancoHost);
     empresa.setSql(QStringLiteral("BEGIN ORVEX.PKG_ORVEX.SET_EMPRESA(:empresa); END;"));
     empresa.ParamByName(QStringLiteral("empresa")).setAsFloat(opcoes.empresa);
@@ -95,16 +96,9 @@ void prepararSessao(const OpcoesHost& opcoes, const QString& caminhoBanco) {
     engine::Query limpar(kBancoHost);
     limpar.setSql(QStringLiteral("delete orvex.orvex_session where name like '*BDE*%'"));
     limpar.ExecSQL();
-    engine::Query inserir(kBancoHost);
-    inserir.setSql(
-        QStringLiteral("insert into orvex.orvex_session (name, c_value, n_value) "
-                       "values (:name, :c_value, :n_value)"));
     int posicao = 0;
     for (const auto& [nome, valor] : parametros) {
-        inserir.ParamByName(QStringLiteral("name")).setAsString(QStringLiteral("*BDE*") + nome);
-        inserir.ParamByName(QStringLiteral("c_value")).setAsString(valor);
-        inserir.ParamByName(QStringLiteral("n_value")).setAsInteger(++posicao);
-        inserir.ExecSQL();
+        erpdb::gravarLinhaSessao(conexao, QStringLiteral("*BDE*") + nome, valor, ++posicao);
     }
 }
 
@@ -219,7 +213,7 @@ int executar(const OpcoesHost& opcoes) {
     auto conexao = abrirBanco(opcoes.banco);
     engine::Database bancoHost(kBancoHost);
     bancoHost.setHandle(conexao.get());
-    prepararSessao(opcoes, QFileInfo(opcoes.banco).absoluteFilePath());
+    prepararSessao(*conexao, opcoes, QFileInfo(opcoes.banco).absoluteFilePath());
 
     Biblioteca biblioteca(opcoes.biblioteca.isEmpty() ? QStringLiteral(ERP_HOST_BIBLIOTECA)
                                                       : opcoes.biblioteca);
