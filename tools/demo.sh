@@ -11,6 +11,11 @@ else
     echo "Using the demo database $db"
 fi
 if [ -x "$build/tools/erp-host/erp-host" ]; then
+    if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ $# -eq 0 ]; then
+        # No screen: show the console off screen for a few seconds and keep a picture of it.
+        set -- --close-after 5000 --screenshot "$build/demo/console.png"
+        echo "No display: the console runs off screen; its picture goes to $build/demo/console.png"
+    fi
     exec "$build/tools/erp-host/erp-host" --db "$db" "$@"
 fi
 "$build/tools/station-db/station-db" sql "$db" \

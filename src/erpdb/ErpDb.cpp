@@ -43,6 +43,16 @@ void criarPlantaDemo(engine::Connection& conexao, const OpcoesPlantaDemo& opcoes
     transacao.commit();
 }
 
+void gravarLinhaSessao(engine::Connection& conexao, const QString& nome, const QString& valor,
+                       int posicao) {
+    conexao
+        .prepare(QStringLiteral("insert into orvex.orvex_session (name, c_value, n_value) "
+                                "values (:name, :c_value, :n_value)"))
+        ->execute({{QStringLiteral("NAME"), engine::Variant(nome)},
+                   {QStringLiteral("C_VALUE"), engine::Variant(valor)},
+                   {QStringLiteral("N_VALUE"), engine::Variant(qint64(posicao))}});
+}
+
 QString resumo(engine::Connection& conexao) {
     const qint64 linhas = contar(
         conexao, QStringLiteral("SELECT COUNT(*) FROM orvex_pcp.linha_producao WHERE ativa = 1"));

@@ -52,6 +52,11 @@ void criarPlantaDemo(engine::Connection& conexao, const OpcoesPlantaDemo& opcoes
 // database holds.
 QString resumo(engine::Connection& conexao);
 
+// Writes one row of orvex.orvex_session, as the ERP host does for each connection parameter
+// it leaves before handing its connection over (name "*BDE*" + the parameter's name).
+void gravarLinhaSessao(engine::Connection& conexao, const QString& nome, const QString& valor,
+                       int posicao);
+
 // Sets the password of the application role: stores a salted SHA-256 hash of it among the
 // stand-in's settings (never the password itself). The password must not be empty.
 void definirSenhaPapel(engine::Connection& conexao, const QString& senha);

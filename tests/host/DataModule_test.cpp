@@ -38,14 +38,7 @@ protected:
 
     // A row the host leaves (or any other row of the session table), on the host's database.
     void linhaSessao(const QString& nome, const QString& valor, int posicao) {
-        engine::Query query(QStringLiteral("Host"));
-        query.setSql(
-            QStringLiteral("insert into orvex.orvex_session (name, c_value, n_value) "
-                           "values (:name, :c_value, :n_value)"));
-        query.ParamByName(QStringLiteral("name")).setAsString(nome);
-        query.ParamByName(QStringLiteral("c_value")).setAsString(valor);
-        query.ParamByName(QStringLiteral("n_value")).setAsInteger(posicao);
-        query.ExecSQL();
+        erpdb::gravarLinhaSessao(*conexao, nome, valor, posicao);
     }
     QStringList nomesSessao() {
         engine::Query query(QStringLiteral("Host"));

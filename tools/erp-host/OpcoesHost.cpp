@@ -23,6 +23,7 @@ QString OpcoesHost::uso() {
     return QStringLiteral(
         "usage: erp-host [--db PATH] [--language N] [--company N] [--modal | --non-modal]\n"
         "                [--screenshot FILE] [--close-after MS] [--library PATH]\n"
+        "       erp-host [--db PATH] --test-label LAYOUT_ID --port PORT\n"
         "  --db PATH          the ERP stand-in database; created with the demo plant when missing\n"
         "  --language N       the host's LANGUAGE (1 Portuguese, 2 Spanish, 3 English)\n"
         "  --company N        the host's company (DEFAULT COMPANY)\n"
@@ -30,7 +31,10 @@ QString OpcoesHost::uso() {
         "  --screenshot FILE  write the console as PNG once it shows\n"
         "  --close-after MS   close the console MS milliseconds after it shows\n"
         "  --library PATH     the station library to load (default: the one built with "
-        "erp-host)\n");
+        "erp-host)\n"
+        "  --test-label ID    print one label of layout ID through a label job on --port PORT\n"
+        "                     (a file or device, LPTn, HOST:PORT for a network printer, PRN)\n"
+        "                     and exit with status 0 when it printed\n");
 }
 
 OpcoesHost OpcoesHost::ler(const QStringList& argumentos) {
@@ -59,11 +63,18 @@ OpcoesHost OpcoesHost::ler(const QStringList& argumentos) {
             opcoes.fecharAposMs = inteiro(opcao, valor());
         } else if (opcao == QLatin1String("--library")) {
             opcoes.biblioteca = valor();
+        } else if (opcao == QLatin1String("--test-label")) {
+            opcoes.layoutTeste = inteiro(opcao, valor());
+        } else if (opcao == QLatin1String("--port")) {
+            opcoes.portaTeste = valor();
         } else if (opcao == QLatin1String("--help") || opcao == QLatin1String("-h")) {
             falhar(QString());
         } else {
             falhar(QStringLiteral("unknown option ") + opcao);
         }
+    }
+    if (opcoes.layoutTeste && opcoes.portaTeste.isEmpty()) {
+        falhar(QStringLiteral("--test-label wants --port"));
     }
     return opcoes;
 }

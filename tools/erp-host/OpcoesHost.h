@@ -10,9 +10,11 @@ struct OpcoesHost {
     QString idioma = QStringLiteral("1");  // left as the LANGUAGE row, as the host has it
     int empresa = 1;                       // the host's company: DEFAULT COMPANY
     bool modal = true;
-    QString capturaTela;              // PNG of the console, when set
-    std::optional<int> fecharAposMs;  // close the console this long after it shows
-    QString biblioteca;               // the station library; the built one by default
+    QString capturaTela;                // PNG of the console, when set
+    std::optional<int> fecharAposMs;    // close the console this long after it shows
+    QString biblioteca;                 // the station library; the built one by default
+    std::optional<double> layoutTeste;  // print one test label of this layout and exit
+    QString portaTeste;                 // the printer port of the test label
 
     // Raises std::invalid_argument with the reason and the usage text.
     static OpcoesHost ler(const QStringList& argumentos);

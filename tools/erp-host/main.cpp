@@ -8,6 +8,8 @@
 #include "engine/Query.h"
 #include "engine/SqliteConnection.h"
 #include "erpdb/ErpDb.h"
+#include "host/Formatos.h"
+#include "labels/EtiquetaTeste.h"
 
 #include <dlfcn.h>
 #include <QApplication>
@@ -61,7 +63,8 @@ std::unique_ptr<engine::SqliteConnection> abrirBanco(const QString& caminho) {
 
 // The host's session: its company, and the connection parameter rows it leaves for the
 // library (the password is not among them: it is never stored in clear).
-void prepararSessao(const OpcoesHost& opcoes, const QString& caminhoBanco) {
+void prepararSessao(engine::Connection& conexao, const OpcoesHost& opcoes,
+                    const QString& caminhoBanco) {
     engine::Query empresa(kBancoHost);
     empresa.setSql(QStringLiteral("BEGIN ORVEX.PKG_ORVEX.SET_EMPRESA(:empresa); END;"));
     empresa.ParamByName(QStringLiteral("empresa")).setAsFloat(opcoes.empresa);
@@ -93,16 +96,9 @@ void prepararSessao(const OpcoesHost& opcoes, const QString& caminhoBanco) {
     engine::Query limpar(kBancoHost);
     limpar.setSql(QStringLiteral("delete orvex.orvex_session where name like '*BDE*%'"));
     limpar.ExecSQL();
-    engine::Query inserir(kBancoHost);
-    inserir.setSql(
-        QStringLiteral("insert into orvex.orvex_session (name, c_value, n_value) "
-                       "values (:name, :c_value, :n_value)"));
     int posicao = 0;
     for (const auto& [nome, valor] : parametros) {
-        inserir.ParamByName(QStringLiteral("name")).setAsString(QStringLiteral("*BDE*") + nome);
-        inserir.ParamByName(QStringLiteral("c_value")).setAsString(valor);
-        inserir.ParamByName(QStringLiteral("n_value")).setAsInteger(++posicao);
-        inserir.ExecSQL();
+        erpdb::gravarLinhaSessao(conexao, QStringLiteral("*BDE*") + nome, valor, ++posicao);
     }
 }
 
@@ -137,6 +133,11 @@ private:
     }
     void* m_handle = nullptr;
 };
+
+int& argcVazio() {
+    static int argc = 0;
+    return argc;
+}
 
 QWidget* consoleVisivel() {
     for (QWidget* janela : QApplication::topLevelWidgets()) {
@@ -189,12 +190,30 @@ private:
     bool m_aberto = false;
 };
 
+// One label through a real label job, on the host's own connection: the station's label
+// unit runs here as the reading thread would run it.
+int imprimirEtiquetaTeste(const OpcoesHost& opcoes) {
+    auto conexao = abrirBanco(opcoes.banco);
+    engine::Database banco(QStringLiteral("Data_Base"));
+    banco.setHandle(conexao.get());
+    host::aplicarFormatosProcesso();
+    const bool impressa = labels::ImprimirEtiquetaTeste(*opcoes.layoutTeste, opcoes.portaTeste);
+    banco.setHandle(nullptr);
+    saida() << "erp-host: test label of layout " << *opcoes.layoutTeste
+            << (impressa ? " printed on " : " not printed on ") << opcoes.portaTeste << Qt::endl;
+    return impressa ? 0 : 1;
+}
+
 int executar(const OpcoesHost& opcoes) {
     prepararAmbiente();
+    if (opcoes.layoutTeste) {
+        QCoreApplication aplicacao(argcVazio(), nullptr);
+        return imprimirEtiquetaTeste(opcoes);
+    }
     auto conexao = abrirBanco(opcoes.banco);
     engine::Database bancoHost(kBancoHost);
     bancoHost.setHandle(conexao.get());
-    prepararSessao(opcoes, QFileInfo(opcoes.banco).absoluteFilePath());
+    prepararSessao(*conexao, opcoes, QFileInfo(opcoes.banco).absoluteFilePath());
 
     Biblioteca biblioteca(opcoes.biblioteca.isEmpty() ? QStringLiteral(ERP_HOST_BIBLIOTECA)
                                                       : opcoes.biblioteca);

@@ -158,7 +158,7 @@ INSERT INTO orvex_ven.layout_exp_registro VALUES (1104, 11, 4, 0);
 INSERT INTO orvex_ven.layout_exp_registro VALUES (1105, 11, 5, 0);
 INSERT INTO orvex_ven.layout_exp_registro VALUES (1106, 11, 6, 0);
 -- (id, record, order, kind, format, width, content, name, trim)
-INSERT INTO orvex_ven.layout_exp_campo VALUES (110101, 1101, 1, 'F', NULL, NULL, '^XA^CI28^PW812^LL609', 'Início', 0);
+INSERT INTO orvex_ven.layout_exp_campo VALUES (110101, 1101, 1, 'F', NULL, NULL, '^XA^CI27^PW812^LL609', 'Início', 0);
 INSERT INTO orvex_ven.layout_exp_campo VALUES (110201, 1102, 1, 'F', NULL, NULL, '^FO30,40^A0N,40,40^FD', 'Código', 0);
 INSERT INTO orvex_ven.layout_exp_campo VALUES (110202, 1102, 2, 'V', NULL, NULL, 'CODIGO_PRODUTO', 'Código', 1);
 INSERT INTO orvex_ven.layout_exp_campo VALUES (110203, 1102, 3, 'F', NULL, NULL, '^FS', 'Código', 0);

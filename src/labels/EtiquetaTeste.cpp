@@ -1,0 +1,77 @@
+#include "EtiquetaTeste.h"
+
+#include "U_EtiquetaZPL.h"
+#include "U_GeraEtiquetaProducao.h"
+#include "engine/Query.h"
+#include "host/RotinasBanco.h"
+#include "host/RotinasEstacao.h"
+
+#include <cmath>
+
+namespace labels {
+namespace {
+
+// The first open order item with what a box of it would carry.
+TEtiqueta etiquetaDoPrimeiroItemAberto() {
+    engine::Query q;
+    q.addLine(
+        QStringLiteral("SELECT i.id_item_tabela_pcp, i.id_tabela_pcp, i.sequencial_produto,"));
+    q.addLine(QStringLiteral("       i.id_idioma, i.sexo, i.id_ordem_venda, t.id_linha_producao,"));
+    q.addLine(QStringLiteral("       t.codigo_empresa, p.codigo_produto, p.tipo_unidade_medida,"));
+    q.addLine(QStringLiteral("       NVL(p.peso_liquido, 10) peso_liquido,"));
+    q.addLine(QStringLiteral(
+        "       NVL(p.tara_producao, 0) tara, NVL(p.dias_validade, 0) dias_validade"));
+    q.addLine(QStringLiteral("  FROM orvex_pcp.item_tabela_pcp i"));
+    q.addLine(QStringLiteral("  JOIN orvex_pcp.tabela_pcp t ON t.id_tabela_pcp = i.id_tabela_pcp"));
+    q.addLine(QStringLiteral(
+        "  JOIN orvex_ven.produto p ON p.sequencial_produto = i.sequencial_produto"));
+    q.addLine(QStringLiteral(" WHERE t.situacao = 'A' AND i.situacao = 'A'"));
+    q.addLine(
+        QStringLiteral(" ORDER BY t.id_tabela_pcp, i.prioridade_producao, i.id_item_tabela_pcp"));
+    q.Open();
+    if (q.Eof()) {
+        throw ErroEtiqueta(
+            QStringLiteral("Nenhum item de ordem de produção aberto para a etiqueta de teste."));
+    }
+    const auto campo = [&](const char* nome) { return q.FieldByName(QLatin1String(nome)); };
+
+    TEtiqueta e;
+    e.imprimeTesteira = true;
+    e.qtdEtiquetas = 1;
+    e.idItemTabelaPcp = campo("ID_ITEM_TABELA_PCP").value();
+    e.idTabelaPcp = campo("ID_TABELA_PCP").value();
+    e.sequencialProduto = campo("SEQUENCIAL_PRODUTO").asFloat();
+    e.idIdioma = campo("ID_IDIOMA").value();
+    e.sexo = campo("SEXO").value();
+    e.idOrdemVenda = campo("ID_ORDEM_VENDA").value();
+    e.idLinhaProducao =
+        campo("ID_LINHA_PRODUCAO").isNull() ? 0 : campo("ID_LINHA_PRODUCAO").asFloat();
+    e.codigoEmpresa = campo("CODIGO_EMPRESA").value();
+    e.codigoProduto = campo("CODIGO_PRODUTO").asString();
+    e.unidadeMedidaProduto = campo("TIPO_UNIDADE_MEDIDA").asString();
+    e.pesoLiquido = campo("PESO_LIQUIDO").asFloat();
+    e.taraEmbalagem = campo("TARA").asFloat();
+    e.tara = e.taraEmbalagem;
+    e.pesoBruto = e.pesoLiquido + e.tara;
+    e.pesoPadraoReal = e.pesoLiquido;
+    e.qtdPC = 1;
+    const double agora = host::DataHoraServidor();
+    e.dataImpressa = agora;
+    e.dataProducao = std::floor(agora);
+    e.dataValidade = e.dataProducao + campo("DIAS_VALIDADE").asFloat();
+    e.nomeTerminal = host::NomeMaquina();
+    return e;
+}
+
+}  // namespace
+
+bool ImprimirEtiquetaTeste(double idLayout, const QString& portaImpressora) {
+    TEtiqueta e = etiquetaDoPrimeiroItemAberto();
+    e.idLayoutImpressao = idLayout;
+    e.portaImpressora = portaImpressora;
+    const auto sinal = TGeraEtiquetaTesteira::CriarEtq(e);
+    sinal->esperar();
+    return sinal->etiquetaImpressa();
+}
+
+}  // namespace labels

@@ -1,0 +1,192 @@
+#include "U_EtiquetaZPL.h"
+
+#include "MensagensEtiqueta.h"
+#include "PaginaCodigo.h"
+#include "PortaImpressora.h"
+#include "engine/FormatSettings.h"
+#include "engine/OracleDialect.h"
+#include "engine/Query.h"
+#include "host/RotinasBanco.h"
+#include "host/RotinasEstacao.h"
+
+#include <QLoggingCategory>
+#include <cmath>
+
+namespace labels {
+namespace {
+
+Q_LOGGING_CATEGORY(lcZpl, "station.labels.zpl")
+
+const QString kBanco = QStringLiteral("Data_Base");
+
+QString resolucaoDaEstacao() {
+    engine::Query q(kBanco);
+    q.addLine(QStringLiteral("select /*PRG #8214*/ B.RESOLUCAO_IMPRESSORA_ZEBRA"));
+    q.addLine(QStringLiteral("  from orvex_pcp.parametro_balanca b"));
+    q.addLine(QStringLiteral(" where b.codigo_empresa = :codigo_empresa"));
+    q.addLine(QStringLiteral("   and b.estacao = :estacao"));
+    q.ParamByName(QStringLiteral("codigo_empresa")).setAsInteger(host::EmpresaAtual().toInteger());
+    q.ParamByName(QStringLiteral("estacao")).setAsString(host::NomeMaquina());
+    q.Open();
+    return q.Eof() ? QStringLiteral("1") : q.Fields(0).asString();
+}
+
+}  // namespace
+
+engine::Variant ValorTipado(const TParametrosEtiqueta& p) {
+    if (p.valor.isNull() && p.tipoDados != TFieldType::ftUnknown) {
+        return engine::Variant::null();
+    }
+    switch (p.tipoDados) {
+        case TFieldType::ftString:
+            return engine::Variant(p.valor.toText());
+        case TFieldType::ftInteger:
+            return engine::Variant(p.valor.toInteger());
+        case TFieldType::ftFloat:
+            return engine::Variant(p.valor.toFloat());
+        case TFieldType::ftDate:
+            return engine::Variant::dateTime(std::floor(p.valor.toDateTime()));
+        case TFieldType::ftDateTime:
+            return engine::Variant::dateTime(p.valor.toDateTime());
+        case TFieldType::ftUnknown:
+            break;
+    }
+    throw ErroEtiqueta(QStringLiteral("unknown data type"));
+}
+
+QString TextoIdLayout(double idLayout) {
+    return engine::floatToText(idLayout, engine::FormatSettings::current().decimalSeparator);
+}
+
+int TParametrosEtiquetaList::Add(std::unique_ptr<TParametrosEtiqueta> Value) {
+    m_itens.push_back(std::move(Value));
+    return Count() - 1;
+}
+
+PParametrosEtiqueta TParametrosEtiquetaList::Get(int Index) const {
+    return m_itens.at(static_cast<size_t>(Index)).get();
+}
+
+PParametrosEtiqueta TParametrosEtiquetaList::GetParam(const QString& ParamName) const {
+    const QString procurado = ParamName.toUpper();
+    for (const auto& item : m_itens) {
+        if (item->nome.toUpper() == procurado) {
+            return item.get();
+        }
+    }
+    return nullptr;
+}
+
+bool TParametrosEtiquetaList::ImprimirZPL(const QString& portaImpressora, const QString& sqlFixa,
+                                          double idLayout, const QString& resolucao) const {
+    const QString id = TextoIdLayout(idLayout);
+    const QString resolucaoUsada = resolucao.isEmpty() ? resolucaoDaEstacao() : resolucao;
+
+    engine::Query layout(kBanco);
+    layout.addLine(QStringLiteral("select /*PRG #8214*/ SQL, LAYOUT_ETIQUETA,"));
+    layout.addLine(QStringLiteral("       LAYOUT_ETIQUETA_300dpi, LAYOUT_ETIQUETA_600dpi"));
+    layout.addLine(QStringLiteral("  from ORVEX_VEN.LAYOUT_EXP"));
+    layout.addLine(QStringLiteral(" where ID_LAYOUT_EXP = :ID_LAYOUT_EXP"));
+    layout.addLine(QStringLiteral("   and NOVO_LAYOUT = 1"));
+    layout.ParamByName(QStringLiteral("ID_LAYOUT_EXP")).setAsFloat(idLayout);
+    layout.Open();
+    if (layout.Eof()) {
+        throw ErroEtiqueta(mensagens::layoutZplNaoLocalizado(id));
+    }
+    const auto coluna = [&](const char* nome) {
+        return layout.FieldByName(QLatin1String(nome)).asString();
+    };
+    if (coluna("SQL").trimmed().isEmpty()) {
+        throw ErroEtiqueta(mensagens::comandoSqlVazio(id));
+    }
+    const struct {
+        const char* codigo;
+        const char* coluna;
+        const char* dpi;
+    } modelos[] = {{"1", "LAYOUT_ETIQUETA", "203"},
+                   {"2", "LAYOUT_ETIQUETA_300dpi", "300"},
+                   {"3", "LAYOUT_ETIQUETA_600dpi", "600"}};
+    QString modelo;
+    for (const auto& m : modelos) {
+        if (resolucaoUsada == QLatin1String(m.codigo)) {
+            modelo = coluna(m.coluna);
+            if (modelo.trimmed().isEmpty()) {
+                throw ErroEtiqueta(mensagens::codigoZplVazio(QLatin1String(m.dpi), id));
+            }
+        }
+    }
+
+    engine::Query dados(kBanco);
+    dados.setSql(sqlFixa.isEmpty() ? coluna("SQL") : sqlFixa);
+    const QStringList parametros = engine::parameterNamesOf(dados.text());
+    for (const QString& nome : parametros) {
+        if (GetParam(nome) == nullptr) {
+            throw ErroEtiqueta(mensagens::parametroNaoPrevisto(nome, id));
+        }
+    }
+    for (const QString& nome : parametros) {
+        const TParametrosEtiqueta& valor = *GetParam(nome);
+        try {
+            dados.ParamByName(nome).setValue(ValorTipado(valor));
+        } catch (const std::exception& e) {
+            qCDebug(lcZpl) << nome << e.what();
+            throw ErroEtiqueta(mensagens::problemaParametro(nome, valor.valor.toText(),
+                                                            static_cast<int>(valor.tipoDados)));
+        }
+    }
+
+    dados.Open();
+    const QStringList nomes = dados.fieldNames();
+    for (; !dados.Eof(); dados.Next()) {
+        std::vector<ColunaZPL> colunas;
+        colunas.reserve(static_cast<size_t>(nomes.size()));
+        for (int i = 0; i < nomes.size(); ++i) {
+            colunas.push_back({nomes[i], dados.Fields(i).asString()});
+        }
+        EnviarImpressora(PreencherModeloZPL(modelo, colunas), portaImpressora);
+        host::RegistrarUsoLayout(kBanco, idLayout);
+    }
+    return true;
+}
+
+QString PreencherModeloZPL(const QString& modelo, const std::vector<ColunaZPL>& colunas) {
+    QString texto = modelo;
+    for (const ColunaZPL& coluna : colunas) {
+        const QString simples = QStringLiteral("<<") + coluna.nome + QStringLiteral(">>");
+        if (texto.contains(simples, Qt::CaseSensitive)) {
+            texto.replace(simples, coluna.texto, Qt::CaseInsensitive);
+        }
+        const QString unicode = QStringLiteral("<<UNICODE ") + coluna.nome + QStringLiteral(">>");
+        if (texto.contains(unicode, Qt::CaseSensitive)) {
+            texto.replace(unicode, host::HexParaTexto(paraPaginaCodigo(coluna.texto)),
+                          Qt::CaseInsensitive);
+        }
+    }
+    return texto;
+}
+
+void EnviarImpressora(const QString& texto, const QString& portaImpressora) {
+    if (texto.trimmed().isEmpty()) {
+        return;
+    }
+    PortaImpressora porta(portaImpressora, PortaImpressora::NomesPadrao::SoTsprn);
+    if (!porta.atribuir()) {
+        qCWarning(lcZpl) << portaImpressora << porta.erro();
+        throw ErroEtiqueta(mensagens::abrirConexaoPorta(portaImpressora));
+    }
+    if (!porta.abrir()) {
+        qCWarning(lcZpl) << portaImpressora << porta.erro();
+        throw ErroEtiqueta(mensagens::abrirPorta(portaImpressora));
+    }
+    if (!porta.gravar((texto + QStringLiteral("\r\n")).toUtf8())) {
+        qCWarning(lcZpl) << portaImpressora << porta.erro();
+        porta.fechar();
+        throw ErroEtiqueta(mensagens::enviarDados());
+    }
+    if (!porta.fechar()) {
+        qCWarning(lcZpl) << portaImpressora << porta.erro();
+        throw ErroEtiqueta(mensagens::fecharConexao());
+    }
+}
+
+}  // namespace labels

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "TEtiqueta.h"
+
+#include <QString>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace engine {
+class Query;
+}
+
+namespace labels {
+
+// A label job's completion signal, shared between the job and whoever waits for it, so
+// that it stays readable after the job has released itself. Also carries the request
+// to end the job (checked before each copy). Any thread may call.
+class SinalProcesso {
+public:
+    bool terminado() const { return m_terminado.load(); }
+    // Waits until the job has finished or the time has passed; true when finished.
+    bool esperar(std::chrono::milliseconds limite) const;
+    void esperar() const;
+
+    void pedirTermino() { m_terminoPedido.store(true); }
+    bool terminoPedido() const { return m_terminoPedido.load(); }
+
+    // Once finished: true when the job produced every copy and printed the main layout of
+    // each (or was not asked to print); false when a copy's main layout did not print or
+    // the job ended early. A box whose label did not print must not read as done.
+    bool etiquetaImpressa() const { return m_impressa.load(); }
+
+    // Set by the job, the completion last of all.
+    void marcarImpressa(bool impressa) { m_impressa.store(impressa); }
+    void marcarTerminado();
+
+private:
+    std::atomic<bool> m_terminado{false};
+    std::atomic<bool> m_terminoPedido{false};
+    std::atomic<bool> m_impressa{false};
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_condicao;
+};
+
+// The process-wide print lock: direct-port label jobs hold it for their whole run, copies
+// included; spooler jobs never take it. Lives until the process ends.
+std::mutex& SecaoCriticaImpressao();
+
+// A label job: on its own thread, it gives the box a number when it has none, prints the
+// main and then the secondary layout of its copy of the record, and pauses 800 ms after a
+// good print, once per copy. Messages reach the operator through the operator seam, and
+// the job waits until each is closed. The job releases itself when it ends.
+class TGeraEtiquetaTesteira {
+public:
+    // Starts a job with a copy of etq (taken before the job runs; the caller may reuse its
+    // record at once) and returns its completion signal, the only thing the caller may
+    // watch. etqInterna asks for internal-label mode, which this system never uses.
+    static std::shared_ptr<SinalProcesso> CriarEtq(const TEtiqueta& etq, bool etqInterna = false);
+
+    // How the job pauses after a good print; tests replace it to see the pauses. Null
+    // restores the real sleep. Process-wide.
+    using Espera = std::function<void(std::chrono::milliseconds)>;
+    static void definirEspera(Espera espera);
+
+    ~TGeraEtiquetaTesteira();
+    TGeraEtiquetaTesteira(const TGeraEtiquetaTesteira&) = delete;
+    TGeraEtiquetaTesteira& operator=(const TGeraEtiquetaTesteira&) = delete;
+
+private:
+    // Ends the job after its message was shown: the remaining copies are not produced.
+    struct FimDoTrabalho {};
+
+    TGeraEtiquetaTesteira(const TEtiqueta& etq, bool etqInterna);
+
+    void Execute();
+    bool Terminated() const { return FprocessoTerminado->terminoPedido(); }
+    QString GerarNumeroCaixa();
+    bool ImprimirEtiqueta(bool secundaria);
+    bool ImprimirLayoutNovo(double idLayout, const QString& sqlLayout);
+    bool ImprimirLayoutAntigo(double idLayout, const engine::Query& layout);
+    QString TextoImpressaoUnica(engine::Query& completo) const;
+    void GravarArquivoImpressao(const QString& arquivo, engine::Query& completo) const;
+    QString NomeArquivoImpressao() const;
+
+    // Shows mensagemSincronizada (font tamanhoFonteMsg, error sound when disparaSomErro).
+    void MostrarMensagem();
+    void Avisar(const QString& texto, int tamanhoFonte, bool somErro);
+
+    bool etiquetaImpressa = false;
+    bool Impressaodll = false;
+    QString mensagemSincronizada;
+    int tamanhoFonteMsg = 0;
+    bool disparaSomErro = false;
+    TEtiqueta etiqueta;
+    QString dataBaseNameThread;
+    std::shared_ptr<SinalProcesso> FprocessoTerminado;
+};
+
+}  // namespace labels

@@ -1,0 +1,231 @@
+// Print transport: EnviarImpressora, ImprimirArquivoPorta and ImprimirArquivoSpool against
+// real files, a loopback raw-TCP printer and a private CUPS daemon.
+#include "CupsPrivado.h"
+#include "OuvinteTcp.h"
+#include "labels/MensagensEtiqueta.h"
+#include "labels/TransporteArquivo.h"
+#include "labels/U_EtiquetaZPL.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace labels;
+
+namespace {
+
+struct Aviso {
+    QString texto;
+    int fonte;
+    bool som;
+};
+
+class Transporte : public ::testing::Test {
+protected:
+    QString caminho(const QString& nome) const { return m_pasta.filePath(nome); }
+    QByteArray ler(const QString& nome) const {
+        QFile f(caminho(nome));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    QString gravarArquivo(const QString& nome, const QByteArray& conteudo) const {
+        QFile f(caminho(nome));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(conteudo);
+        return caminho(nome);
+    }
+    Mensageiro mensageiro() {
+        return [this](const QString& texto, int fonte, bool som) {
+            m_avisos.push_back({texto, fonte, som});
+        };
+    }
+
+    QTemporaryDir m_pasta;
+    std::vector<Aviso> m_avisos;
+};
+
+// "ação" in Windows-1252.
+const QByteArray kAcaoCp1252("a\xE7\xE3o");
+
+TEST_F(Transporte, EnviarImpressoraWritesUtf8AndCrLfReplacingWhatThePortHeld) {
+    gravarArquivo(QStringLiteral("porta"), "old content that is longer");
+    EnviarImpressora(QStringLiteral("^XA^FDação^XZ"), caminho(QStringLiteral("porta")));
+    EXPECT_EQ(ler(QStringLiteral("porta")), QByteArray("^XA^FDa\xC3\xA7\xC3\xA3o^XZ\r\n"));
+
+    EnviarImpressora(QStringLiteral("  \r\n "), caminho(QStringLiteral("branco")));
+    EXPECT_FALSE(QFile::exists(caminho(QStringLiteral("branco"))));
+}
+
+TEST_F(Transporte, EnviarImpressoraReachesLptThroughThePortMap) {
+    QDir().mkpath(caminho(QStringLiteral("mapa")));
+    gravarArquivo(QStringLiteral("lp0"), "");
+    ASSERT_TRUE(QFile::link(caminho(QStringLiteral("lp0")), caminho(QStringLiteral("mapa/LPT1"))));
+    qputenv("STATION_PORT_MAP", QFile::encodeName(caminho(QStringLiteral("mapa"))));
+    EnviarImpressora(QStringLiteral("^XA^XZ"), QStringLiteral("LPT1"));
+    qunsetenv("STATION_PORT_MAP");
+    EXPECT_EQ(ler(QStringLiteral("lp0")), QByteArray("^XA^XZ\r\n"));
+}
+
+TEST_F(Transporte, EnviarImpressoraFailsWithTheStepMessage) {
+    const QString porta = caminho(QStringLiteral("sem/pasta/porta"));
+    try {
+        EnviarImpressora(QStringLiteral("^XA^XZ"), porta);
+        FAIL() << "no error";
+    } catch (const ErroEtiqueta& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Problemas ao abrir a porta ") + porta +
+                                   QStringLiteral(" da impressora !"));
+    }
+}
+
+TEST_F(Transporte, EnviarImpressoraSendsToARawTcpPrinter) {
+    OuvinteTcp impressora;
+    EnviarImpressora(QStringLiteral("^XA^FDação^XZ"),
+                     QStringLiteral("tcp://127.0.0.1:%1").arg(impressora.porta()));
+    ASSERT_TRUE(impressora.esperar(1));
+    EXPECT_EQ(impressora.recebidos().front(), QByteArray("^XA^FDa\xC3\xA7\xC3\xA3o^XZ\r\n"));
+}
+
+TEST_F(Transporte, ARawTcpPrinterThatRefusesIsNamedInTheError) {
+    quint16 portaFechada;
+    {
+        OuvinteTcp efemero;
+        portaFechada = efemero.porta();
+    }
+    const QString porta = QStringLiteral("tcp://127.0.0.1:%1").arg(portaFechada);
+    try {
+        EnviarImpressora(QStringLiteral("^XA^XZ"), porta);
+        FAIL() << "no error";
+    } catch (const ErroEtiqueta& e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("Problemas ao abrir a porta tcp://127.0.0.1:%1 da impressora !")
+                      .arg(portaFechada));
+    }
+    for (const QString& invalida : {QStringLiteral("tcp://"), QStringLiteral("tcp://host:porta")}) {
+        try {
+            EnviarImpressora(QStringLiteral("^XA^XZ"), invalida);
+            FAIL() << "no error for " << invalida.toStdString();
+        } catch (const ErroEtiqueta& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Problemas ao abrir conexão com a porta ") +
+                                       invalida + QStringLiteral(" da impressora !"));
+        }
+    }
+}
+
+TEST_F(Transporte, ImprimirArquivoPortaJoinsTheLinesInTheStationCodePage) {
+    const QString arquivo =
+        gravarArquivo(QStringLiteral("etiqueta_1"), "^XA\r\n^FD" + kAcaoCp1252 + "^FS\r\n^XZ\r\n");
+    EXPECT_FALSE(ImprimirArquivoPorta(arquivo, caminho(QStringLiteral("porta")), mensageiro()));
+    EXPECT_EQ(ler(QStringLiteral("porta")), "^XA^FD" + kAcaoCp1252 + "^FS^XZ\r\n");
+    EXPECT_TRUE(m_avisos.empty());
+}
+
+TEST_F(Transporte, ImprimirArquivoPortaEdgeCases) {
+    // An empty print file counts as printed and sends nothing.
+    const QString vazio = gravarArquivo(QStringLiteral("vazio"), "");
+    EXPECT_FALSE(ImprimirArquivoPorta(vazio, caminho(QStringLiteral("porta")), mensageiro()));
+    EXPECT_FALSE(QFile::exists(caminho(QStringLiteral("porta"))));
+
+    // A missing print file fails without a message.
+    EXPECT_TRUE(ImprimirArquivoPorta(caminho(QStringLiteral("nao_existe")),
+                                     caminho(QStringLiteral("porta")), mensageiro()));
+    EXPECT_TRUE(m_avisos.empty());
+
+    // "prn" in lower case is a file of that name, not the default printer.
+    const QString arquivo = gravarArquivo(QStringLiteral("etiqueta"), "^XA^XZ\r\n");
+    const QString anterior = QDir::currentPath();
+    QDir::setCurrent(m_pasta.path());
+    EXPECT_FALSE(ImprimirArquivoPorta(arquivo, QStringLiteral("prn"), mensageiro()));
+    QDir::setCurrent(anterior);
+    EXPECT_EQ(ler(QStringLiteral("prn")), QByteArray("^XA^XZ\r\n"));
+
+    // A port that cannot be opened is reported (font 20, error sound) and fails.
+    const QString porta = caminho(QStringLiteral("sem/pasta"));
+    EXPECT_TRUE(ImprimirArquivoPorta(arquivo, porta, mensageiro()));
+    ASSERT_EQ(m_avisos.size(), 1u);
+    EXPECT_EQ(m_avisos[0].texto, QStringLiteral("Problemas ao abrir a porta ") + porta +
+                                     QStringLiteral(" da impressora !"));
+    EXPECT_EQ(m_avisos[0].fonte, 20);
+    EXPECT_TRUE(m_avisos[0].som);
+}
+
+TEST_F(Transporte, ImprimirArquivoPortaSendsToARawTcpPrinter) {
+    OuvinteTcp impressora;
+    const QString arquivo =
+        gravarArquivo(QStringLiteral("etiqueta"), "^XA\r\n^FD" + kAcaoCp1252 + "^XZ\r\n");
+    EXPECT_FALSE(ImprimirArquivoPorta(
+        arquivo, QStringLiteral("tcp://127.0.0.1:%1").arg(impressora.porta()), mensageiro()));
+    ASSERT_TRUE(impressora.esperar(1));
+    EXPECT_EQ(impressora.recebidos().front(), "^XA^FD" + kAcaoCp1252 + "^XZ\r\n");
+}
+
+// The default printer and the spooler: a private CUPS daemon whose default queue forwards
+// to a loopback printer.
+class TransporteCups : public Transporte {
+protected:
+    void SetUp() override {
+        const QString motivo = CupsPrivado::motivoParaPular();
+        if (!motivo.isEmpty()) {
+            GTEST_SKIP() << motivo.toStdString();
+        }
+    }
+};
+
+TEST_F(TransporteCups, TsprnAndPrnPrintOnTheDefaultPrinter) {
+    OuvinteTcp impressora;
+    CupsPrivado cups(impressora.porta());
+    cups.usar();
+
+    EnviarImpressora(QStringLiteral("^XA^FDação^XZ"), QStringLiteral("TSPRN"));
+    ASSERT_TRUE(impressora.esperar(1));
+    EXPECT_EQ(impressora.recebidos()[0], QByteArray("^XA^FDa\xC3\xA7\xC3\xA3o^XZ\r\n"));
+
+    const QString arquivo =
+        gravarArquivo(QStringLiteral("etiqueta"), "^XA\r\n^FD" + kAcaoCp1252 + "^XZ\r\n");
+    EXPECT_FALSE(ImprimirArquivoPorta(arquivo, QStringLiteral("PRN"), mensageiro()));
+    ASSERT_TRUE(impressora.esperar(2));
+    EXPECT_EQ(impressora.recebidos()[1], "^XA^FD" + kAcaoCp1252 + "^XZ\r\n");
+    EXPECT_TRUE(m_avisos.empty());
+}
+
+TEST_F(TransporteCups, TheSpoolerGetsThePrintFileUnchanged) {
+    OuvinteTcp impressora;
+    CupsPrivado cups(impressora.porta());
+    cups.usar();
+
+    const QByteArray conteudo = "^XA\n^FD" + kAcaoCp1252 + "^FS\r\n^XZ";
+    const QString arquivo = gravarArquivo(QStringLiteral("etiqueta_00004711"), conteudo);
+    EXPECT_EQ(ImprimirArquivoSpool(arquivo, QString(), mensageiro()), 0);
+    ASSERT_TRUE(impressora.esperar(1));
+    EXPECT_EQ(impressora.recebidos()[0], conteudo);
+    EXPECT_TRUE(m_avisos.empty());
+}
+
+TEST_F(TransporteCups, WithoutADefaultPrinterTheSpoolerAndTsprnFail) {
+    CupsPrivado cups(0);
+    cups.usar();
+
+    const QString arquivo = gravarArquivo(QStringLiteral("etiqueta"), "^XA^XZ");
+    EXPECT_NE(ImprimirArquivoSpool(arquivo, QString(), mensageiro()), 0);
+    ASSERT_EQ(m_avisos.size(), 1u);
+    EXPECT_EQ(
+        m_avisos[0].texto,
+        QStringLiteral("Impressora Padrão não localizada !\rCaso não exista impressora Padrão "
+                       "Instale uma ou use impressão diretamente para porta da Impressora "
+                       "selecionando por exemplo a porta \"LPT1\"!"));
+    EXPECT_EQ(m_avisos[0].fonte, 9);
+    EXPECT_TRUE(m_avisos[0].som);
+
+    try {
+        EnviarImpressora(QStringLiteral("^XA^XZ"), QStringLiteral("TSPRN"));
+        FAIL() << "no error";
+    } catch (const ErroEtiqueta& e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("Problemas ao abrir conexão com a porta TSPRN da impressora !"));
+    }
+    EXPECT_TRUE(ImprimirArquivoPorta(arquivo, QStringLiteral("PRN"), mensageiro()));
+    EXPECT_EQ(m_avisos.back().texto,
+              QStringLiteral("Problemas ao abrir conexão com a porta PRN da impressora !"));
+}
+
+}  // namespace
