@@ -162,7 +162,8 @@ void TF_Erro::Copiarinformaestcnicas1Click() {
 }
 
 void CriarDialogoErro() {
-    if (!F_Erro) {
+    // Windows need a windowed application; without one errors go to the operator.
+    if (!F_Erro && qobject_cast<QApplication*>(QCoreApplication::instance())) {
         F_Erro = new TF_Erro;
     }
 }
@@ -171,6 +172,9 @@ void InstalarDialogoErro() {
     CriarDialogoErro();
     host::instalarTratadorErros([](const QString& mensagem) {
         try {
+            if (!F_Erro) {
+                throw std::runtime_error("o diálogo de erro não existe");
+            }
             F_Erro->Translate(mensagem);
         } catch (const std::exception& falha) {
             // The handler's own failure (the lookup lost its connection, say) must not
