@@ -23,6 +23,7 @@ QString OpcoesHost::uso() {
     return QStringLiteral(
         "usage: erp-host [--db PATH] [--language N] [--company N] [--modal | --non-modal]\n"
         "                [--screenshot FILE] [--close-after MS] [--library PATH]\n"
+        "                [--line ID] [--date DD/MM/YYYY]\n"
         "       erp-host [--db PATH] --test-label LAYOUT_ID --port PORT\n"
         "  --db PATH          the ERP stand-in database; created with the demo plant when missing\n"
         "  --language N       the host's LANGUAGE (1 Portuguese, 2 Spanish, 3 English)\n"
@@ -32,6 +33,8 @@ QString OpcoesHost::uso() {
         "  --close-after MS   close the console MS milliseconds after it shows\n"
         "  --library PATH     the station library to load (default: the one built with "
         "erp-host)\n"
+        "  --line ID          choose the line ID in the console once it opens and load its grid\n"
+        "  --date DD/MM/YYYY  the console's production date (with --line, or today's line list)\n"
         "  --test-label ID    print one label of layout ID through a label job on --port PORT\n"
         "                     (a file or device, LPTn, HOST:PORT for a network printer, PRN)\n"
         "                     and exit with status 0 when it printed\n");
@@ -57,6 +60,14 @@ OpcoesHost OpcoesHost::ler(const QStringList& argumentos) {
             opcoes.modal = true;
         } else if (opcao == QLatin1String("--non-modal")) {
             opcoes.modal = false;
+        } else if (opcao == QLatin1String("--line")) {
+            opcoes.linha = inteiro(opcao, valor());
+        } else if (opcao == QLatin1String("--date")) {
+            const QString texto = valor();
+            opcoes.data = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
+            if (!opcoes.data.isValid()) {
+                falhar(opcao + QStringLiteral(" wants a date dd/mm/yyyy, not ") + texto);
+            }
         } else if (opcao == QLatin1String("--screenshot")) {
             opcoes.capturaTela = valor();
         } else if (opcao == QLatin1String("--close-after")) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -15,6 +16,8 @@ struct OpcoesHost {
     QString biblioteca;                 // the station library; the built one by default
     std::optional<double> layoutTeste;  // print one test label of this layout and exit
     QString portaTeste;                 // the printer port of the test label
+    std::optional<int> linha;           // the console's line (id_linha_producao), chosen once open
+    QDate data;                         // the console's production date, when valid
 
     // Raises std::invalid_argument with the reason and the usage text.
     static OpcoesHost ler(const QStringList& argumentos);

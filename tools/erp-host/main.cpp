@@ -167,6 +167,7 @@ private:
         m_procura.stop();
         m_aberto = true;
         saida() << "erp-host: console open: " << console->windowTitle() << Qt::endl;
+        escolherLinhaEData(console);
         if (!m_opcoes.capturaTela.isEmpty()) {
             if (console->grab().save(m_opcoes.capturaTela, "PNG")) {
                 saida() << "erp-host: screenshot written to " << m_opcoes.capturaTela << Qt::endl;
@@ -183,6 +184,26 @@ private:
                 }
             });
         }
+    }
+
+    // --line and --date, through the console's own entry points for a driving host.
+    void escolherLinhaEData(QWidget* console) {
+        if (m_opcoes.data.isValid()) {
+            QMetaObject::invokeMethod(console, "definirData", Q_ARG(QDate, m_opcoes.data));
+        }
+        if (!m_opcoes.linha) {
+            return;
+        }
+        bool escolhida = false;
+        QMetaObject::invokeMethod(console, "escolherLinhaPorId", Q_RETURN_ARG(bool, escolhida),
+                                  Q_ARG(double, *m_opcoes.linha));
+        if (!escolhida) {
+            QTextStream(stderr) << "erp-host: the console has no line " << *m_opcoes.linha
+                                << Qt::endl;
+            return;
+        }
+        QMetaObject::invokeMethod(console, "btnatualizarClick");
+        saida() << "erp-host: line " << *m_opcoes.linha << " chosen" << Qt::endl;
     }
 
     OpcoesHost m_opcoes;
