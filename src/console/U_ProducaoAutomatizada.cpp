@@ -176,9 +176,12 @@ void TF_ProducaoAutomatizada::montarTela() {
     cxGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cxGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     cxGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    cxGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // The columns fit the width: the two texts share what the others leave.
+    cxGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    cxGrid1->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
     cxGrid1->horizontalHeader()->setSectionResizeMode(ModeloGrade::kColunaMensagem,
                                                       QHeaderView::Stretch);
+    cxGrid1->setWordWrap(false);
     cxGrid1->verticalHeader()->hide();
     cxGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     cxGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
