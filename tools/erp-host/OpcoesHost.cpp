@@ -23,7 +23,7 @@ QString OpcoesHost::uso() {
     return QStringLiteral(
         "usage: erp-host [--db PATH] [--language N] [--company N] [--modal | --non-modal]\n"
         "                [--screenshot FILE] [--close-after MS] [--library PATH]\n"
-        "                [--line ID] [--date DD/MM/YYYY]\n"
+        "                [--line ID] [--date DD/MM/YYYY] [--error-table-pdf FILE]\n"
         "       erp-host [--db PATH] --test-label LAYOUT_ID --port PORT\n"
         "  --db PATH          the ERP stand-in database; created with the demo plant when missing\n"
         "  --language N       the host's LANGUAGE (1 Portuguese, 2 Spanish, 3 English)\n"
@@ -35,6 +35,8 @@ QString OpcoesHost::uso() {
         "erp-host)\n"
         "  --line ID          choose the line ID in the console once it opens and load its grid\n"
         "  --date DD/MM/YYYY  the console's production date (with --line, or today's line list)\n"
+        "  --error-table-pdf FILE  write the console's error table report to FILE as PDF and "
+        "exit\n"
         "  --test-label ID    print one label of layout ID through a label job on --port PORT\n"
         "                     (a file or device, LPTn, HOST:PORT for a network printer, PRN)\n"
         "                     and exit with status 0 when it printed\n");
@@ -68,6 +70,8 @@ OpcoesHost OpcoesHost::ler(const QStringList& argumentos) {
             if (!opcoes.data.isValid()) {
                 falhar(opcao + QStringLiteral(" wants a date dd/mm/yyyy, not ") + texto);
             }
+        } else if (opcao == QLatin1String("--error-table-pdf")) {
+            opcoes.tabelaErrosPdf = valor();
         } else if (opcao == QLatin1String("--screenshot")) {
             opcoes.capturaTela = valor();
         } else if (opcao == QLatin1String("--close-after")) {

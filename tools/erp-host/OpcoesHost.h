@@ -18,6 +18,7 @@ struct OpcoesHost {
     QString portaTeste;                 // the printer port of the test label
     std::optional<int> linha;           // the console's line (id_linha_producao), chosen once open
     QDate data;                         // the console's production date, when valid
+    QString tabelaErrosPdf;             // write the console's error table as PDF and exit
 
     // Raises std::invalid_argument with the reason and the usage text.
     static OpcoesHost ler(const QStringList& argumentos);

@@ -176,6 +176,10 @@ private:
                     << "erp-host: cannot write " << m_opcoes.capturaTela << Qt::endl;
             }
         }
+        if (!m_opcoes.tabelaErrosPdf.isEmpty()) {
+            escreverTabelaErros(console);
+            return;
+        }
         if (m_opcoes.fecharAposMs) {
             QPointer<QWidget> alvo(console);
             QTimer::singleShot(*m_opcoes.fecharAposMs, this, [alvo] {
@@ -206,6 +210,25 @@ private:
         saida() << "erp-host: line " << *m_opcoes.linha << " chosen" << Qt::endl;
     }
 
+    // --error-table-pdf: the console writes its error table, then it closes.
+    void escreverTabelaErros(QWidget* console) {
+        bool escrita = false;
+        QMetaObject::invokeMethod(console, "gerarTabelaErrosPdf", Q_RETURN_ARG(bool, escrita),
+                                  Q_ARG(QString, m_opcoes.tabelaErrosPdf));
+        if (escrita) {
+            saida() << "erp-host: error table written to " << m_opcoes.tabelaErrosPdf << Qt::endl;
+        } else {
+            QTextStream(stderr) << "erp-host: cannot write " << m_opcoes.tabelaErrosPdf << Qt::endl;
+            m_falhou = true;
+        }
+        console->close();
+    }
+
+public:
+    bool falhou() const { return m_falhou; }
+
+private:
+    bool m_falhou = false;
     OpcoesHost m_opcoes;
     QTimer m_procura;
     bool m_aberto = false;
@@ -239,6 +262,7 @@ int executar(const OpcoesHost& opcoes) {
     Biblioteca biblioteca(opcoes.biblioteca.isEmpty() ? QStringLiteral(ERP_HOST_BIBLIOTECA)
                                                       : opcoes.biblioteca);
     biblioteca.DBSync(nullptr, conexao.get(), nullptr);
+    bool falhou = false;
     {
         // The library made the application object when it loaded: the host has none.
         ObservadorConsole observador(opcoes);
@@ -249,10 +273,11 @@ int executar(const OpcoesHost& opcoes) {
                 QApplication::exec();
             }
         }
+        falhou = observador.falhou();
     }
     biblioteca.LibExit();
     bancoHost.setHandle(nullptr);
-    return 0;
+    return falhou ? 1 : 0;
 }
 
 }  // namespace
