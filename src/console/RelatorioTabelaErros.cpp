@@ -14,9 +14,9 @@ RelatorioTabelaErros::RelatorioTabelaErros()
     m_relatorio.margensMm = QMarginsF(6.35, 6.35, 6.35, 6.35);
     m_relatorio.titulo = QStringLiteral("Tabela de Erros do PLC / ERP");
     m_relatorio.colunas = {
-        {QStringLiteral("Código DataMatrix"), 0.17, Qt::AlignHCenter},
-        {QStringLiteral("Descrição do Erro"), 0.43, Qt::AlignLeft, true},
-        {QString(), 0.40, Qt::AlignHCenter, true},
+        {QStringLiteral("Código DataMatrix"), 0.15, Qt::AlignHCenter},
+        {QStringLiteral("Descrição do Erro"), 0.38, Qt::AlignLeft, true},
+        {QString(), 0.47, Qt::AlignHCenter, true},
     };
     m_relatorio.antesDeImprimir = [this](dialogs::RelatorioTabela&) { ppRListErrorBeforePrint(); };
     m_relatorio.rodape = [](int pagina, int total) -> std::array<QString, 3> {
