@@ -3,6 +3,7 @@
 #include "CatalogoErros.h"
 #include "ConsultasConsole.h"
 #include "host/RotinasEstacao.h"
+#include "host/TratadorErros.h"
 
 #ifdef CONSOLE_COM_DEVICES
 #include "devices/ParametrizacaoPeriferico.h"
@@ -51,7 +52,9 @@ ModeloConsole::ModeloConsole(QObject* parent)
     montarQ_Processo(Q_Processo);
     montarMainTable(MainTable);
     TimerThread.setInterval(kIntervaloTimerThread);
-    connect(&TimerThread, &QTimer::timeout, this, [this] { TimerThreadTimer(); });
+    // A failed restart (the new thread cannot be created) goes to the error dialog.
+    connect(&TimerThread, &QTimer::timeout, this,
+            [this] { host::executarProtegido([this] { TimerThreadTimer(); }); });
 }
 
 ModeloConsole::~ModeloConsole() {
