@@ -1,4 +1,5 @@
 #include "dialogs/U_Erro.h"
+#include "dialogs/U_ProcessarContabilizacaoInconsistencia.h"
 #include "engine/Database.h"
 #include "engine/Query.h"
 #include "engine/ServerObjects.h"
@@ -11,7 +12,10 @@
 #include <gtest/gtest.h>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <mutex>
@@ -151,6 +155,36 @@ TEST_F(ErroTest, AnAccountingErrorListsTheInconsistenciesThenClearsThem) {
     EXPECT_EQ(operador->mensagens[0].titulo, QStringLiteral("Inconsistências Contábeis"));
     EXPECT_TRUE(operador->mensagens[0].texto.startsWith(QStringLiteral("Total:2")));
     EXPECT_EQ(inconsistenciasGravadas(), 0);
+}
+
+TEST_F(ErroTest, TheInconsistencyReportOnA4WithItsHeader) {
+    executar(QStringLiteral(
+        "INSERT INTO orvex_fis.inconsistencia_contabilizacao (id_inconsistencia, codigo_empresa, "
+        "data, chave, especie, documento, descricao_erro) VALUES (1, 1, SYSDATE, 'LE-9', 'PRD', "
+        "'1009', 'Conta contábil 3.1.01 sem centro de custo')"));
+    dialogs::TF_ProcessarContabilizacaoInconsistencia formulario;
+    formulario.carregarGrade();
+    EXPECT_EQ(formulario.lblTotal->text(), QStringLiteral("Total:1"));
+    dialogs::RelatorioTabela relatorio = formulario.montarRelatorio();
+    EXPECT_EQ(relatorio.linhas.size(), 1u);
+    const QString pdf = m_pasta.filePath(QStringLiteral("inconsistencias.pdf"));
+    dialogs::imprimirEmPdf(relatorio, pdf);
+    const QString ferramenta = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (ferramenta.isEmpty()) {
+        GTEST_SKIP() << "pdftotext is not installed";
+    }
+    QProcess texto;
+    texto.start(ferramenta, {pdf, QStringLiteral("-")});
+    texto.waitForFinished(-1);
+    const QString pagina = QString::fromUtf8(texto.readAllStandardOutput());
+    for (const QString& esperado :
+         {QStringLiteral("Relação Inconsistências Contabilização"),
+          QStringLiteral("Empresa: ") + formulario.sEmpresaContabil,
+          QStringLiteral("Período: ") + formulario.sPeriodoContabil,
+          QStringLiteral("Conta contábil 3.1.01 sem centro de custo"), QStringLiteral("Pag.: 1")}) {
+        EXPECT_TRUE(pagina.contains(esperado)) << esperado.toStdString();
+    }
+    EXPECT_TRUE(formulario.sPeriodoContabil.contains(QStringLiteral(" a ")));
 }
 
 TEST_F(ErroTest, AFailingLookupPropagatesAndTheInstalledHandlerContainsIt) {
