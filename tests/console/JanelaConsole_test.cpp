@@ -1,7 +1,10 @@
 #include "ConsoleFixture.h"
 
 #include "console/U_ProducaoAutomatizada.h"
+#include "dialogs/NumEdit.h"
+#include "dialogs/U_Preview.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -10,6 +13,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 using console::TF_ProducaoAutomatizada;
 namespace textos = console::textos;
@@ -101,6 +105,37 @@ TEST_F(JanelaConsoleTest, ClosingWhileAThreadFinishesNeverReachesTheFreedWindow)
     encerrarThread(0);
     processarEventos();
     SUCCEED();
+}
+
+TEST_F(JanelaConsoleTest, TheErrorTableButtonShowsTheReportInThePreview) {
+    auto janela = abrir();
+    int leiturasLogo = 0;
+    janela->relatorioErros().lerLogotipo = [&]() -> std::optional<QImage> {
+        ++leiturasLogo;
+        return std::nullopt;
+    };
+    for (int vez = 0; vez < 2; ++vez) {
+        int paginas = 0;
+        QString titulo;
+        QTimer procura;
+        QObject::connect(&procura, &QTimer::timeout, [&] {
+            auto* preview = qobject_cast<dialogs::TF_Preview*>(QApplication::activeModalWidget());
+            if (!preview) {
+                return;
+            }
+            procura.stop();
+            preview->NumEdit1->setFocus();
+            paginas = preview->totalPaginas();
+            titulo = preview->windowTitle();
+            preview->reject();
+        });
+        procura.start(10);
+        QTest::mouseClick(janela->btnTabelaErros, Qt::LeftButton);
+        EXPECT_EQ(titulo, QStringLiteral("Visualização"));
+        EXPECT_GE(paginas, 1);
+    }
+    EXPECT_EQ(leiturasLogo, 1);  // once per console
+    EXPECT_EQ(janela->relatorioErros().Q_ListError().RecordCount(), 30);
 }
 
 TEST_F(JanelaConsoleTest, TheHostChoosesTheLineAndTheDate) {
