@@ -383,6 +383,8 @@ UNION ALL SELECT 2, 1, 1, 0, 'I', '127.0.0.1', 4001, 0, NULL, 0, 0 FROM DUAL
 UNION ALL SELECT 3, 2, 1, 1, 'S', NULL, NULL, 0, 'COM3', 0, 0 FROM DUAL;
 
 -- Today's recorded box events, oldest first ---------------------------------------------
+-- Their times are fractions of the time elapsed today, so they stay today's whenever the
+-- demo is created, also just after midnight.
 -- Event strings: product (9), pre-label (10), temperature, line kind, filler, pieces (2),
 -- a blank and the gross weight in grams followed by "g".
 
@@ -395,13 +397,13 @@ INSERT INTO orvex_pcp.lote_entrada (id_lote_entrada, numero_caixa, data_producao
 VALUES (orvex_pcp.sq_lote_entrada.NEXTVAL,
         LPAD(orvex_pcp.sq_numero_caixa.NEXTVAL, 8, '0') || '012', TRUNC(SYSDATE), 101,
         12.030, 10, 'PRD', TRUNC(SYSDATE) + 45, 12, '1', 0.450, 1, 101, 0, 0.450,
-        SYSDATE - 0.03, USER, 14, TRUNC(SYSDATE), 'M', 'P', :ESTACAO, 1001, 10011, 1, 1234,
+        TRUNC(SYSDATE) + (SYSDATE - TRUNC(SYSDATE)) * 0.70, USER, 14, TRUNC(SYSDATE), 'M', 'P', :ESTACAO, 1001, 10011, 1, 1234,
         TRUNC(SYSDATE));
 INSERT INTO orvex_pcp.producao_automatica (id_producao_automatica, id_linha_producao,
     id_pre_etiqueta, id_lote_entrada, id_tabela_pcp, data_producao, data_criacao,
     usuario_criacao, string_plc, mensagem_erro)
 SELECT orvex_pcp.sq_producao_automatica.NEXTVAL, 1, 1000101, MAX(id_lote_entrada), 1001,
-       TRUNC(SYSDATE), SYSDATE - 0.03, USER, '000100101000100010101012 12480g',
+       TRUNC(SYSDATE), TRUNC(SYSDATE) + (SYSDATE - TRUNC(SYSDATE)) * 0.70, USER, '000100101000100010101012 12480g',
        'Gerado Lote Entrada'
   FROM orvex_pcp.lote_entrada;
 
@@ -414,20 +416,20 @@ INSERT INTO orvex_pcp.lote_entrada (id_lote_entrada, numero_caixa, data_producao
 VALUES (orvex_pcp.sq_lote_entrada.NEXTVAL,
         LPAD(orvex_pcp.sq_numero_caixa.NEXTVAL, 8, '0') || '012', TRUNC(SYSDATE), 102,
         20.000, 10, 'PRD', TRUNC(SYSDATE) + 45, 10, '1', 0.150, 1, 101, 0.100, 0.600,
-        SYSDATE - 0.025, USER, 14, TRUNC(SYSDATE), 'M', 'P', :ESTACAO, 1001, 10012, 1, 1234,
+        TRUNC(SYSDATE) + (SYSDATE - TRUNC(SYSDATE)) * 0.75, USER, 14, TRUNC(SYSDATE), 'M', 'P', :ESTACAO, 1001, 10012, 1, 1234,
         TRUNC(SYSDATE));
 INSERT INTO orvex_pcp.producao_automatica (id_producao_automatica, id_linha_producao,
     id_pre_etiqueta, id_lote_entrada, id_tabela_pcp, data_producao, data_criacao,
     usuario_criacao, string_plc, mensagem_erro)
 SELECT orvex_pcp.sq_producao_automatica.NEXTVAL, 1, 1000102, MAX(id_lote_entrada), 1001,
-       TRUNC(SYSDATE), SYSDATE - 0.025, USER, '000100102000100010201010 20150g',
+       TRUNC(SYSDATE), TRUNC(SYSDATE) + (SYSDATE - TRUNC(SYSDATE)) * 0.75, USER, '000100102000100010201010 20150g',
        'Gerado Lote Entrada'
   FROM orvex_pcp.lote_entrada;
 
 -- Line 01: the first box passes the scale again.
 INSERT INTO orvex_pcp.producao_automatica (id_producao_automatica, id_linha_producao,
     id_pre_etiqueta, data_criacao, usuario_criacao, string_plc, mensagem_erro)
-VALUES (orvex_pcp.sq_producao_automatica.NEXTVAL, 1, 1000101, SYSDATE - 0.02, USER,
+VALUES (orvex_pcp.sq_producao_automatica.NEXTVAL, 1, 1000101, TRUNC(SYSDATE) + (SYSDATE - TRUNC(SYSDATE)) * 0.80, USER,
         '000100101000100010101012 12490g',
         'ERROR_0005: Código com etiqueta de caixa gerada (Caixa já utilizada)');
 
@@ -436,13 +438,20 @@ INSERT INTO orvex_pcp.producao_automatica (id_producao_automatica, id_linha_prod
     id_pre_etiqueta, id_tabela_pcp, data_producao, data_criacao, usuario_criacao,
     string_plc, mensagem_erro)
 VALUES (orvex_pcp.sq_producao_automatica.NEXTVAL, 1, 1000103, 1001, TRUNC(SYSDATE),
-        SYSDATE - 0.015, USER, '000100101000100010301012 05000g',
+        TRUNC(SYSDATE) + (SYSDATE - TRUNC(SYSDATE)) * 0.85, USER, '000100101000100010301012 05000g',
         'ERROR_0008: Peso abaixo do permitido');
+
+-- Line 01: a row an earlier station version left without a message.
+INSERT INTO orvex_pcp.producao_automatica (id_producao_automatica, id_linha_producao,
+    id_pre_etiqueta, data_criacao, usuario_criacao, string_plc, mensagem_erro)
+VALUES (orvex_pcp.sq_producao_automatica.NEXTVAL, 1, 1000004,
+        TRUNC(SYSDATE) + (SYSDATE - TRUNC(SYSDATE)) * 0.86, USER,
+        '000100102000100010401010 20100g', NULL);
 
 -- Line 01: a box whose pre-label could not be read (no pre-label on the row).
 INSERT INTO orvex_pcp.producao_automatica (id_producao_automatica, id_linha_producao,
     data_criacao, usuario_criacao, string_plc, mensagem_erro)
-VALUES (orvex_pcp.sq_producao_automatica.NEXTVAL, 1, SYSDATE - 0.012, USER,
+VALUES (orvex_pcp.sq_producao_automatica.NEXTVAL, 1, TRUNC(SYSDATE) + (SYSDATE - TRUNC(SYSDATE)) * 0.88, USER,
         '000000000000000000000000 11800g',
         'ERROR_0001: Não leitura de pré-etiqueta na balança');
 
@@ -455,13 +464,13 @@ INSERT INTO orvex_pcp.lote_entrada (id_lote_entrada, numero_caixa, data_producao
 VALUES (orvex_pcp.sq_lote_entrada.NEXTVAL,
         LPAD(orvex_pcp.sq_numero_caixa.NEXTVAL, 8, '0') || '012', TRUNC(SYSDATE), 104,
         14.300, 10, 'PRD', TRUNC(SYSDATE) + 365, 8, '1', 1.200, 1, 101, 0, 1.200,
-        SYSDATE - 0.01, USER, 14, TRUNC(SYSDATE), 'M', 'P', :ESTACAO, 1002, 10022, 2, 1234,
+        TRUNC(SYSDATE) + (SYSDATE - TRUNC(SYSDATE)) * 0.90, USER, 14, TRUNC(SYSDATE), 'M', 'P', :ESTACAO, 1002, 10022, 2, 1234,
         TRUNC(SYSDATE));
 INSERT INTO orvex_pcp.producao_automatica (id_producao_automatica, id_linha_producao,
     id_pre_etiqueta, id_lote_entrada, id_tabela_pcp, data_producao, data_criacao,
     usuario_criacao, string_plc, mensagem_erro)
 SELECT orvex_pcp.sq_producao_automatica.NEXTVAL, 2, 2000101, MAX(id_lote_entrada), 1002,
-       TRUNC(SYSDATE), SYSDATE - 0.01, USER, '000200201000200010101008 15500g',
+       TRUNC(SYSDATE), TRUNC(SYSDATE) + (SYSDATE - TRUNC(SYSDATE)) * 0.90, USER, '000200201000200010101008 15500g',
        'Gerado Lote Entrada'
   FROM orvex_pcp.lote_entrada;
 
@@ -475,19 +484,19 @@ INSERT INTO orvex_pcp.lote_entrada (id_lote_entrada, numero_caixa, data_producao
 VALUES (orvex_pcp.sq_lote_entrada.NEXTVAL,
         LPAD(orvex_pcp.sq_numero_caixa.NEXTVAL, 8, '0') || '012', TRUNC(SYSDATE), 103,
         10.000, 10, 'PRD', TRUNC(SYSDATE) + 45, 6, '1', 0.450, 1, 101, 0, 0.450,
-        SYSDATE - 0.008, USER, 14, TRUNC(SYSDATE), 'M', 'P', :ESTACAO, 1004, 10042, 4, 1234,
+        TRUNC(SYSDATE) + (SYSDATE - TRUNC(SYSDATE)) * 0.92, USER, 14, TRUNC(SYSDATE), 'M', 'P', :ESTACAO, 1004, 10042, 4, 1234,
         TRUNC(SYSDATE), 10.200);
 INSERT INTO orvex_pcp.producao_automatica (id_producao_automatica, id_linha_producao,
     id_pre_etiqueta, id_lote_entrada, id_tabela_pcp, data_producao, data_criacao,
     usuario_criacao, string_plc, mensagem_erro)
 SELECT orvex_pcp.sq_producao_automatica.NEXTVAL, 4, 4000101, MAX(id_lote_entrada), 1004,
-       TRUNC(SYSDATE), SYSDATE - 0.008, USER, '000100103000400010101006 10650g',
+       TRUNC(SYSDATE), TRUNC(SYSDATE) + (SYSDATE - TRUNC(SYSDATE)) * 0.92, USER, '000100103000400010101006 10650g',
        'Gerado Lote Entrada'
   FROM orvex_pcp.lote_entrada;
 
 -- Line 04: a pre-label that was never printed by the boxing room.
 INSERT INTO orvex_pcp.producao_automatica (id_producao_automatica, id_linha_producao,
     data_criacao, usuario_criacao, string_plc, mensagem_erro)
-VALUES (orvex_pcp.sq_producao_automatica.NEXTVAL, 4, SYSDATE - 0.005, USER,
+VALUES (orvex_pcp.sq_producao_automatica.NEXTVAL, 4, TRUNC(SYSDATE) + (SYSDATE - TRUNC(SYSDATE)) * 0.95, USER,
         '000100101000499999901012 12100g',
         'ERROR_0004: Código não gerado no encaixotamento (Caixa não existe)');
