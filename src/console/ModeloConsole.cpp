@@ -2,6 +2,7 @@
 
 #include "CatalogoErros.h"
 #include "ConsultasConsole.h"
+#include "host/Operador.h"
 #include "host/RotinasEstacao.h"
 #include "host/TratadorErros.h"
 
@@ -155,14 +156,19 @@ void ModeloConsole::btnInicioClick() {
         AlterarEstadoProcesso(Estado::Parado);
         return;
     }
-    if (const FabricaThreadLeitura& fabrica = fabricaThreadLeitura()) {
-        ThreadLeitura* thread = fabrica(*this, m_canal);
-        if (!thread) {
-            return;  // start abandoned; the operator has been told why
-        }
-        ligarThread(thread);
-        m_threadAtual = thread;
+    const FabricaThreadLeitura& fabrica = fabricaThreadLeitura();
+    if (!fabrica) {
+        // Running without a reader would show boxes awaited that nothing reads.
+        host::Operador::atual().mensagem(host::kTituloAdvertencia, textos::kSemLeitura,
+                                         host::Operador::Icone::Advertencia);
+        return;
     }
+    ThreadLeitura* thread = fabrica(*this, m_canal);
+    if (!thread) {
+        return;  // start abandoned; the operator has been told why
+    }
+    ligarThread(thread);
+    m_threadAtual = thread;
     AlterarEstadoProcesso(Estado::Rodando);
 }
 

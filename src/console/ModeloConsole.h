@@ -40,6 +40,9 @@ inline const QString kMonitorar = QStringLiteral("Monitorar");
 inline const QString kReiniciaAutomatico = QStringLiteral("Reiniciar Processo Automaticamente");
 inline const QString kPortaAberta = QStringLiteral("OPEN");
 inline const QString kPortaFechada = QStringLiteral("NOT OPEN");
+// Shown when this installation has no reading thread to start.
+inline const QString kSemLeitura =
+    QStringLiteral("A leitura automática da linha não está disponível nesta instalação.");
 }  // namespace textos
 
 // The console's colours.
