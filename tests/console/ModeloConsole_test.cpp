@@ -1,5 +1,6 @@
 #include "ConsoleFixture.h"
 #include "host/Operador.h"
+#include "support/OperadorGravador.h"
 
 #include "console/CatalogoErros.h"
 #include "engine/SqliteConnection.h"
@@ -90,27 +91,16 @@ TEST_F(ModeloConsoleTest, ACreationErrorLeavesTheConsoleStopped) {
 }
 
 TEST_F(ModeloConsoleTest, WithoutAReadingThreadTheConsoleSaysSoAndStaysStopped) {
-    // Records what the operator is told.
-    struct Gravador : host::Operador {
-        QStringList* textos;
-        explicit Gravador(QStringList* destino) : textos(destino) {}
-        void mensagem(const QString& titulo, const QString& texto, Icone) override {
-            *textos << titulo + QStringLiteral(": ") + texto;
-        }
-        void mensagemPadrao(const QString& texto, int, bool) override { *textos << texto; }
-        bool pergunta(const QString&, const QString&) override { return true; }
-    };
-    QStringList avisos;
-    host::Operador::instalar(std::make_unique<Gravador>(&avisos));
+    OperadorGravador& operador = OperadorGravador::instalar();
     console::instalarFabricaThreadLeitura({});
     ModeloConsole modelo;
     mostrarComLinha(modelo, kLinhaSerial);
     modelo.btnInicioClick();
-    host::Operador::instalar(nullptr);
     EXPECT_EQ(modelo.legendaBotao(), textos::kIniciar);
     EXPECT_FALSE(modelo.timerAtivo());
-    EXPECT_EQ(avisos,
+    EXPECT_EQ(operador.linhas(),
               QStringList{host::kTituloAdvertencia + QStringLiteral(": ") + textos::kSemLeitura});
+    host::Operador::instalar(nullptr);
 }
 
 TEST_F(ModeloConsoleTest, TheTimerReplacesTheThreadAndTheOldOneEndsQuietly) {

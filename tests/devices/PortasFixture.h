@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OperadorGravador.h"
+#include "support/OperadorGravador.h"
 #include "PseudoTerminal.h"
 #include "devices/Rotinas.h"
 
@@ -14,7 +14,7 @@
 // records its messages (the headless one comes back afterwards).
 class AmbientePortas {
 public:
-    AmbientePortas() : m_operador(&OperadorGravador::gravar()) {
+    AmbientePortas() : m_operador(&OperadorGravador::instalar()) {
         qputenv("TMPDIR", m_temporaria.path().toLocal8Bit());
     }
     ~AmbientePortas() {

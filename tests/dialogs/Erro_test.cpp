@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <QClipboard>
 #include <QGuiApplication>
+#include "support/OperadorGravador.h"
+
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -21,23 +23,6 @@
 #include <mutex>
 
 namespace {
-
-// An operator that records every box and answers at once, installed while it lives.
-class OperadorGravador : public host::Operador {
-public:
-    struct Mensagem {
-        QString titulo;
-        QString texto;
-    };
-    void mensagem(const QString& titulo, const QString& texto, Icone) override {
-        mensagens.push_back({titulo, texto});
-    }
-    void mensagemPadrao(const QString& texto, int, bool) override {
-        mensagens.push_back({{}, texto});
-    }
-    bool pergunta(const QString&, const QString&) override { return true; }
-    std::vector<Mensagem> mensagens;
-};
 
 // The demo plant with the stand-in's server objects, the two accounting procedures counted.
 class ErroTest : public ::testing::Test {
@@ -64,9 +49,7 @@ protected:
         erpdb::criarEsquema(*m_conexao);
         erpdb::criarPlantaDemo(*m_conexao);
         m_banco.setHandle(m_conexao.get());
-        auto gravador = std::make_unique<OperadorGravador>();
-        operador = gravador.get();
-        host::Operador::instalar(std::move(gravador));
+        operador = &OperadorGravador::instalar();
     }
     ~ErroTest() override {
         host::Operador::instalar(nullptr);
@@ -102,8 +85,8 @@ TEST_F(ErroTest, ShowsTheServersTextAndCopiesTheTwoHeadedBlocks) {
     EXPECT_EQ(dialogo.Memo1->toPlainText(),
               QStringLiteral("Registro já existe (chave duplicada)."));
     EXPECT_EQ(dialogo.sMensagemTecnica, bruta);
-    ASSERT_EQ(operador->mensagens.size(), 1u);  // offscreen: shown through the operator
-    EXPECT_EQ(operador->mensagens[0].texto,
+    ASSERT_EQ(operador->mensagens().size(), 1u);  // offscreen: shown through the operator
+    EXPECT_EQ(operador->mensagens()[0].texto,
               QStringLiteral("Registro já existe (chave duplicada)."));
 
     dialogo.Copiarinformaestcnicas1Click();
@@ -134,7 +117,7 @@ TEST_F(ErroTest, AnAccountingErrorWithoutRowsShowsNothingAndRunsBothBlocksOnce) 
     dialogo.Translate(QStringLiteral("ORA-20001: CTB_ONLINE: conta contábil não encontrada"));
     EXPECT_EQ(gravacoes, 1);
     EXPECT_EQ(limpezas, 1);
-    EXPECT_TRUE(operador->mensagens.empty());
+    EXPECT_TRUE(operador->mensagens().empty());
     EXPECT_TRUE(dialogo.sMensagemTecnica.isEmpty());
 }
 
@@ -151,9 +134,9 @@ TEST_F(ErroTest, AnAccountingErrorListsTheInconsistenciesThenClearsThem) {
     dialogo.Translate(QStringLiteral("CTB_ONLINE"));
     EXPECT_EQ(gravacoes, 1);
     EXPECT_EQ(limpezas, 1);
-    ASSERT_EQ(operador->mensagens.size(), 1u);  // the form, listed offscreen
-    EXPECT_EQ(operador->mensagens[0].titulo, QStringLiteral("Inconsistências Contábeis"));
-    EXPECT_TRUE(operador->mensagens[0].texto.startsWith(QStringLiteral("Total:2")));
+    ASSERT_EQ(operador->mensagens().size(), 1u);  // the form, listed offscreen
+    EXPECT_EQ(operador->mensagens()[0].titulo, QStringLiteral("Inconsistências Contábeis"));
+    EXPECT_TRUE(operador->mensagens()[0].texto.startsWith(QStringLiteral("Total:2")));
     EXPECT_EQ(inconsistenciasGravadas(), 0);
 }
 
@@ -191,12 +174,12 @@ TEST_F(ErroTest, AFailingLookupPropagatesAndTheInstalledHandlerContainsIt) {
     dialogs::TF_Erro dialogo;
     m_banco.setHandle(nullptr);  // the connection is lost
     EXPECT_ANY_THROW(dialogo.Translate(QStringLiteral("falha qualquer")));
-    EXPECT_TRUE(operador->mensagens.empty());
+    EXPECT_TRUE(operador->mensagens().empty());
 
     dialogs::InstalarDialogoErro();
     host::executarProtegido([] { throw std::runtime_error("falha qualquer"); });
-    ASSERT_EQ(operador->mensagens.size(), 1u);
-    EXPECT_TRUE(operador->mensagens[0].texto.startsWith(QStringLiteral("falha qualquer")));
+    ASSERT_EQ(operador->mensagens().size(), 1u);
+    EXPECT_TRUE(operador->mensagens()[0].texto.startsWith(QStringLiteral("falha qualquer")));
     host::instalarTratadorErros(nullptr);
     dialogs::LiberarDialogoErro();
 }

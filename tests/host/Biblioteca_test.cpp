@@ -10,6 +10,7 @@
 #include "host/Operador.h"
 #include "host/U_Datamodule_Library.h"
 #include "host/library_main.h"
+#include "support/OperadorGravador.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -17,23 +18,6 @@
 #include <QTimer>
 
 namespace {
-
-// Keeps every message instead of showing it.
-class OperadorGravador : public host::Operador {
-public:
-    explicit OperadorGravador(QStringList& mensagens) : m_mensagens(mensagens) {}
-    void mensagem(const QString& titulo, const QString& texto, Icone) override {
-        m_mensagens << titulo + QStringLiteral(": ") + texto;
-    }
-    void mensagemPadrao(const QString& texto, int, bool) override { m_mensagens << texto; }
-    bool pergunta(const QString& titulo, const QString& texto) override {
-        m_mensagens << titulo + QStringLiteral(": ") + texto;
-        return true;
-    }
-
-private:
-    QStringList& m_mensagens;
-};
 
 const QString kAvisoRelogio = QStringLiteral(
     ".:: Advertência ::.: Data/hora do servidor é muito diferente do computador local.");
@@ -47,7 +31,7 @@ protected:
         erpdb::criarEsquema(*conexao);
         hostDb = std::make_unique<engine::Database>(QStringLiteral("Host"));
         hostDb->setHandle(conexao.get());
-        host::Operador::instalar(std::make_unique<OperadorGravador>(mensagens));
+        operador = &OperadorGravador::instalar();
     }
 
     void linhaSessao(const QString& nome, const QString& valor, int posicao) {
@@ -78,7 +62,7 @@ protected:
         return mostradoModal;
     }
 
-    QStringList mensagens;
+    OperadorGravador* operador = nullptr;
     std::unique_ptr<engine::SqliteConnection> conexao;
     std::unique_ptr<engine::Database> hostDb;
 
@@ -121,10 +105,10 @@ TEST_F(Biblioteca, DBSyncAdoptsTheConnectionAndConsumesTheRows) {
 TEST_F(Biblioteca, ModalConsoleRefusedWhenTheServerClockIsMoreThanThreeHoursAway) {
     DBSync(nullptr, conexao.get(), nullptr);
     for (const double minutos : {181.0, -181.0}) {
-        mensagens.clear();
+        operador->limpar();
         relogioServidorAdiantado(minutos);
         EXPECT_FALSE(abrirModalEFechar()) << minutos;
-        EXPECT_EQ(mensagens, QStringList{kAvisoRelogio}) << minutos;
+        EXPECT_EQ(operador->linhas(), QStringList{kAvisoRelogio}) << minutos;
         EXPECT_TRUE(console::F_ProducaoAutomatizada.isNull()) << "the refused console is freed";
     }
 }
@@ -133,7 +117,7 @@ TEST_F(Biblioteca, ModalConsoleOpensWithinThreeHours) {
     DBSync(nullptr, conexao.get(), nullptr);
     for (const double minutos : {179.0, -179.0, 0.0}) {
         EXPECT_TRUE(abrirModalEFechar()) << minutos;
-        EXPECT_TRUE(mensagens.isEmpty()) << minutos;
+        EXPECT_TRUE(operador->linhas().isEmpty()) << minutos;
         EXPECT_TRUE(console::F_ProducaoAutomatizada.isNull()) << "freed after it closed";
         relogioServidorAdiantado(minutos);
     }
@@ -147,7 +131,7 @@ TEST_F(Biblioteca, NonModalConsoleSkipsTheClockCheck) {
     ASSERT_FALSE(aberto.isNull());
     EXPECT_TRUE(aberto->isVisible());
     EXPECT_FALSE(aberto->isModal());
-    EXPECT_TRUE(mensagens.isEmpty());
+    EXPECT_TRUE(operador->linhas().isEmpty());
     aberto->close();  // the console frees itself
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(aberto.isNull());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OperadorGravador.h"
+#include "support/OperadorGravador.h"
 #include "erpdb/BancoTeste.h"
 #include "labels/U_GeraEtiquetaProducao.h"
 

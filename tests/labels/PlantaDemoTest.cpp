@@ -1,6 +1,6 @@
 // The demo plant's layouts of both styles print through a real label job, as erp-host's
 // --test-label does.
-#include "OperadorGravador.h"
+#include "support/OperadorGravador.h"
 #include "OuvinteTcp.h"
 #include "erpdb/BancoTeste.h"
 #include "labels/EtiquetaTeste.h"
