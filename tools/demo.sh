@@ -11,9 +11,12 @@ else
     echo "Using the demo database $db"
 fi
 if [ -x "$build/tools/erp-host/erp-host" ]; then
+    # The demo plant's parameters belong to the station ESTACAO01: the station takes a
+    # terminal client's name before the computer's, so the demo presents itself as that client.
+    export ClientName=${ClientName:-ESTACAO01}
     if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ $# -eq 0 ]; then
-        # No screen: show the console off screen for a few seconds and keep a picture of it.
-        set -- --close-after 5000 --screenshot "$build/demo/console.png"
+        # No screen: show line 1 off screen for a few seconds and keep a picture of it.
+        set -- --line 1 --close-after 5000 --screenshot "$build/demo/console.png"
         echo "No display: the console runs off screen; its picture goes to $build/demo/console.png"
     fi
     exec "$build/tools/erp-host/erp-host" --db "$db" "$@"
