@@ -1,8 +1,8 @@
 #pragma once
 
-#include "support/OperadorGravador.h"
 #include "PseudoTerminal.h"
 #include "devices/Rotinas.h"
+#include "support/OperadorGravador.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "support/OperadorGravador.h"
 #include "erpdb/BancoTeste.h"
 #include "labels/U_GeraEtiquetaProducao.h"
+#include "support/OperadorGravador.h"
 
 #include <gtest/gtest.h>
 #include <QString>

@@ -1,11 +1,11 @@
 // The demo plant's layouts of both styles print through a real label job, as erp-host's
 // --test-label does.
-#include "support/OperadorGravador.h"
 #include "OuvinteTcp.h"
 #include "erpdb/BancoTeste.h"
 #include "labels/EtiquetaTeste.h"
 #include "labels/PaginaCodigo.h"
 #include "labels/U_GeraEtiquetaProducao.h"
+#include "support/OperadorGravador.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
