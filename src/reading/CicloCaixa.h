@@ -1,0 +1,78 @@
+#pragma once
+
+#include "engine/Variant.h"
+
+#include <QString>
+
+namespace reading {
+
+// The per-box state of the reading thread. LimparDadosCaixa clears the first group before
+// each event; the second group lives from box to box.
+struct DadosCaixa {
+    // ---- cleared for every box
+    QString FRetorno;             // the event string
+    QString vERRO;                // the box's coded error; empty = no error so far
+    QString FCodigoProduto;       // positions 1-9 as a number written back as text
+    QString FNumeroCaixa;         // positions 10-19, as read
+    QString FTemperatura;         // position 20
+    QString FTipoLinha;           // position 21
+    QString FPecas;               // positions 23-24
+    QString FPeso;                // grams: position 26 on, first "g" removed
+    QString FPesoUN;
+    QString FSequencialProduto;
+    engine::Variant data_producao;  // Null when not set
+    engine::Variant data_Validade;
+    engine::Variant data_abate;
+    QString numero_op;
+    double vIdLoteEntrada = 0;
+    double vPesoPadraoReal = 0;
+    double vIdProcesso = 0;
+    bool layout_padrao = true;
+    double idiomaPadrao = 0;  // language of the box's labels; cleared so an error label
+                              // never takes the previous box's language
+
+    // ---- kept from box to box
+    double Peso_Gravar = 0;       // kg
+    QString Operacao;
+    QString v_origem;
+    QString Origem;
+    double codigo_almoxarifado = 0;
+    bool producao = false;
+    bool reprocessa = false;
+    bool reimpressao = false;
+    engine::Variant utiliza_rendimento;
+    int vLinhaProducao = 0;       // line of the pre-label (0 = not known)
+    int vImprimiEtiquetaErro = 0; // the pre-label line's imprime_etiqueta_erro
+    double codigoEmpresaPreEtiqueta = 0;  // codigo_empresa of the pre-label's line, for the lot
+};
+
+// Clears the per-box fields of `caixa` (the first group above). The console's two serial
+// texts are cleared by the thread, which owns the channel.
+void LimparDadosCaixa(DadosCaixa& caixa);
+
+// Steps of one event that only check the event string and the database, on the calling
+// thread's own queries ("Data_Base"): product code, pre-label (already produced, exists,
+// its line active, sample without collection date), weight and pieces. Each runs only while
+// vERRO is empty; a box's failure is a coded text in vERRO, never an exception. Database
+// failures raise (the thread's exception path).
+class CicloCaixa {
+public:
+    // fornecedorEsteira: the line's conveyor supplier ("Asuan" checks the piece field).
+    explicit CicloCaixa(QString fornecedorEsteira);
+
+    // Fills the box's fields from caixa.FRetorno and checks them.
+    void VerificarEvento(DadosCaixa& caixa) const;
+
+    // The error outcome's row in producao_automatica (next value of the event sequence);
+    // returns its id_producao_automatica. Raises on database failure.
+    double GravarErroCaixa(const DadosCaixa& caixa) const;
+    // The exception path's row: as GravarErroCaixa, with the line id also when 0, no order
+    // number, and "ERROR_9999: Erro geral: " + the exception's text when vERRO is empty.
+    // Returns false (after nothing was written) when the row could not be written.
+    bool GravarErroExcecao(const DadosCaixa& caixa, const QString& textoExcecao) const noexcept;
+
+private:
+    QString m_fornecedorEsteira;
+};
+
+}  // namespace reading
