@@ -4,11 +4,15 @@
 #include "console/CatalogoErros.h"
 #include "devices/Texto.h"
 
+#include <QLoggingCategory>
 #include <cmath>
+#include <exception>
 #include <limits>
 
 namespace reading {
 namespace {
+
+Q_LOGGING_CATEGORY(lcCicloCaixa, "station.reading.cycle")
 
 const QString kAsuan = QStringLiteral("Asuan");
 
@@ -187,9 +191,12 @@ bool CicloCaixa::GravarErroExcecao(const DadosCaixa& caixa,
         insere.ParamByName(QStringLiteral("id_tabela_pcp")).clear();
         insere.ExecSQL();
         return true;
+    } catch (const std::exception& falha) {
+        qCWarning(lcCicloCaixa) << "exception row not written:" << falha.what();
     } catch (...) {
-        return false;
+        qCWarning(lcCicloCaixa) << "exception row not written";
     }
+    return false;
 }
 
 }  // namespace reading

@@ -71,12 +71,16 @@ public:
     // when the line is not usable); the later steps of the cycle read it.
     const engine::Query& Q_LinhaProducao() const { return m_linhaProducao; }
 
-    // The error outcome's row in producao_automatica (next value of the event sequence);
-    // returns its id_producao_automatica. Raises on database failure.
+    // The error outcome's row in producao_automatica (next value of the event sequence):
+    // the line id (Null when 0), the pre-label id as a number (Null when empty, not a number
+    // or the pre-label does not exist), the stock entry when there is one, the production
+    // date when set, the order, the event string and vERRO. Returns its
+    // id_producao_automatica. Raises on database failure.
     double GravarErroCaixa(const DadosCaixa& caixa) const;
     // The exception path's row: as GravarErroCaixa, with the line id also when 0, no order
     // number, and "ERROR_9999: Erro geral: " + the exception's text when vERRO is empty.
-    // Returns false (after nothing was written) when the row could not be written.
+    // Returns false (after nothing was written; the reason goes to the log) when the row
+    // could not be written.
     bool GravarErroExcecao(const DadosCaixa& caixa, const QString& textoExcecao) const noexcept;
 
 private:
