@@ -227,9 +227,7 @@ std::string SimuladorPlc::ler(int32_t item) {
         if (textoDoValor(valor) == "0") {
             m_zeroVisto = true;
         } else if (m_leiturasAteQueda > 0 && --m_leiturasAteQueda == 0) {
-            valor = varianteDeTexto("0");
-            m_temEventoMostrado = false;
-            m_zeroVisto = false;
+            baixarIdentificador();
         }
         return resposta;
     }
@@ -262,16 +260,19 @@ std::string SimuladorPlc::escrever(int32_t item, const std::string& conteudo) {
         // The station took the event shown.
         m_consumidos.push_back(m_eventoMostrado);
         m_tagsLidas.clear();
-        if (m_falhas.leiturasIdentificadorLento > 0) {
-            m_leiturasAteQueda = m_falhas.leiturasIdentificadorLento;
-            m_falhas.leiturasIdentificadorLento = 0;
-        } else {
-            m_valores[kItemIdentificador - 1] = varianteDeTexto("0");
-            m_temEventoMostrado = false;
-            m_zeroVisto = false;
+        m_leiturasAteQueda = m_falhas.leiturasIdentificadorLento;
+        m_falhas.leiturasIdentificadorLento = 0;
+        if (m_leiturasAteQueda == 0) {
+            baixarIdentificador();
         }
     }
     return "OK";
+}
+
+void SimuladorPlc::baixarIdentificador() {
+    m_valores[kItemIdentificador - 1] = varianteDeTexto("0");
+    m_temEventoMostrado = false;
+    m_zeroVisto = false;
 }
 
 void SimuladorPlc::avancar() {
@@ -315,7 +316,9 @@ std::vector<std::string> SimuladorPlc::eventosConsumidos() const {
 
 bool SimuladorPlc::esperarConsumidos(size_t quantidade, std::chrono::milliseconds prazo) const {
     std::unique_lock trava(m_trava);
-    return m_mudou.wait_for(trava, prazo, [&] { return m_consumidos.size() >= quantidade; });
+    m_mudou.wait_for(trava, prazo,
+                     [&] { return m_consumidos.size() >= quantidade || m_encerrado; });
+    return m_consumidos.size() >= quantidade;
 }
 
 size_t SimuladorPlc::eventosPendentes() const {

@@ -80,7 +80,8 @@ public:
 
     // The events the station took, in order; an event taken twice appears twice.
     std::vector<std::string> eventosConsumidos() const;
-    // Waits until `quantidade` events were consumed; false when the time-out passed first.
+    // Waits until `quantidade` events were consumed; false when the time-out passed or the
+    // simulator ended first.
     bool esperarConsumidos(size_t quantidade, std::chrono::milliseconds prazo) const;
     // Events queued and not yet shown to the station.
     size_t eventosPendentes() const;
@@ -101,6 +102,7 @@ private:
     std::string ler(int32_t item);
     std::string escrever(int32_t item, const std::string& valor);
     void avancar();
+    void baixarIdentificador();
     void mostrarProximoEvento();
 
     // Tag handles: 1 the station's tag, 2 the identifier, 3.. the read tags.
