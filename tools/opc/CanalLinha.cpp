@@ -1,6 +1,5 @@
 #include "CanalLinha.h"
 
-#include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -15,11 +14,6 @@ using Relogio = std::chrono::steady_clock;
 
 // A peer that sends this much without a line end is not speaking the protocol.
 constexpr size_t kLinhaMaxima = 64 * 1024;
-
-bool tornarNaoBloqueante(int socket) {
-    const int flags = fcntl(socket, F_GETFL, 0);
-    return flags >= 0 && fcntl(socket, F_SETFL, flags | O_NONBLOCK) == 0;
-}
 
 // Waits until the socket is ready for `eventos` or the deadline passes.
 bool esperar(int socket, short eventos, Relogio::time_point limite) {
@@ -42,13 +36,10 @@ bool esperar(int socket, short eventos, Relogio::time_point limite) {
 
 // Connects one resolved address before the deadline; -1 on failure.
 int conectarEndereco(const addrinfo& endereco, Relogio::time_point limite, std::string* erro) {
-    const int s =
-        ::socket(endereco.ai_family, endereco.ai_socktype | SOCK_CLOEXEC, endereco.ai_protocol);
-    if (s < 0 || !tornarNaoBloqueante(s)) {
+    const int s = ::socket(endereco.ai_family, endereco.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
+                           endereco.ai_protocol);
+    if (s < 0) {
         *erro = std::strerror(errno);
-        if (s >= 0) {
-            close(s);
-        }
         return -1;
     }
     if (::connect(s, endereco.ai_addr, endereco.ai_addrlen) != 0 && errno != EINPROGRESS) {
@@ -73,9 +64,7 @@ int conectarEndereco(const addrinfo& endereco, Relogio::time_point limite, std::
 
 }  // namespace
 
-CanalLinha::CanalLinha(int socket) : m_socket(socket) {
-    tornarNaoBloqueante(m_socket);
-}
+CanalLinha::CanalLinha(int socket) : m_socket(socket) {}
 
 CanalLinha::~CanalLinha() {
     close(m_socket);

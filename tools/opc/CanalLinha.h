@@ -13,7 +13,7 @@ namespace opc {
 // needs an event loop. Not shared between threads: its owner serialises the calls.
 class CanalLinha {
 public:
-    // Takes ownership of a connected socket.
+    // Takes ownership of a connected socket in non-blocking mode.
     explicit CanalLinha(int socket);
     ~CanalLinha();
     CanalLinha(const CanalLinha&) = delete;

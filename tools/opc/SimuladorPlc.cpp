@@ -139,7 +139,7 @@ void SimuladorPlc::servir() {
             return std::find(fechados.begin(), fechados.end(), c.get()) != fechados.end();
         });
         if (vigiados[1].revents != 0) {
-            const int s = accept4(m_escuta, nullptr, nullptr, SOCK_CLOEXEC);
+            const int s = accept4(m_escuta, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (s >= 0) {
                 auto novo = std::make_unique<Cliente>();
                 novo->canal = std::make_unique<CanalLinha>(s);
