@@ -109,6 +109,16 @@ struct EstacaoOpc {
         return texto;
     }
 
+    // One box as the station takes it: idle, wait for the identifier, read the event, busy.
+    std::string tomarCaixa() const {
+        if (escrever(98, QStringLiteral("1")) != 0 || !identificadorChega(QStringLiteral("1"))) {
+            return "<no event>";
+        }
+        const std::string lido = evento();
+        escrever(98, QStringLiteral("0"));
+        return lido;
+    }
+
     // Polls the identifier (as the station does, a bounded number of times) until it reads
     // `esperado`.
     bool identificadorChega(const QString& esperado) const {

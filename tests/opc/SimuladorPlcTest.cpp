@@ -8,16 +8,6 @@ const QString kServidor = QStringLiteral("Orvex.PlcSimulado.1");
 const QString kUm = QStringLiteral("1");
 const QString kZero = QStringLiteral("0");
 
-// One box as the station takes it: idle, wait for the identifier, read the event, busy.
-std::string tomarCaixa(const EstacaoOpc& estacao) {
-    if (estacao.escrever(98, kUm) != 0 || !estacao.identificadorChega(kUm)) {
-        return "<no event>";
-    }
-    const std::string evento = estacao.evento();
-    estacao.escrever(98, kZero);
-    return evento;
-}
-
 TEST(SimuladorPlc, EventsCrossTheHandshakeOneAfterTheOther) {
     const std::string completo = "0001001010002000001R1012%12480g";  // 31 characters
     const std::string trintaEDois = completo + "X";
@@ -28,9 +18,9 @@ TEST(SimuladorPlc, EventsCrossTheHandshakeOneAfterTheOther) {
     EstacaoOpc estacao;
     ASSERT_TRUE(estacao.conectar(kServidor));
 
-    EXPECT_EQ(tomarCaixa(estacao), trintaEDois);
+    EXPECT_EQ(estacao.tomarCaixa(), trintaEDois);
     EXPECT_EQ(estacao.texto(99), kZero);
-    EXPECT_EQ(tomarCaixa(estacao), completo);  // its 32nd tag reads empty
+    EXPECT_EQ(estacao.tomarCaixa(), completo);  // its 32nd tag reads empty
     EXPECT_TRUE(simulador.esperarConsumidos(2, 5s));
     EXPECT_EQ(simulador.eventosConsumidos(), (std::vector<std::string>{trintaEDois, completo}));
     EXPECT_EQ(simulador.eventosPendentes(), 0u);
@@ -49,7 +39,7 @@ TEST(SimuladorPlc, NoEventShowsWhileTheStationIsBusyOrBeforeItsIdleZeroWasSeen) 
     EXPECT_FALSE(estacao.identificadorChega(kUm));
     EXPECT_EQ(simulador.eventosPendentes(), 2u);
 
-    EXPECT_EQ(tomarCaixa(estacao), "A");
+    EXPECT_EQ(estacao.tomarCaixa(), "A");
     // The station is idle again but has not read the dropped identifier yet: the next event
     // waits, so the station always sees the identifier go down between two boxes.
     ASSERT_EQ(estacao.escrever(98, kUm), 0);
@@ -70,7 +60,7 @@ TEST(SimuladorPlc, StoppingBeforeReadingTheTagsLeavesTheEventForLater) {
 
     ASSERT_EQ(estacao.escrever(98, kZero), 0);  // production stops
     EXPECT_TRUE(simulador.eventosConsumidos().empty());
-    EXPECT_EQ(tomarCaixa(estacao), "A");
+    EXPECT_EQ(estacao.tomarCaixa(), "A");
     EXPECT_EQ(simulador.eventosConsumidos(), std::vector<std::string>{"A"});
 }
 
@@ -116,7 +106,7 @@ TEST(SimuladorPlc, ASlowIdentifierShowsTheSameEventAgainAndADoubleTakeIsRecorded
     simulador.enfileirar("A");
     simulador.enfileirar("B");
 
-    EXPECT_EQ(tomarCaixa(estacao), "A");
+    EXPECT_EQ(estacao.tomarCaixa(), "A");
     ASSERT_EQ(estacao.escrever(98, kUm), 0);
     // The identifier lags behind: three more reads still show "1" and the same event.
     EXPECT_EQ(estacao.texto(99), kUm);

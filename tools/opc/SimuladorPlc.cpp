@@ -147,7 +147,10 @@ void SimuladorPlc::servir() {
             }
         }
     }
+    // Ended: nobody may connect any more, nor be left waiting for an answer.
     clientes.clear();
+    close(m_escuta);
+    m_escuta = -1;
     std::lock_guard trava(m_trava);
     m_encerrado = true;
     m_mudou.notify_all();
