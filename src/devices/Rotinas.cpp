@@ -25,6 +25,7 @@ constexpr int kEsperaLeituraMs = 4;
 constexpr int kTamanhoLeitura = 1024;
 constexpr int kPrimeiraPortaDeteccao = 1;
 constexpr int kUltimaPortaDeteccao = 20;
+constexpr int kEsperaFechamentoSocketMs = 250;
 
 void advertir(const QString& texto) {
     host::Operador::atual().mensagem(host::kTituloAdvertencia, texto,
@@ -101,13 +102,11 @@ bool abrirLimpa(TPortaSerial& porta) {
     return true;
 }
 
-// Processes events until the socket has connected or failed, or the deadline has passed.
-// The operator's interface keeps running meanwhile, and the wait ends with the peer's answer.
-void esperarConexao(QAbstractSocket& socket, int limiteMs) {
-    const auto esperando = [&socket] {
-        return socket.state() == QAbstractSocket::HostLookupState ||
-               socket.state() == QAbstractSocket::ConnectingState;
-    };
+// Processes events while `esperando` holds, until a change of the socket's state ends it or
+// the deadline passes. The operator's interface keeps running meanwhile, and the wait ends
+// with the peer's answer.
+template <typename Condicao>
+void esperarEnquanto(QAbstractSocket& socket, int limiteMs, Condicao esperando) {
     if (!esperando()) {
         return;
     }
@@ -173,7 +172,10 @@ bool ConfigurarPortaBalanca(QObject* componente, const TParametrizacaoPeriferico
     }
 
     if (auto* socket = qobject_cast<TSocketCliente*>(componente)) {
-        // abort() drops any previous connection at once: nothing is left to wait for.
+        // A previous connection closing (its last bytes still going out) gets a moment to end
+        // gracefully, as a converter that takes one client at a time expects; then it goes.
+        esperarEnquanto(*socket, kEsperaFechamentoSocketMs,
+                        [socket] { return socket->state() == QAbstractSocket::ClosingState; });
         socket->abort();
         const quint16 portaIp = quint16(parametro.balancaIpPorta);
         socket->conectar(parametro.balancaIP, portaIp);
@@ -280,7 +282,10 @@ bool PortaSerialExiste(const QString& nomePorta) {
 
 bool VerificarConexaoSocket(TSocketCliente* socket) {
     if (socket) {
-        esperarConexao(*socket, kLimiteConexaoSocketMs);
+        esperarEnquanto(*socket, kLimiteConexaoSocketMs, [socket] {
+            return socket->state() == QAbstractSocket::HostLookupState ||
+                   socket->state() == QAbstractSocket::ConnectingState;
+        });
     }
     if (socket && socket->state() == QAbstractSocket::ConnectedState) {
         return true;
