@@ -35,12 +35,14 @@ public:
         return *registro;
     }
 
-    void adicionar(Trabalho trabalho) {
+    // Starts the job's thread already tracked, so that no stop request can miss it.
+    template <typename Corpo>
+    void iniciar(std::shared_ptr<SinalProcesso> sinal, Corpo corpo) {
         std::vector<Trabalho> terminados;
         {
             std::lock_guard trava(m_mutex);
             terminados = retirar([](const Trabalho& t) { return t.sinal->terminado(); });
-            m_trabalhos.push_back(std::move(trabalho));
+            m_trabalhos.push_back({std::move(sinal), std::thread(std::move(corpo))});
         }
         for (Trabalho& t : terminados) {
             t.thread.join();  // its last step is already done
@@ -185,7 +187,7 @@ std::shared_ptr<SinalProcesso> TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta& 
                                                                bool etqInterna) {
     std::unique_ptr<TGeraEtiquetaTesteira> trabalho(new TGeraEtiquetaTesteira(etq, etqInterna));
     std::shared_ptr<SinalProcesso> sinal = trabalho->FprocessoTerminado;
-    std::thread thread([trabalho = std::move(trabalho)]() mutable {
+    RegistroTrabalhos::instancia().iniciar(sinal, [trabalho = std::move(trabalho)]() mutable {
         const std::shared_ptr<SinalProcesso> sinalDoTrabalho = trabalho->FprocessoTerminado;
         try {
             trabalho->Execute();
@@ -197,7 +199,6 @@ std::shared_ptr<SinalProcesso> TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta& 
         trabalho.reset();  // the job releases itself; the signal is set last of all
         sinalDoTrabalho->marcarTerminado();
     });
-    RegistroTrabalhos::instancia().adicionar({sinal, std::move(thread)});
     return sinal;
 }
 
