@@ -35,7 +35,7 @@ bool ImpressaoErro(const OrigemEtiquetaErro& origem, int qtd, double idioma,
         const auto sinal =
             labels::TGeraEtiquetaTesteira::CriarEtq(EtiquetaErro(origem, qtd, idioma, NumeroCaixa));
         sinal->esperar();
-        return true;
+        return sinal->etiquetaImpressa();
     } catch (const std::exception& erro) {
         // Not shown to the operator; kept in the log so a missing error label can be traced.
         qCWarning(lcEtiquetaErro) << "error label not printed:" << erro.what();

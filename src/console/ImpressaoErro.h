@@ -21,8 +21,8 @@ labels::TEtiqueta EtiquetaErro(const OrigemEtiquetaErro& origem, int qtd, double
                                const QString& NumeroCaixa);
 
 // Prints an error pre-label through a label job and waits until the job has finished.
-// Returns true then; false when anything failed (nothing is shown: a failed error label
-// never stops the reading thread). Called from the reading thread.
+// Returns true when the label was printed; false when anything failed (nothing is shown: a failed
+// error label never stops the reading thread). Called from the reading thread.
 bool ImpressaoErro(const OrigemEtiquetaErro& origem, int qtd, double idioma,
                    const QString& NumeroCaixa);
 

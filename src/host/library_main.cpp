@@ -10,6 +10,7 @@
 #include "dialogs/U_Erro.h"
 #include "engine/Errors.h"
 #include "engine/Variant.h"
+#include "labels/U_GeraEtiquetaProducao.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -127,6 +128,7 @@ void LibExit() {
     // The console runs its queries on the module's database: it goes first.
     delete console::F_ProducaoAutomatizada.data();
     console::F_ProducaoAutomatizada.clear();
+    labels::PararTrabalhosEtiqueta(std::chrono::seconds(15));  // they use the database
     host::instalarTratadorErros(nullptr);
     dialogs::LiberarDialogoErro();
     host::TDataModule_Library* modulo = host::DataModule_Library;

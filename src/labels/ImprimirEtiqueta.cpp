@@ -4,6 +4,7 @@
 #include "MensagensEtiqueta.h"
 #include "PaginaCodigo.h"
 #include "ParametrosLayout.h"
+#include "PastaImpressao.h"
 #include "TransporteArquivo.h"
 #include "U_EtiquetaZPL.h"
 #include "U_GeraEtiquetaProducao.h"
@@ -13,7 +14,6 @@
 #include "host/RotinasEstacao.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
@@ -225,13 +225,8 @@ bool TGeraEtiquetaTesteira::ImprimirLayoutAntigo(double idLayout, const engine::
             completo.Open();
 
             if (completo.Eof()) {
-                QString mensagem = mensagens::semDadosInicio(TextoIdLayout(idLayout));
-                for (const engine::Param& p : dados.params()) {
-                    mensagem +=
-                        p.name() + QStringLiteral(" = ") + p.value().toText() + mensagens::CR;
-                }
-                mensagem += mensagens::totalParametros(static_cast<int>(dados.params().size()));
-                Avisar(mensagem, mensagens::kFonteGrande, true);
+                Avisar(MensagemSemDados(TextoIdLayout(idLayout), dados), mensagens::kFonteGrande,
+                       true);
             } else if (Impressaodll) {
                 const QString texto = TextoImpressaoUnica(completo);
                 try {
@@ -319,10 +314,7 @@ void TGeraEtiquetaTesteira::GravarArquivoImpressao(const QString& arquivo,
 }
 
 QString TGeraEtiquetaTesteira::NomeArquivoImpressao() const {
-    const QString pasta = QDir::tempPath() + QStringLiteral("/ORVEX");
-    if (!QDir().mkpath(pasta)) {
-        throw ErroEtiqueta(QStringLiteral("Não foi possível criar a pasta ") + pasta);
-    }
+    const QString pasta = PastaImpressao();
     // The box number comes from the database; it never chooses another folder.
     QString numero = etiqueta.numeroCaixa;
     numero.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));

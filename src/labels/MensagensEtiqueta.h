@@ -22,6 +22,11 @@ inline QString codigoZplVazio(const QString& dpi, const QString& id) {
            QStringLiteral(" dpi do Layout Etiqueta (") + id +
            QStringLiteral(") está vazio. Por favor verifique.");
 }
+inline QString resolucaoDesconhecida(const QString& resolucao, const QString& id) {
+    return QStringLiteral("Resolução de impressora (") + resolucao +
+           QStringLiteral(") sem Código ZPL no Layout Etiqueta (") + id +
+           QStringLiteral("). Por favor verifique.");
+}
 inline QString parametroNaoPrevisto(const QString& nome, const QString& id) {
     return QStringLiteral("Parâmetro (") + nome +
            QStringLiteral(") informado no SQL do Layout de Etiqueta (") + id +
@@ -92,6 +97,11 @@ inline QString semDadosInicio(const QString& id) {
 }
 inline QString totalParametros(int total) {
     return QStringLiteral("Total parametros: ") + QString::number(total);
+}
+inline QString numeroCaixaNaoGerado() {
+    return QStringLiteral(
+        "Número da caixa não gerado. Etiqueta não impressa, verifique a "
+        "numeração de caixas!");
 }
 inline QString erroImprimirEtiqueta() {
     return QStringLiteral("Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !");

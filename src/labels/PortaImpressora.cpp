@@ -7,14 +7,18 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-#include <fcntl.h>
+#include <linux/sockios.h>
 #include <netdb.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <thread>
 
 namespace labels {
 
@@ -32,11 +36,19 @@ QString textoErrno(int codigo) {
     return QString::fromLocal8Bit(std::strerror(codigo));
 }
 
+// A file or a device. A device is only opened, never created: a port without its device
+// must fail, not leave a file where the device should be.
 class DestinoArquivo : public PortaImpressora::Destino {
 public:
-    explicit DestinoArquivo(const QString& caminho) : m_arquivo(caminho) {}
+    DestinoArquivo(const QString& caminho, bool dispositivo)
+        : m_arquivo(caminho), m_dispositivo(dispositivo) {}
     bool abrir(QString& erro) override {
-        if (!m_arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        QIODevice::OpenMode modo =
+            QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered;
+        if (m_dispositivo) {
+            modo |= QIODevice::ExistingOnly;
+        }
+        if (!m_arquivo.open(modo)) {
             erro = m_arquivo.errorString();
             return false;
         }
@@ -64,19 +76,21 @@ public:
 
 private:
     QFile m_arquivo;
+    bool m_dispositivo;
 };
 
-// A raw-TCP printer: a blocking socket, connected with a time-out so that a printer that
-// is off cannot hold the label job (and the print lock) for the system's long default.
+std::atomic<qint64> g_tempoLimiteTcpMs{PortaImpressora::kTempoLimiteTcpPadrao.count()};
+
+// A raw-TCP printer on a non-blocking socket. One deadline, taken when connecting, bounds
+// the whole send. The label counts as delivered only when the printer has read all of it:
+// after the last byte the write side is shut down and the printer must close its side in
+// order with every byte acknowledged; a reset, an early close or silence is a failure.
 class DestinoTcp : public PortaImpressora::Destino {
 public:
     DestinoTcp(const QString& host, quint16 porta) : m_host(host), m_porta(porta) {}
-    ~DestinoTcp() override {
-        if (m_socket >= 0) {
-            ::close(m_socket);
-        }
-    }
+    ~DestinoTcp() override { fecharSocket(); }
     bool abrir(QString& erro) override {
+        m_prazo = Relogio::now() + PortaImpressora::tempoLimiteTcp();
         addrinfo dica{};
         dica.ai_family = AF_UNSPEC;
         dica.ai_socktype = SOCK_STREAM;
@@ -85,9 +99,7 @@ public:
         const QByteArray porta = QByteArray::number(m_porta);
         const int resolucao = ::getaddrinfo(host.constData(), porta.constData(), &dica, &enderecos);
         if (resolucao != 0) {
-            erro =
-                endereco() + QStringLiteral(": ") + QString::fromLocal8Bit(gai_strerror(resolucao));
-            return false;
+            return falha(erro, QString::fromLocal8Bit(gai_strerror(resolucao)));
         }
         int ultimoErro = 0;
         for (addrinfo* a = enderecos; a != nullptr && m_socket < 0; a = a->ai_next) {
@@ -95,8 +107,7 @@ public:
         }
         ::freeaddrinfo(enderecos);
         if (m_socket < 0) {
-            erro = endereco() + QStringLiteral(": ") + textoErrno(ultimoErro);
-            return false;
+            return falha(erro, textoErrno(ultimoErro));
         }
         return true;
     }
@@ -105,14 +116,20 @@ public:
         while (enviados < dados.size()) {
             const ssize_t n = ::send(m_socket, dados.constData() + enviados,
                                      static_cast<size_t>(dados.size() - enviados), MSG_NOSIGNAL);
-            if (n < 0 && errno == EINTR) {
+            if (n >= 0) {
+                enviados += n;
                 continue;
             }
-            if (n <= 0) {
-                erro = endereco() + QStringLiteral(": ") + textoErrno(errno);
-                return false;
+            if (errno == EINTR) {
+                continue;
             }
-            enviados += n;
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                return falha(erro, textoErrno(errno));
+            }
+            const int pronto = esperar(POLLOUT);
+            if (pronto <= 0) {
+                return falha(erro, textoErrno(pronto == 0 ? ETIMEDOUT : errno));
+            }
         }
         return true;
     }
@@ -120,59 +137,131 @@ public:
         if (m_socket < 0) {
             return true;
         }
-        const int resultado = ::close(m_socket);
-        m_socket = -1;
-        if (resultado != 0) {
-            erro = endereco() + QStringLiteral(": ") + textoErrno(errno);
-            return false;
-        }
-        return true;
+        // After a failed step nothing was delivered anyway: only release the socket.
+        const bool confirmar = !m_falhou;
+        const bool entregue = !confirmar || confirmarEntrega(erro);
+        fecharSocket();
+        return entregue;
     }
 
 private:
+    using Relogio = std::chrono::steady_clock;
+
     QString endereco() const { return m_host + QLatin1Char(':') + QString::number(m_porta); }
+
+    bool falha(QString& erro, const QString& motivo) {
+        m_falhou = true;
+        erro = endereco() + QStringLiteral(": ") + motivo;
+        return false;
+    }
+
+    void fecharSocket() {
+        if (m_socket >= 0) {
+            ::close(m_socket);
+            m_socket = -1;
+        }
+    }
+
+    int restanteMs() const {
+        const auto resta =
+            std::chrono::duration_cast<std::chrono::milliseconds>(m_prazo - Relogio::now());
+        return static_cast<int>(std::clamp<qint64>(resta.count(), 0, INT_MAX));
+    }
+
+    // Waits for the events until the deadline: > 0 ready, 0 time out, < 0 error (errno).
+    int esperar(short eventos) const {
+        for (;;) {
+            pollfd espera{m_socket, eventos, 0};
+            const int pronto = ::poll(&espera, 1, restanteMs());
+            if (pronto >= 0 || errno != EINTR) {
+                return pronto;
+            }
+        }
+    }
+
+    // The pending error of the socket, 0 when none.
+    int erroPendente() const {
+        int codigo = 0;
+        socklen_t tamanho = sizeof(codigo);
+        ::getsockopt(m_socket, SOL_SOCKET, SO_ERROR, &codigo, &tamanho);
+        return codigo;
+    }
+
+    // Bytes sent (and the end of data) that the printer has not acknowledged yet.
+    int naoConfirmados() const {
+        int bytes = 0;
+        return ::ioctl(m_socket, SIOCOUTQ, &bytes) == 0 ? bytes : -1;
+    }
+
+    bool confirmarEntrega(QString& erro) {
+        if (::shutdown(m_socket, SHUT_WR) != 0) {
+            return falha(erro, textoErrno(errno));
+        }
+        // Whatever the printer says back is read and dropped until its orderly close.
+        for (;;) {
+            const int pronto = esperar(POLLIN);
+            if (pronto == 0) {
+                return falha(erro, QStringLiteral("a impressora não encerrou a conexão a tempo"));
+            }
+            if (pronto < 0) {
+                return falha(erro, textoErrno(errno));
+            }
+            char descarte[512];
+            const ssize_t n = ::recv(m_socket, descarte, sizeof(descarte), 0);
+            if (n == 0) {
+                break;
+            }
+            if (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
+                return falha(erro, textoErrno(errno));
+            }
+        }
+        // A printer that closed before reading sends a reset instead of acknowledging.
+        for (;;) {
+            const int pendente = erroPendente();
+            if (pendente != 0) {
+                return falha(erro, textoErrno(pendente));
+            }
+            const int restantes = naoConfirmados();
+            if (restantes == 0) {
+                return true;
+            }
+            if (restantes < 0 || restanteMs() == 0) {
+                return falha(erro, QStringLiteral("a impressora encerrou a conexão sem "
+                                                  "receber todos os dados"));
+            }
+            // Acknowledgements raise no event once both sides are closed.
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
 
     // Returns 0 when connected (m_socket set), else the errno of the failure.
     int conectar(const addrinfo& endereco) {
         const int s =
-            ::socket(endereco.ai_family, endereco.ai_socktype | SOCK_CLOEXEC, endereco.ai_protocol);
+            ::socket(endereco.ai_family, endereco.ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK,
+                     endereco.ai_protocol);
         if (s < 0) {
             return errno;
         }
-        const int flags = ::fcntl(s, F_GETFL);
-        ::fcntl(s, F_SETFL, flags | O_NONBLOCK);
+        m_socket = s;
         int erro = 0;
         if (::connect(s, endereco.ai_addr, endereco.ai_addrlen) != 0) {
             erro = errno;
             if (erro == EINPROGRESS) {
-                pollfd espera{s, POLLOUT, 0};
-                int pronto;
-                do {
-                    pronto = ::poll(&espera, 1, PortaImpressora::kTempoConexaoMs);
-                } while (pronto < 0 && errno == EINTR);
-                if (pronto == 0) {
-                    erro = ETIMEDOUT;
-                } else {
-                    socklen_t tamanho = sizeof(erro);
-                    ::getsockopt(s, SOL_SOCKET, SO_ERROR, &erro, &tamanho);
-                }
+                const int pronto = esperar(POLLOUT);
+                erro = pronto == 0 ? ETIMEDOUT : pronto < 0 ? errno : erroPendente();
             }
         }
         if (erro != 0) {
-            ::close(s);
-            return erro;
+            fecharSocket();
         }
-        ::fcntl(s, F_SETFL, flags);
-        // A printer that stops reading must not hold the job (and the print lock) forever.
-        const timeval limiteEnvio{PortaImpressora::kTempoEnvioS, 0};
-        ::setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &limiteEnvio, sizeof(limiteEnvio));
-        m_socket = s;
-        return 0;
+        return erro;
     }
 
     QString m_host;
     quint16 m_porta;
     int m_socket = -1;
+    bool m_falhou = false;
+    Relogio::time_point m_prazo;
 };
 
 // The default printer: the text becomes one raw job of the default destination.
@@ -212,21 +301,22 @@ private:
 
 }  // namespace
 
-PortaImpressora::PortaImpressora(const QString& nome, NomesPadrao nomesPadrao)
-    : m_nome(nome), m_nomesPadrao(nomesPadrao) {}
+PortaImpressora::PortaImpressora(const QString& nome) : m_nome(nome) {}
 
-PortaImpressora::~PortaImpressora() {
-    QString ignorado;
-    if (m_destino) {
-        m_destino->fechar(ignorado);
-    }
+std::chrono::milliseconds PortaImpressora::tempoLimiteTcp() {
+    return std::chrono::milliseconds(g_tempoLimiteTcpMs.load());
 }
 
+void PortaImpressora::definirTempoLimiteTcp(std::chrono::milliseconds limite) {
+    g_tempoLimiteTcpMs.store(limite.count());
+}
+
+// A port not closed by fechar() is abandoned: a pending job is cancelled, a socket or
+// file released.
+PortaImpressora::~PortaImpressora() = default;
+
 bool PortaImpressora::atribuir() {
-    const bool impressoraPadrao =
-        m_nome == QLatin1String("TSPRN") ||
-        (m_nomesPadrao == NomesPadrao::TsprnEPrn && m_nome == QLatin1String("PRN"));
-    if (impressoraPadrao) {
+    if (m_nome == QLatin1String("TSPRN") || m_nome == QLatin1String("PRN")) {
         const QString nome = cups::impressoraPadrao();
         if (nome.isEmpty()) {
             m_erro = cups::ultimoTextoErro();
@@ -252,7 +342,9 @@ bool PortaImpressora::atribuir() {
         m_erro = QStringLiteral("porta sem nome");
         return false;
     }
-    m_destino = std::make_unique<DestinoArquivo>(caminho);
+    const bool dispositivo =
+        caminho != m_nome.trimmed() || caminho.startsWith(QLatin1String("/dev/"));
+    m_destino = std::make_unique<DestinoArquivo>(caminho, dispositivo);
     return true;
 }
 

@@ -2,23 +2,23 @@
 
 #include <QByteArray>
 #include <QString>
+#include <chrono>
 #include <memory>
 
 namespace labels {
 
 // A printer port opened for one write. The name decides where the bytes go:
-// - the default-printer names ("TSPRN", and "PRN" when asked for; exact case): a raw job
-//   of the system's default printer;
+// - "TSPRN" and "PRN" (exact case): a raw job of the system's default printer;
 // - "tcp://HOST:PORT" (port 9100 when left out), or "HOST:PORT": a network label printer
 //   over raw TCP;
-// - any other name: a file or device path, after the port map ("LPT1" -> its device).
+// - any other name: a file or device path, after the port map ("LPT1" -> its device). A
+//   device (a port name the map resolved, or a path under /dev) must exist: it is never
+//   created as a file.
 // The four steps are separate so that each failure gets its own message; erro() tells
 // what the system said about the last one. One thread at a time.
 class PortaImpressora {
 public:
-    enum class NomesPadrao { SoTsprn, TsprnEPrn };
-
-    PortaImpressora(const QString& nome, NomesPadrao nomesPadrao);
+    explicit PortaImpressora(const QString& nome);
     ~PortaImpressora();
     PortaImpressora(const PortaImpressora&) = delete;
     PortaImpressora& operator=(const PortaImpressora&) = delete;
@@ -26,20 +26,24 @@ public:
     bool atribuir();  // works out the destination; false when the name names none
     bool abrir();     // creates or truncates the file, connects, or starts the job
     bool gravar(const QByteArray& dados);
-    bool fechar();  // safe to call after a failed step; false when closing failed
+    // Safe to call after a failed step; false when closing failed. A raw-TCP printer has
+    // printed only when it read everything and then closed the connection in order.
+    bool fechar();
 
     QString erro() const { return m_erro; }
 
-    // Connect and send time-outs of raw-TCP ports.
-    static constexpr int kTempoConexaoMs = 5000;
-    static constexpr int kTempoEnvioS = 30;
+    // The time a whole raw-TCP send may take (connecting, writing, waiting for the
+    // printer to close), so that a printer that is off or never reads cannot hold the
+    // label job and the print lock. Process-wide; tests shorten it.
+    static std::chrono::milliseconds tempoLimiteTcp();
+    static void definirTempoLimiteTcp(std::chrono::milliseconds limite);
+    static constexpr std::chrono::milliseconds kTempoLimiteTcpPadrao{10000};
     static constexpr quint16 kPortaTcpPadrao = 9100;
 
     class Destino;
 
 private:
     QString m_nome;
-    NomesPadrao m_nomesPadrao;
     std::unique_ptr<Destino> m_destino;
     QString m_erro;
 };

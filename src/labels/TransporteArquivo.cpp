@@ -55,7 +55,7 @@ bool ImprimirArquivoPorta(const QString& arquivo, const QString& porta,
         return falhou;
     }
 
-    PortaImpressora saida(porta, PortaImpressora::NomesPadrao::TsprnEPrn);
+    PortaImpressora saida(porta);
     if (!saida.atribuir()) {
         qCWarning(lcTransporte) << porta << saida.erro();
         avisar(mensagens::abrirConexaoPorta(porta));

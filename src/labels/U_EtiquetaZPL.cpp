@@ -54,6 +54,14 @@ engine::Variant ValorTipado(const TParametrosEtiqueta& p) {
     throw ErroEtiqueta(QStringLiteral("unknown data type"));
 }
 
+QString MensagemSemDados(const QString& id, engine::Query& dados) {
+    QString mensagem = mensagens::semDadosInicio(id);
+    for (const engine::Param& p : dados.params()) {
+        mensagem += p.name() + QStringLiteral(" = ") + p.value().toText() + mensagens::CR;
+    }
+    return mensagem + mensagens::totalParametros(static_cast<int>(dados.params().size()));
+}
+
 QString TextoIdLayout(double idLayout) {
     return engine::floatToText(idLayout, engine::FormatSettings::current().decimalSeparator);
 }
@@ -107,13 +115,19 @@ bool TParametrosEtiquetaList::ImprimirZPL(const QString& portaImpressora, const 
                    {"2", "LAYOUT_ETIQUETA_300dpi", "300"},
                    {"3", "LAYOUT_ETIQUETA_600dpi", "600"}};
     QString modelo;
+    bool resolucaoConhecida = false;
     for (const auto& m : modelos) {
         if (resolucaoUsada == QLatin1String(m.codigo)) {
+            resolucaoConhecida = true;
             modelo = coluna(m.coluna);
             if (modelo.trimmed().isEmpty()) {
                 throw ErroEtiqueta(mensagens::codigoZplVazio(QLatin1String(m.dpi), id));
             }
         }
+    }
+    // Without a template nothing would reach the printer, yet the label would read printed.
+    if (!resolucaoConhecida) {
+        throw ErroEtiqueta(mensagens::resolucaoDesconhecida(resolucaoUsada, id));
     }
 
     engine::Query dados(kBanco);
@@ -136,6 +150,9 @@ bool TParametrosEtiquetaList::ImprimirZPL(const QString& portaImpressora, const 
     }
 
     dados.Open();
+    if (dados.Eof()) {
+        throw ErroEtiqueta(MensagemSemDados(id, dados));
+    }
     const QStringList nomes = dados.fieldNames();
     for (; !dados.Eof(); dados.Next()) {
         std::vector<ColunaZPL> colunas;
@@ -149,17 +166,69 @@ bool TParametrosEtiquetaList::ImprimirZPL(const QString& portaImpressora, const 
     return true;
 }
 
+namespace {
+
+// The hex indicator of the ZPL field open at posicao when that field has ^FH (the
+// indicator follows the command; "_" when none does), or a null character when it has
+// none. Only the text before posicao counts; a value put there earlier holds no command.
+QChar indicadorHexDoCampo(const QString& texto, qsizetype posicao) {
+    QChar indicador;
+    for (qsizetype i = texto.indexOf(QLatin1Char('^')); i >= 0 && i + 2 < posicao;
+         i = texto.indexOf(QLatin1Char('^'), i + 1)) {
+        const QString comando = texto.mid(i + 1, 2).toUpper();
+        if (comando == QLatin1String("FH")) {
+            const QChar seguinte = i + 3 < posicao ? texto[i + 3] : QChar();
+            const bool proprio =
+                !seguinte.isNull() && seguinte != QLatin1Char('^') && seguinte != QLatin1Char('~');
+            indicador = proprio ? seguinte : QLatin1Char('_');
+        } else if (comando == QLatin1String("FS") || comando == QLatin1String("XA") ||
+                   comando == QLatin1String("XZ")) {
+            indicador = QChar();
+        }
+    }
+    return indicador;
+}
+
+// A value as data: the ZPL prefixes "^" and "~" could start a command or end the field,
+// so they are written in hex where the field decodes it (^FH) and become spaces elsewhere.
+QString valorComoDadoZpl(const QString& valor, QChar indicadorHex) {
+    QString seguro;
+    seguro.reserve(valor.size());
+    for (const QChar c : valor) {
+        if (c != QLatin1Char('^') && c != QLatin1Char('~')) {
+            seguro += c;
+        } else if (indicadorHex.isNull()) {
+            seguro += QLatin1Char(' ');
+        } else {
+            seguro += indicadorHex + QString::number(c.unicode(), 16).toUpper();
+        }
+    }
+    return seguro;
+}
+
+// Replaces every occurrence of the placeholder, in any case, by the value made safe for
+// the place it lands in.
+void substituirMarcador(QString& texto, const QString& marcador, const QString& valor) {
+    qsizetype de = 0;
+    while ((de = texto.indexOf(marcador, de, Qt::CaseInsensitive)) >= 0) {
+        const QString seguro = valorComoDadoZpl(valor, indicadorHexDoCampo(texto, de));
+        texto.replace(de, marcador.size(), seguro);
+        de += seguro.size();
+    }
+}
+
+}  // namespace
+
 QString PreencherModeloZPL(const QString& modelo, const std::vector<ColunaZPL>& colunas) {
     QString texto = modelo;
     for (const ColunaZPL& coluna : colunas) {
         const QString simples = QStringLiteral("<<") + coluna.nome + QStringLiteral(">>");
         if (texto.contains(simples, Qt::CaseSensitive)) {
-            texto.replace(simples, coluna.texto, Qt::CaseInsensitive);
+            substituirMarcador(texto, simples, coluna.texto);
         }
         const QString unicode = QStringLiteral("<<UNICODE ") + coluna.nome + QStringLiteral(">>");
         if (texto.contains(unicode, Qt::CaseSensitive)) {
-            texto.replace(unicode, host::HexParaTexto(paraPaginaCodigo(coluna.texto)),
-                          Qt::CaseInsensitive);
+            substituirMarcador(texto, unicode, host::HexParaTexto(paraPaginaCodigo(coluna.texto)));
         }
     }
     return texto;
@@ -169,7 +238,7 @@ void EnviarImpressora(const QString& texto, const QString& portaImpressora) {
     if (texto.trimmed().isEmpty()) {
         return;
     }
-    PortaImpressora porta(portaImpressora, PortaImpressora::NomesPadrao::SoTsprn);
+    PortaImpressora porta(portaImpressora);
     if (!porta.atribuir()) {
         qCWarning(lcZpl) << portaImpressora << porta.erro();
         throw ErroEtiqueta(mensagens::abrirConexaoPorta(portaImpressora));

@@ -7,6 +7,10 @@
 #include <memory>
 #include <vector>
 
+namespace engine {
+class Query;
+}
+
 namespace labels {
 
 // A failure of a print that the operator reads as it stands.
@@ -61,7 +65,9 @@ public:
     // empty = the station's), runs the layout's SQL (or sqlFixa when not empty) with this
     // list's values, and sends one filled template per row to the port, stamping the
     // layout's use once per row. Returns true when every row was sent. Raises ErroEtiqueta
-    // (or the database's error) on any failure; rows already sent stay printed.
+    // (or the database's error) on any failure, also when the resolution has no template
+    // or the SQL returns no row, since then no label was printed; rows already sent stay
+    // printed.
     bool ImprimirZPL(const QString& portaImpressora, const QString& sqlFixa, double idLayout,
                      const QString& resolucao) const;
 
@@ -72,17 +78,21 @@ private:
 // Fills a ZPL template with one result row: for each column in order, "<<NAME>>" and then
 // "<<UNICODE NAME>>" are replaced (each only when it occurs in the exact case; then every
 // occurrence in any case is replaced) by the column's text, or by the text decoded from
-// its hexadecimal UTF-16LE form for the UNICODE placeholder.
+// its hexadecimal UTF-16LE form for the UNICODE placeholder. A value stays data: its "^"
+// and "~" are hex-escaped inside a field with ^FH and become spaces anywhere else.
 QString PreencherModeloZPL(const QString& modelo, const std::vector<ColunaZPL>& colunas);
 
-// Writes one text to a printer port (see PortaImpressora; only "TSPRN" is the default
-// printer here) as UTF-8 followed by CR LF. Does nothing when the text is blank. Raises
-// ErroEtiqueta with the message of the step that failed.
+// Writes one text to a printer port (see PortaImpressora) as UTF-8 followed by CR LF. Does nothing
+// when the text is blank. Raises ErroEtiqueta with the message of the step that failed.
 void EnviarImpressora(const QString& texto, const QString& portaImpressora);
 
 // The record's value converted to its data type (Null stays Null); raises when it does not
 // convert or the type is unknown.
 engine::Variant ValorTipado(const TParametrosEtiqueta& parametro);
+
+// The message of a label whose data query returned no row: every parameter of the query
+// with its value, then their count.
+QString MensagemSemDados(const QString& id, engine::Query& dados);
 
 // A layout id as the messages write it: a float in the default format ("12", "12,5").
 QString TextoIdLayout(double idLayout);

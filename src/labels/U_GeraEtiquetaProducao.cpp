@@ -1,10 +1,13 @@
 #include "U_GeraEtiquetaProducao.h"
 
+#include "MensagensEtiqueta.h"
 #include "NumeroCaixa.h"
 #include "host/Operador.h"
 
 #include <QLoggingCategory>
+#include <algorithm>
 #include <thread>
+#include <vector>
 
 namespace labels {
 namespace {
@@ -15,19 +18,68 @@ constexpr std::chrono::milliseconds kPausaAposImpressao{800};
 
 std::mutex g_mutexEspera;
 TGeraEtiquetaTesteira::Espera g_espera;
+std::chrono::milliseconds g_duracaoPausa = kPausaAposImpressao;
 
-void esperarAposImpressao() {
-    TGeraEtiquetaTesteira::Espera espera;
-    {
-        std::lock_guard trava(g_mutexEspera);
-        espera = g_espera;
+// The running label jobs of the process, each with its thread, so that the library's exit
+// can stop them and wait for them. Finished jobs are joined when the next one starts.
+class RegistroTrabalhos {
+public:
+    struct Trabalho {
+        std::shared_ptr<SinalProcesso> sinal;
+        std::thread thread;
+    };
+
+    static RegistroTrabalhos& instancia() {
+        // Never destroyed: a job may outlive the exit's wait and still be tracked.
+        static auto* registro = new RegistroTrabalhos;
+        return *registro;
     }
-    if (espera) {
-        espera(kPausaAposImpressao);
-    } else {
-        std::this_thread::sleep_for(kPausaAposImpressao);
+
+    // Starts the job's thread already tracked, so that no stop request can miss it.
+    template <typename Corpo>
+    void iniciar(std::shared_ptr<SinalProcesso> sinal, Corpo corpo) {
+        std::vector<Trabalho> terminados;
+        {
+            std::lock_guard trava(m_mutex);
+            terminados = retirar([](const Trabalho& t) { return t.sinal->terminado(); });
+            m_trabalhos.push_back({std::move(sinal), std::thread(std::move(corpo))});
+        }
+        for (Trabalho& t : terminados) {
+            t.thread.join();  // its last step is already done
+        }
     }
-}
+
+    std::vector<Trabalho> retirarTodos() {
+        std::lock_guard trava(m_mutex);
+        return retirar([](const Trabalho&) { return true; });
+    }
+
+    void devolver(std::vector<Trabalho> trabalhos) {
+        std::lock_guard trava(m_mutex);
+        for (Trabalho& t : trabalhos) {
+            m_trabalhos.push_back(std::move(t));
+        }
+    }
+
+private:
+    // Takes out the jobs that match; the caller holds the mutex.
+    template <typename Criterio>
+    std::vector<Trabalho> retirar(Criterio criterio) {
+        std::vector<Trabalho> retirados;
+        for (auto it = m_trabalhos.begin(); it != m_trabalhos.end();) {
+            if (criterio(*it)) {
+                retirados.push_back(std::move(*it));
+                it = m_trabalhos.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        return retirados;
+    }
+
+    std::mutex m_mutex;
+    std::vector<Trabalho> m_trabalhos;
+};
 
 }  // namespace
 
@@ -39,6 +91,19 @@ bool SinalProcesso::esperar(std::chrono::milliseconds limite) const {
 void SinalProcesso::esperar() const {
     std::unique_lock trava(m_mutex);
     m_condicao.wait(trava, [this] { return m_terminado.load(); });
+}
+
+void SinalProcesso::pedirTermino() {
+    {
+        std::lock_guard trava(m_mutex);
+        m_terminoPedido.store(true);
+    }
+    m_condicao.notify_all();
+}
+
+bool SinalProcesso::aguardarPedidoTermino(std::chrono::milliseconds limite) const {
+    std::unique_lock trava(m_mutex);
+    return m_condicao.wait_for(trava, limite, [this] { return m_terminoPedido.load(); });
 }
 
 void SinalProcesso::marcarTerminado() {
@@ -55,9 +120,55 @@ std::mutex& SecaoCriticaImpressao() {
     return *secao;
 }
 
+bool PararTrabalhosEtiqueta(std::chrono::milliseconds limite) {
+    RegistroTrabalhos& registro = RegistroTrabalhos::instancia();
+    std::vector<RegistroTrabalhos::Trabalho> trabalhos = registro.retirarTodos();
+    for (const auto& t : trabalhos) {
+        t.sinal->pedirTermino();
+    }
+    const auto prazo = std::chrono::steady_clock::now() + limite;
+    std::vector<RegistroTrabalhos::Trabalho> emExecucao;
+    for (auto& t : trabalhos) {
+        const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(
+            prazo - std::chrono::steady_clock::now());
+        if (t.sinal->esperar(std::max(resta, std::chrono::milliseconds(0)))) {
+            t.thread.join();
+        } else {
+            emExecucao.push_back(std::move(t));
+        }
+    }
+    if (!emExecucao.empty()) {
+        qCWarning(lcTrabalho) << emExecucao.size() << "label job(s) still running after"
+                              << limite.count() << "ms";
+    }
+    const bool todosTerminaram = emExecucao.empty();
+    registro.devolver(std::move(emExecucao));
+    return todosTerminaram;
+}
+
 void TGeraEtiquetaTesteira::definirEspera(Espera espera) {
     std::lock_guard trava(g_mutexEspera);
     g_espera = std::move(espera);
+}
+
+void TGeraEtiquetaTesteira::definirDuracaoPausa(std::chrono::milliseconds duracao) {
+    std::lock_guard trava(g_mutexEspera);
+    g_duracaoPausa = duracao;
+}
+
+void TGeraEtiquetaTesteira::PausarAposImpressao() const {
+    Espera espera;
+    std::chrono::milliseconds duracao;
+    {
+        std::lock_guard trava(g_mutexEspera);
+        espera = g_espera;
+        duracao = g_duracaoPausa;
+    }
+    if (espera) {
+        espera(kPausaAposImpressao);
+    } else {
+        FprocessoTerminado->aguardarPedidoTermino(duracao);
+    }
 }
 
 TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta& etq, bool etqInterna)
@@ -76,7 +187,7 @@ std::shared_ptr<SinalProcesso> TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta& 
                                                                bool etqInterna) {
     std::unique_ptr<TGeraEtiquetaTesteira> trabalho(new TGeraEtiquetaTesteira(etq, etqInterna));
     std::shared_ptr<SinalProcesso> sinal = trabalho->FprocessoTerminado;
-    std::thread([trabalho = std::move(trabalho)]() mutable {
+    RegistroTrabalhos::instancia().iniciar(sinal, [trabalho = std::move(trabalho)]() mutable {
         const std::shared_ptr<SinalProcesso> sinalDoTrabalho = trabalho->FprocessoTerminado;
         try {
             trabalho->Execute();
@@ -87,7 +198,7 @@ std::shared_ptr<SinalProcesso> TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta& 
         }
         trabalho.reset();  // the job releases itself; the signal is set last of all
         sinalDoTrabalho->marcarTerminado();
-    }).detach();
+    });
     return sinal;
 }
 
@@ -111,6 +222,12 @@ void TGeraEtiquetaTesteira::Execute() {
         const bool isento = etiqueta.numeroCaixa.toUpper() == QLatin1String("ISENTO");
         if (!isento && (etiqueta.numeroCaixa.isEmpty() || etiqueta.iteracaoEtiquetas > 1)) {
             etiqueta.numeroCaixa = GerarNumeroCaixa();
+            if (etiqueta.numeroCaixa.isEmpty()) {
+                // A label without its number would not identify the box.
+                Avisar(mensagens::numeroCaixaNaoGerado(), mensagens::kFonteGrande, true);
+                todasImpressas = false;
+                continue;
+            }
         }
         if (etiqueta.imprimeTesteira) {
             if (ImprimirEtiqueta(false)) {
@@ -120,7 +237,7 @@ void TGeraEtiquetaTesteira::Execute() {
             }
         }
         if (etiquetaImpressa || !etiqueta.imprimeTesteira) {
-            esperarAposImpressao();
+            PausarAposImpressao();
         }
     }
     FprocessoTerminado->marcarImpressa(todasImpressas);

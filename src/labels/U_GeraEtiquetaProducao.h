@@ -26,8 +26,11 @@ public:
     bool esperar(std::chrono::milliseconds limite) const;
     void esperar() const;
 
-    void pedirTermino() { m_terminoPedido.store(true); }
+    // Asks the job to end: before its next copy, or at once when it is pausing.
+    void pedirTermino();
     bool terminoPedido() const { return m_terminoPedido.load(); }
+    // Waits until the end is asked for or the time has passed; true when it was asked for.
+    bool aguardarPedidoTermino(std::chrono::milliseconds limite) const;
 
     // Once finished: true when the job produced every copy and printed the main layout of
     // each (or was not asked to print); false when a copy's main layout did not print or
@@ -46,14 +49,20 @@ private:
     mutable std::condition_variable m_condicao;
 };
 
+// Asks every running label job to end and waits until they have, at most limite in all;
+// true when none is left running. Jobs that outlive the limit stay tracked. For the
+// library's exit, before the database goes.
+bool PararTrabalhosEtiqueta(std::chrono::milliseconds limite);
+
 // The process-wide print lock: direct-port label jobs hold it for their whole run, copies
 // included; spooler jobs never take it. Lives until the process ends.
 std::mutex& SecaoCriticaImpressao();
 
 // A label job: on its own thread, it gives the box a number when it has none, prints the
 // main and then the secondary layout of its copy of the record, and pauses 800 ms after a
-// good print, once per copy. Messages reach the operator through the operator seam, and
-// the job waits until each is closed. The job releases itself when it ends.
+// good print, once per copy. A copy whose box number could not be made is not printed. Messages
+// reach the operator through the operator seam, and the job waits until each is closed. The job
+// releases itself when it ends.
 class TGeraEtiquetaTesteira {
 public:
     // Starts a job with a copy of etq (taken before the job runs; the caller may reuse its
@@ -65,6 +74,9 @@ public:
     // restores the real sleep. Process-wide.
     using Espera = std::function<void(std::chrono::milliseconds)>;
     static void definirEspera(Espera espera);
+    // How long the real pause lasts (800 ms); a stop request ends it early. Tests lengthen
+    // it to see that. Process-wide.
+    static void definirDuracaoPausa(std::chrono::milliseconds duracao);
 
     ~TGeraEtiquetaTesteira();
     TGeraEtiquetaTesteira(const TGeraEtiquetaTesteira&) = delete;
@@ -77,6 +89,7 @@ private:
     TGeraEtiquetaTesteira(const TEtiqueta& etq, bool etqInterna);
 
     void Execute();
+    void PausarAposImpressao() const;
     bool Terminated() const { return FprocessoTerminado->terminoPedido(); }
     QString GerarNumeroCaixa();
     bool ImprimirEtiqueta(bool secundaria);

@@ -71,6 +71,37 @@ TEST(ModeloZpl, ColumnsAreFilledInColumnOrder) {
               QStringLiteral("2-2"));
 }
 
+// A value can never start a ZPL command or end a field: "^" and "~" are written in hex
+// inside a field with ^FH (its indicator, "_" by default) and become spaces elsewhere.
+TEST(ModeloZpl, AValueStaysData) {
+    const QString injecao = QStringLiteral("^XZ~JA^XA");
+    const struct {
+        const char* modelo;
+        QString valor;
+        const char* esperado;
+    } casos[] = {
+        {"^XA^FD<<V>>^FS^XZ", injecao, "^XA^FD XZ JA XA^FS^XZ"},
+        {"^XA^FH^FD<<V>>^FS^XZ", injecao, "^XA^FH^FD_5EXZ_7EJA_5EXA^FS^XZ"},
+        {"^FH\\^FD<<V>>^FS", injecao, "^FH\\^FD\\5EXZ\\7EJA\\5EXA^FS"},
+        {"^fh^fd<<V>>^fs", QStringLiteral("a^b"), "^fh^fda_5Eb^fs"},
+        // ^FH ends with its field.
+        {"^FH^FD<<V>>^FS^FO1,1^FD<<V>>^FS", QStringLiteral("~"), "^FH^FD_7E^FS^FO1,1^FD ^FS"},
+        // Outside field data too: a parameter of a command.
+        {"^PQ<<V>>^XZ", QStringLiteral("1^XZ^XA"), "^PQ1 XZ XA^XZ"},
+        // Anything else, the indicator included, is left as it stands.
+        {"^FH^FD<<V>>^FS", QStringLiteral("_41 ação"), "^FH^FD_41 ação^FS"},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(PreencherModeloZPL(QString::fromUtf8(c.modelo), {{QStringLiteral("V"), c.valor}}),
+                  QString::fromUtf8(c.esperado))
+            << c.modelo;
+    }
+    // The text decoded for a UNICODE placeholder is a value as well: 5E 00 is "^".
+    EXPECT_EQ(PreencherModeloZPL(QStringLiteral("^FD<<UNICODE V>>^FS^FH^FD<<UNICODE V>>^FS"),
+                                 {{QStringLiteral("V"), QStringLiteral("41005E00")}}),
+              QStringLiteral("^FDA ^FS^FH^FDA_5E^FS"));
+}
+
 TEST(ListaParametros, LookUpIgnoresCaseAndReturnsTheFirst) {
     TParametrosEtiquetaList lista;
     EXPECT_EQ(lista.Add(std::make_unique<TParametrosEtiqueta>(TParametrosEtiqueta{

@@ -3,6 +3,7 @@
 #include "EtiquetasComBanco.h"
 #include "OuvinteTcp.h"
 #include "labels/NumeroCaixa.h"
+#include "labels/PortaImpressora.h"
 #include "support/QtPrinters.h"
 
 #include <QFile>
@@ -177,6 +178,84 @@ TEST_F(GeraEtiqueta, ATerminationRequestBetweenCopiesEndsTheJob) {
     EXPECT_FALSE(sinal->etiquetaImpressa());  // ended before its last copy
     EXPECT_EQ(impressos(1), (std::vector<QByteArray>{"00000001012\r\n"}));
     EXPECT_EQ(*chamadas, 1);
+}
+
+TEST_F(GeraEtiqueta, ACopyWithoutItsBoxNumberIsNotPrinted) {
+    // The company appends the factory code, which cannot be read as a number.
+    executar(QStringLiteral(
+        "UPDATE orvex_pcp.linha_producao SET codigo_fabrica = 'XX' WHERE id_linha_producao = 10"));
+    TEtiqueta e = etiqueta(1, porta());
+    e.numeroCaixa = QStringLiteral("DADO");
+    e.qtdEtiquetas = 2;  // the second copy needs a new number
+    EXPECT_FALSE(rodar(e));
+    EXPECT_EQ(impressos(1), (std::vector<QByteArray>{"DADO\r\n"}));
+    EXPECT_EQ(pausas(), 1);
+    ASSERT_EQ(mensagens().size(), 1u);
+    EXPECT_EQ(mensagens()[0].texto,
+              QStringLiteral("Número da caixa não gerado. Etiqueta não impressa, verifique a "
+                             "numeração de caixas!"));
+    EXPECT_EQ(mensagens()[0].tamanhoFonte, 20);
+    EXPECT_TRUE(mensagens()[0].somErro);
+
+    e.numeroCaixa.clear();
+    e.qtdEtiquetas = 1;
+    e.portaImpressora = portaArquivo();
+    EXPECT_FALSE(rodar(e));
+    EXPECT_FALSE(QFile::exists(portaArquivo()));
+}
+
+TEST_F(GeraEtiqueta, APrinterThatNeverReadsFailsTheLabelAndFreesThePrintLock) {
+    PortaImpressora::definirTempoLimiteTcp(std::chrono::seconds(2));
+    OuvinteTcp muda(OuvinteTcp::Comportamento::NuncaLer);
+    EXPECT_FALSE(rodar(etiqueta(1, QStringLiteral("tcp://127.0.0.1:%1").arg(muda.porta()))));
+    PortaImpressora::definirTempoLimiteTcp(PortaImpressora::kTempoLimiteTcpPadrao);
+    ASSERT_EQ(mensagens().size(), 1u);
+    EXPECT_EQ(mensagens()[0].texto,
+              QStringLiteral("Problemas ao fechar a conexão com a impressora !"));
+    EXPECT_EQ(pausas(), 0);
+
+    // The next direct-port job gets the lock.
+    EXPECT_TRUE(rodar(etiqueta(1, porta())));
+    EXPECT_EQ(impressos(1), (std::vector<QByteArray>{"00000001012\r\n"}));
+}
+
+// The library's exit: running jobs are asked to stop and waited for.
+TEST_F(GeraEtiqueta, StoppingTheJobsEndsTheirPause) {
+    struct PausaLonga {
+        PausaLonga() {
+            TGeraEtiquetaTesteira::definirEspera(nullptr);
+            TGeraEtiquetaTesteira::definirDuracaoPausa(std::chrono::hours(1));
+        }
+        ~PausaLonga() {
+            TGeraEtiquetaTesteira::definirDuracaoPausa(std::chrono::milliseconds(800));
+        }
+    } pausaLonga;
+    TEtiqueta e = etiqueta(1, porta());
+    e.qtdEtiquetas = 2;
+    const auto sinal = TGeraEtiquetaTesteira::CriarEtq(e);
+    impressos(1);  // the first copy is out: the job pauses for an hour
+    EXPECT_TRUE(PararTrabalhosEtiqueta(std::chrono::seconds(60)));
+    EXPECT_TRUE(sinal->terminado());
+    EXPECT_FALSE(sinal->etiquetaImpressa());  // the second copy was not made
+    EXPECT_EQ(m_impressora.recebidos().size(), 1u);
+}
+
+TEST_F(GeraEtiqueta, AJobThatOutlivesTheLimitStaysTracked) {
+    std::promise<void> pausou;
+    std::promise<void> continuar;
+    std::shared_future<void> continua = continuar.get_future().share();
+    TGeraEtiquetaTesteira::definirEspera([&, continua](std::chrono::milliseconds) {
+        pausou.set_value();
+        continua.wait();
+    });
+    const auto sinal = TGeraEtiquetaTesteira::CriarEtq(etiqueta(1, porta()));
+    pausou.get_future().wait();
+    EXPECT_FALSE(PararTrabalhosEtiqueta(std::chrono::milliseconds(100)));
+    EXPECT_FALSE(sinal->terminado());
+
+    continuar.set_value();
+    EXPECT_TRUE(PararTrabalhosEtiqueta(std::chrono::seconds(60)));
+    EXPECT_TRUE(sinal->terminado());
 }
 
 TEST_F(GeraEtiqueta, TheRecordIsCopiedAndTheSignalOutlivesTheJob) {

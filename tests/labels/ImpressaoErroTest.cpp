@@ -80,3 +80,10 @@ TEST_F(ImpressaoErro, AFailureReturnsFalseWithoutRaising) {
     EXPECT_FALSE(console::ImpressaoErro(origem(), 1, 0, QStringLiteral("1")));
     EXPECT_TRUE(impresso().isEmpty());
 }
+
+TEST_F(ImpressaoErro, ALabelThatDidNotPrintReturnsFalse) {
+    OrigemEtiquetaErro semImpressora = origem();
+    semImpressora.portaImpressora = m_pasta.filePath(QStringLiteral("sem/pasta/impressora"));
+    const qint64 evento = eventoComErro(QStringLiteral("ERROR_0005"));
+    EXPECT_FALSE(console::ImpressaoErro(semImpressora, 1, 0, QString::number(evento)));
+}

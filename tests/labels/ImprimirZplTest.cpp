@@ -80,12 +80,17 @@ TEST_F(ImprimirZpl, TheTemplateFollowsTheStationsResolution) {
     EXPECT_EQ(impresso(), QByteArray("300 1\r\n"));
 }
 
-TEST_F(ImprimirZpl, AnotherResolutionCodeSendsNothingButStampsTheLayout) {
+// A resolution without a template would send nothing yet read printed.
+TEST_F(ImprimirZpl, AnotherResolutionCodeIsAnErrorAndPrintsNothing) {
     layoutNovo(5, QStringLiteral("select 1 x from dual"), QStringLiteral("203 <<X>>"));
     resolucaoDaEstacao(QStringLiteral("9"));
-    EXPECT_TRUE(m_lista.ImprimirZPL(porta(), QString(), 5, QString()));
+    EXPECT_EQ(erro(5), QStringLiteral("Resolução de impressora (9) sem Código ZPL no Layout "
+                                      "Etiqueta (5). Por favor verifique."));
+    EXPECT_EQ(erro(5, QString(), QStringLiteral("4")),
+              QStringLiteral("Resolução de impressora (4) sem Código ZPL no Layout Etiqueta (5). "
+                             "Por favor verifique."));
     EXPECT_FALSE(QFile::exists(porta()));
-    EXPECT_FALSE(usoDoLayout(5).isNull());
+    EXPECT_TRUE(usoDoLayout(5).isNull());
 }
 
 TEST_F(ImprimirZpl, LayoutChecksInOrder) {
@@ -148,11 +153,26 @@ TEST_F(ImprimirZpl, TheFirstOfTwoRecordsWithTheSameNameIsBoundAndFixedSqlWins) {
     EXPECT_EQ(impresso(), QByteArray("primeiro|x\r\n"));
 }
 
-TEST_F(ImprimirZpl, NoRowsPrintNothingAndSucceed) {
-    layoutNovo(5, QStringLiteral("select 1 x from dual where 1 = 0"), QStringLiteral("<<X>>"));
-    EXPECT_TRUE(m_lista.ImprimirZPL(porta(), QString(), 5, QString()));
+// No row, no label: the print fails with the parameters the query was given.
+TEST_F(ImprimirZpl, NoRowsAreAnErrorNamingTheParameters) {
+    layoutNovo(5, QStringLiteral("select :CODIGO x from dual where 1 = 0"),
+               QStringLiteral("<<X>>"));
+    adicionar(QStringLiteral("CODIGO"), QStringLiteral("100200"), TFieldType::ftString);
+    EXPECT_EQ(erro(5), QStringLiteral("Etiqueta não impressa, faça a pesagem novamente.Layout (5) "
+                                      "! Parametros: CODIGO = 100200\rTotal parametros: 1"));
     EXPECT_FALSE(QFile::exists(porta()));
     EXPECT_TRUE(usoDoLayout(5).isNull());
+}
+
+TEST_F(ImprimirZpl, AProductDescriptionCannotEndTheLabel) {
+    layoutNovo(5, QStringLiteral("select :DESCRICAO descricao from dual"),
+               QStringLiteral("^XA^FH^FD<<DESCRICAO>>^FS^FO1,1^FD<<DESCRICAO>>^FS^XZ"));
+    adicionar(QStringLiteral("DESCRICAO"), QStringLiteral("Costela ^XZ~JA^XA"),
+              TFieldType::ftString);
+    EXPECT_TRUE(m_lista.ImprimirZPL(porta(), QString(), 5, QString()));
+    EXPECT_EQ(
+        impresso(),
+        QByteArray("^XA^FH^FDCostela _5EXZ_7EJA_5EXA^FS^FO1,1^FDCostela  XZ JA XA^FS^XZ\r\n"));
 }
 
 }  // namespace

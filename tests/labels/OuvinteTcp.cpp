@@ -7,7 +7,7 @@
 #include <unistd.h>
 #include <stdexcept>
 
-OuvinteTcp::OuvinteTcp() {
+OuvinteTcp::OuvinteTcp(Comportamento comportamento) : m_comportamento(comportamento) {
     m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in endereco{};
     endereco.sin_family = AF_INET;
@@ -26,6 +26,9 @@ OuvinteTcp::~OuvinteTcp() {
     ::shutdown(m_socket, SHUT_RDWR);
     m_thread.join();
     ::close(m_socket);
+    for (const int conexao : m_abertas) {
+        ::close(conexao);
+    }
 }
 
 void OuvinteTcp::aceitar() {
@@ -34,22 +37,46 @@ void OuvinteTcp::aceitar() {
         if (conexao < 0) {
             return;  // shut down
         }
-        QByteArray dados;
-        char bloco[4096];
-        for (;;) {
-            const ssize_t n = ::recv(conexao, bloco, sizeof(bloco), 0);
-            if (n <= 0) {
-                break;
-            }
-            dados.append(bloco, n);
-        }
-        ::close(conexao);
+        const QByteArray dados = atender(conexao);
         {
             std::lock_guard trava(m_mutex);
             m_recebidos.push_back(dados);
         }
         m_condicao.notify_all();
     }
+}
+
+QByteArray OuvinteTcp::atender(int conexao) {
+    QByteArray dados;
+    char bloco[4096];
+    switch (m_comportamento) {
+        case Comportamento::LerTudo:
+            for (;;) {
+                const ssize_t n = ::recv(conexao, bloco, sizeof(bloco), 0);
+                if (n <= 0) {
+                    break;
+                }
+                dados.append(bloco, n);
+            }
+            ::close(conexao);
+            break;
+        case Comportamento::FecharAoAceitar:
+            ::close(conexao);
+            break;
+        case Comportamento::ResetarAoLer: {
+            if (::recv(conexao, bloco, 1, 0) == 1) {
+                dados.append(bloco, 1);
+            }
+            const linger reset{1, 0};  // close with a reset, not in order
+            ::setsockopt(conexao, SOL_SOCKET, SO_LINGER, &reset, sizeof(reset));
+            ::close(conexao);
+            break;
+        }
+        case Comportamento::NuncaLer:
+            m_abertas.push_back(conexao);
+            break;
+    }
+    return dados;
 }
 
 bool OuvinteTcp::esperar(size_t n, std::chrono::seconds limite) {

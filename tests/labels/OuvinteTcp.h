@@ -8,26 +8,38 @@
 #include <vector>
 
 // A loopback listener standing for a raw-TCP label printer: it accepts connections one
-// after the other and keeps the bytes of each connection once the peer has closed it.
+// after the other. A good printer reads each connection to its end, keeps the bytes and
+// closes; the others misbehave as a broken or jammed printer does.
 class OuvinteTcp {
 public:
-    OuvinteTcp();
+    enum class Comportamento {
+        LerTudo,          // reads until the peer's end, then closes in order
+        FecharAoAceitar,  // closes each connection as soon as it is accepted
+        ResetarAoLer,     // reads one byte, then resets the connection
+        NuncaLer,         // keeps each connection open and never reads
+    };
+
+    explicit OuvinteTcp(Comportamento comportamento = Comportamento::LerTudo);
     ~OuvinteTcp();
     OuvinteTcp(const OuvinteTcp&) = delete;
     OuvinteTcp& operator=(const OuvinteTcp&) = delete;
 
     quint16 porta() const { return m_porta; }
-    // Waits until n connections were received and closed; false when the time ran out
+    // Waits until n connections were received and dealt with; false when the time ran out
     // first (a guard against a hang, not a measure of speed).
     bool esperar(size_t n, std::chrono::seconds limite = std::chrono::seconds(60));
+    // The bytes read from each connection, in the order they were dealt with.
     std::vector<QByteArray> recebidos() const;
 
 private:
     void aceitar();
+    QByteArray atender(int conexao);
 
+    Comportamento m_comportamento;
     int m_socket = -1;
     quint16 m_porta = 0;
     std::thread m_thread;
+    std::vector<int> m_abertas;  // connections of a printer that never reads
     mutable std::mutex m_mutex;
     std::condition_variable m_condicao;
     std::vector<QByteArray> m_recebidos;

@@ -4,6 +4,7 @@
 #include "EtiquetasComBanco.h"
 #include "OuvinteTcp.h"
 #include "engine/FormatSettings.h"
+#include "labels/PastaImpressao.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>
@@ -21,7 +22,7 @@ protected:
         QFile f(porta());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<nothing>");
     }
-    static QDir pastaImpressao() { return QDir(QDir::tempPath() + QStringLiteral("/ORVEX")); }
+    static QDir pastaImpressao() { return QDir(PastaImpressao()); }
     // The layout of two records with two fields each, over a data query of rows A and B.
     void layoutDeDoisRegistros(int id, bool duasLinhasDeDados) {
         layoutAntigo(
@@ -92,6 +93,27 @@ TEST_F(RenderizacaoAntiga, ALeftOverPrintFileIsNotTouched) {
     EXPECT_EQ(pastaImpressao().entryList(QDir::Files),
               QStringList{QStringLiteral("etiqueta_00000001012")});
     f.remove();
+}
+
+// A print folder that another user could have put there is not used.
+TEST_F(RenderizacaoAntiga, APrintFolderThatIsALinkIsRefused) {
+    layoutAntigo(21, QStringLiteral("select 'dado' x from dual"));
+    campo(registro(21, 1), 1, QStringLiteral("V"), QStringLiteral("X"));
+    const QString pasta = pastaImpressao().path();
+    ASSERT_TRUE(QDir(pasta).removeRecursively());
+    const QString alheia = m_pasta.filePath(QStringLiteral("alheia"));
+    ASSERT_TRUE(QDir().mkpath(alheia));
+    ASSERT_TRUE(QFile::link(alheia, pasta));
+
+    EXPECT_FALSE(rodar(etiqueta(21, porta())));
+    QFile::remove(pasta);
+    EXPECT_EQ(impresso(), QByteArray("<nothing>"));
+    EXPECT_TRUE(QDir(alheia).isEmpty());
+    ASSERT_EQ(mensagens().size(), 1u);
+    EXPECT_TRUE(mensagens()[0].texto.startsWith(
+        QStringLiteral("Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\r21 - Caixa "
+                       "21!\r\rPasta de impressão ")))
+        << mensagens()[0].texto.toStdString();
 }
 
 TEST_F(RenderizacaoAntiga, WithoutDefinitionsEachRowIsOneEmptyColumn) {

@@ -3,6 +3,7 @@
 #include "CupsPrivado.h"
 #include "OuvinteTcp.h"
 #include "labels/MensagensEtiqueta.h"
+#include "labels/PortaImpressora.h"
 #include "labels/TransporteArquivo.h"
 #include "labels/U_EtiquetaZPL.h"
 #include "support/QtPrinters.h"
@@ -112,6 +113,67 @@ TEST_F(Transporte, ARawTcpPrinterThatRefusesIsNamedInTheError) {
     }
 }
 
+// A printer that accepts and then does not read the label is a failure, never a label
+// reported printed; the whole send is bounded by the port's time-out.
+TEST_F(Transporte, ARawTcpPrinterThatDoesNotReadEverythingFails) {
+    PortaImpressora::definirTempoLimiteTcp(std::chrono::seconds(2));
+    const QByteArray etiqueta = QByteArray(64 * 1024, 'x');  // more than one segment
+    const struct {
+        OuvinteTcp::Comportamento comportamento;
+        const char* nome;
+    } casos[] = {
+        {OuvinteTcp::Comportamento::FecharAoAceitar, "closes at once"},
+        {OuvinteTcp::Comportamento::ResetarAoLer, "resets after one byte"},
+        {OuvinteTcp::Comportamento::NuncaLer, "never reads"},
+    };
+    for (const auto& caso : casos) {
+        for (const QByteArray& texto : {QByteArray("^XA^FDcaixa^FS^XZ"), etiqueta}) {
+            OuvinteTcp impressora(caso.comportamento);
+            const QString porta = QStringLiteral("tcp://127.0.0.1:%1").arg(impressora.porta());
+            EXPECT_THROW(EnviarImpressora(QString::fromLatin1(texto), porta), ErroEtiqueta)
+                << caso.nome << ", " << texto.size() << " bytes";
+
+            m_avisos.clear();
+            const QString arquivo = gravarArquivo(QStringLiteral("etiqueta"), texto);
+            EXPECT_TRUE(ImprimirArquivoPorta(arquivo, porta, mensageiro()))
+                << caso.nome << ", " << texto.size() << " bytes";
+            EXPECT_EQ(m_avisos.size(), 1u) << caso.nome;
+        }
+    }
+    PortaImpressora::definirTempoLimiteTcp(PortaImpressora::kTempoLimiteTcpPadrao);
+}
+
+// A port name of a device whose device is missing is an error and never becomes a file,
+// neither through the port map nor at the device's own path.
+TEST_F(Transporte, AMissingDeviceIsAnErrorAndNoFileIsCreated) {
+    QDir().mkpath(caminho(QStringLiteral("mapa")));
+    const QString dispositivoMapeado = caminho(QStringLiteral("lp1"));
+    ASSERT_TRUE(QFile::link(dispositivoMapeado, caminho(QStringLiteral("mapa/LPT2"))));
+    const QString dispositivoPadrao = QStringLiteral("/dev/lp8");
+    ASSERT_FALSE(QFile::exists(dispositivoPadrao));
+
+    qputenv("STATION_PORT_MAP", QFile::encodeName(caminho(QStringLiteral("mapa"))));
+    const struct {
+        const char* porta;
+        QString dispositivo;
+    } casos[] = {{"LPT2", dispositivoMapeado}, {"LPT9", dispositivoPadrao}};
+    for (const auto& caso : casos) {
+        const QString porta = QLatin1String(caso.porta);
+        try {
+            EnviarImpressora(QStringLiteral("^XA^XZ"), porta);
+            ADD_FAILURE() << "no error for " << caso.porta;
+        } catch (const ErroEtiqueta& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Problemas ao abrir a porta ") + porta +
+                                       QStringLiteral(" da impressora !"));
+        }
+        const QString arquivo = gravarArquivo(QStringLiteral("etiqueta"), "^XA^XZ");
+        EXPECT_TRUE(ImprimirArquivoPorta(arquivo, porta, mensageiro())) << caso.porta;
+        EXPECT_FALSE(QFile::exists(caso.dispositivo)) << caso.porta;
+        QFile::remove(caso.dispositivo);  // should a fault have made one
+    }
+    qunsetenv("STATION_PORT_MAP");
+}
+
 TEST_F(Transporte, ImprimirArquivoPortaJoinsTheLinesInTheStationCodePage) {
     const QString arquivo =
         gravarArquivo(QStringLiteral("etiqueta_1"), "^XA\r\n^FD" + kAcaoCp1252 + "^FS\r\n^XZ\r\n");
@@ -171,20 +233,29 @@ protected:
     }
 };
 
+// Both names mean the default printer for both ways of sending, and never a file of that
+// name in the working folder.
 TEST_F(TransporteCups, TsprnAndPrnPrintOnTheDefaultPrinter) {
     OuvinteTcp impressora;
     CupsPrivado cups(impressora.porta());
     cups.usar();
-
-    EnviarImpressora(QStringLiteral("^XA^FDação^XZ"), QStringLiteral("TSPRN"));
-    ASSERT_TRUE(impressora.esperar(1));
-    EXPECT_EQ(impressora.recebidos()[0], QByteArray("^XA^FDa\xC3\xA7\xC3\xA3o^XZ\r\n"));
+    const QString anterior = QDir::currentPath();
+    QDir::setCurrent(m_pasta.path());
 
     const QString arquivo =
         gravarArquivo(QStringLiteral("etiqueta"), "^XA\r\n^FD" + kAcaoCp1252 + "^XZ\r\n");
-    EXPECT_FALSE(ImprimirArquivoPorta(arquivo, QStringLiteral("PRN"), mensageiro()));
-    ASSERT_TRUE(impressora.esperar(2));
-    EXPECT_EQ(impressora.recebidos()[1], "^XA^FD" + kAcaoCp1252 + "^XZ\r\n");
+    size_t recebidos = 0;
+    for (const QString& porta : {QStringLiteral("TSPRN"), QStringLiteral("PRN")}) {
+        EnviarImpressora(QStringLiteral("^XA^FDação^XZ"), porta);
+        ASSERT_TRUE(impressora.esperar(++recebidos)) << porta.toStdString();
+        EXPECT_EQ(impressora.recebidos().back(), QByteArray("^XA^FDa\xC3\xA7\xC3\xA3o^XZ\r\n"));
+
+        EXPECT_FALSE(ImprimirArquivoPorta(arquivo, porta, mensageiro()));
+        ASSERT_TRUE(impressora.esperar(++recebidos)) << porta.toStdString();
+        EXPECT_EQ(impressora.recebidos().back(), "^XA^FD" + kAcaoCp1252 + "^XZ\r\n");
+        EXPECT_FALSE(QFile::exists(porta)) << porta.toStdString();
+    }
+    QDir::setCurrent(anterior);
     EXPECT_TRUE(m_avisos.empty());
 }
 
