@@ -207,6 +207,34 @@ TEST_F(OrdemProducaoTest, TheOrderListIsRefilledOnEverySearch) {
     EXPECT_EQ(lista.FieldByName(QStringLiteral("numero")).asFloat(), 1005);
 }
 
+// The orders of the list each show their item for the product, unless the line lets the
+// operator take only the first item of all.
+TEST_F(OrdemProducaoTest, OnlyTheFirstItemUnlessTheLineLetsTheOperatorChoose) {
+    executar(QStringLiteral(
+        "INSERT INTO orvex_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp,\n"
+        "    sequencial_produto, situacao, prioridade_producao, quantidade_produzir)\n"
+        "VALUES (10052, 1005, 101, 'A', 1, 100)"));
+    const struct {
+        int permite;
+        bool segundaComItem;
+    } casos[] = {{0, false}, {1, true}};
+    auto busca = novaBusca();
+    for (const auto& caso : casos) {
+        executar(QStringLiteral("UPDATE orvex_pcp.linha_producao SET permite_selecionar_op = :p"),
+                 {{"p", caso.permite}});
+        ASSERT_TRUE(carregar(*busca, caixa("100101", 4)).vERRO.isEmpty());
+        engine::Query ordens = busca->Q_OrdemProducao();
+        ordens.Open();
+        ASSERT_EQ(ordens.RecordCount(), 2);
+        EXPECT_EQ(ordens.FieldByName(QStringLiteral("ID_ITEM_TABELA_PCP")).asFloat(), 10041);
+        ordens.Next();
+        EXPECT_EQ(ordens.FieldByName(QStringLiteral("ID_TABELA_PCP")).asFloat(), 1005);
+        EXPECT_EQ(!ordens.FieldByName(QStringLiteral("ID_ITEM_TABELA_PCP")).isNull(),
+                  caso.segundaComItem)
+            << caso.permite;
+    }
+}
+
 TEST_F(OrdemProducaoTest, AnEmptyOrZeroCodeSearchesNothing) {
     auto busca = novaBusca();
     for (const char* codigo : {"", "0"}) {
