@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The operator's texts of the device routines, in one place.
 namespace devices::mensagens {
@@ -15,6 +16,11 @@ inline QString portaIndisponivel(const QString& porta) {
 inline QString falhaAberturaSocket(const QString& host, quint16 porta, const QString& erro) {
     return QStringLiteral("Não foi possível abrir a porta de comunicação \"") + host +
            QLatin1Char(':') + QString::number(porta) + QLatin1Char('\r') + erro;
+}
+
+inline QString configuracaoRecusada(const QString& arquivo, const QStringList& valores) {
+    return QStringLiteral("Valores fora da faixa em \"") + arquivo +
+           QStringLiteral("\", mantidos os anteriores:\r") + valores.join(QLatin1Char('\r'));
 }
 
 inline const QString kDispositivoDesconhecido =

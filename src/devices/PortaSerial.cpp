@@ -4,8 +4,41 @@
 
 #include <QSettings>
 
+#include <algorithm>
+
 namespace devices {
 namespace {
+
+constexpr std::array kDataBits = {QSerialPort::Data5, QSerialPort::Data6, QSerialPort::Data7,
+                                  QSerialPort::Data8};
+constexpr std::array kStopBits = {QSerialPort::OneStop, QSerialPort::OneAndHalfStop,
+                                  QSerialPort::TwoStop};
+constexpr std::array kParidades = {QSerialPort::NoParity, QSerialPort::EvenParity,
+                                   QSerialPort::OddParity, QSerialPort::SpaceParity,
+                                   QSerialPort::MarkParity};
+constexpr std::array kControlesFluxo = {QSerialPort::NoFlowControl, QSerialPort::HardwareControl,
+                                        QSerialPort::SoftwareControl};
+
+// Takes the whole number stored under `chave` into `atual` when it is one of `aceitos`. A
+// missing key leaves `atual`; any other value leaves it too and is named in `recusados`.
+// The number is checked before it becomes a `Valor`, which may be an enumeration.
+template <typename Valor, std::size_t N>
+void lerValor(const QSettings& ini, const QString& chave, const std::array<Valor, N>& aceitos,
+              Valor& atual, QStringList& recusados) {
+    if (!ini.contains(chave)) {
+        return;
+    }
+    const QString texto = ini.value(chave).toString();
+    bool numero = false;
+    const int valor = texto.trimmed().toInt(&numero);
+    const auto aceito = std::find_if(aceitos.begin(), aceitos.end(),
+                                     [valor](Valor candidato) { return int(candidato) == valor; });
+    if (!numero || aceito == aceitos.end()) {
+        recusados << ini.group() + QLatin1Char('/') + chave + QLatin1Char('=') + texto;
+        return;
+    }
+    atual = *aceito;
+}
 
 // The INI section of a port: its object name ("ComPortLeitor"), so that the ports of a
 // station keep their own settings in one file.
@@ -93,19 +126,18 @@ bool TPortaSerial::gravarConfiguracao(const QString& arquivo) const {
     return ini.status() == QSettings::NoError;
 }
 
-void TPortaSerial::carregarConfiguracao(const QString& arquivo) {
+QStringList TPortaSerial::carregarConfiguracao(const QString& arquivo) {
     QSettings ini(arquivo, QSettings::IniFormat);
     ini.beginGroup(grupo(*this));
     m_porta = ini.value(QStringLiteral("Port"), m_porta).toString();
-    m_baudRate = ini.value(QStringLiteral("BaudRate"), m_baudRate).toInt();
-    m_dataBits =
-        QSerialPort::DataBits(ini.value(QStringLiteral("DataBits"), int(m_dataBits)).toInt());
-    m_stopBits =
-        QSerialPort::StopBits(ini.value(QStringLiteral("StopBits"), int(m_stopBits)).toInt());
-    m_parity = QSerialPort::Parity(ini.value(QStringLiteral("Parity"), int(m_parity)).toInt());
-    m_flowControl = QSerialPort::FlowControl(
-        ini.value(QStringLiteral("FlowControl"), int(m_flowControl)).toInt());
+    QStringList recusados;
+    lerValor(ini, QStringLiteral("BaudRate"), kBaudRatesPorta, m_baudRate, recusados);
+    lerValor(ini, QStringLiteral("DataBits"), kDataBits, m_dataBits, recusados);
+    lerValor(ini, QStringLiteral("StopBits"), kStopBits, m_stopBits, recusados);
+    lerValor(ini, QStringLiteral("Parity"), kParidades, m_parity, recusados);
+    lerValor(ini, QStringLiteral("FlowControl"), kControlesFluxo, m_flowControl, recusados);
     ini.endGroup();
+    return recusados;
 }
 
 }  // namespace devices

@@ -3,8 +3,15 @@
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
+#include <QStringList>
+#include <array>
 
 namespace devices {
+
+// The baud rates a port can be set to.
+inline constexpr std::array<int, 15> kBaudRatesPorta = {110,   300,   600,    1200,   2400,
+                                                        4800,  9600,  14400,  19200,  38400,
+                                                        56000, 57600, 115200, 128000, 256000};
 
 // A serial port of the station under its logical name ("COM3"), opened on the device the
 // port map gives for that name. Holds its settings while closed, stores them in and loads
@@ -48,8 +55,10 @@ public:
     // The port's name and settings in an INI file (group "ComPort"). False when the file
     // cannot be written.
     bool gravarConfiguracao(const QString& arquivo) const;
-    // Name and settings from such a file; values missing from it leave the current ones.
-    void carregarConfiguracao(const QString& arquivo);
+    // Name and settings from such a file; values missing from it leave the current ones. A
+    // value out of its range is refused and leaves the current one too; the result names
+    // each refused value as group/key=value. Empty when nothing was refused.
+    [[nodiscard]] QStringList carregarConfiguracao(const QString& arquivo);
 
 signals:
     // Bytes received while the port is open (on the port's thread).

@@ -5,11 +5,12 @@
 #include "host/MapaPortas.h"
 #include "host/Operador.h"
 
-#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -24,8 +25,7 @@ constexpr int kEsperaLeituraMs = 4;
 constexpr int kTamanhoLeitura = 1024;
 constexpr int kPrimeiraPortaDeteccao = 1;
 constexpr int kUltimaPortaDeteccao = 20;
-constexpr int kEsperaReconexaoMs = 250;
-constexpr int kEsperaConexaoMs = 300;
+constexpr int kEsperaFechamentoSocketMs = 250;
 
 void advertir(const QString& texto) {
     host::Operador::atual().mensagem(host::kTituloAdvertencia, texto,
@@ -83,6 +83,15 @@ QSerialPort::FlowControl controleFluxoSerial(TControleFluxo controle) {
     return QSerialPort::NoFlowControl;
 }
 
+// The port's settings stored in the file; values out of their range are refused and the
+// operator is told which.
+void carregarConfiguracao(TPortaSerial& porta, const QString& arquivo) {
+    const QStringList recusados = porta.carregarConfiguracao(arquivo);
+    if (!recusados.isEmpty()) {
+        advertir(mensagens::configuracaoRecusada(arquivo, recusados));
+    }
+}
+
 // Opens the port and drops whatever was waiting; a port that cannot be opened gives
 // false without a message.
 bool abrirLimpa(TPortaSerial& porta) {
@@ -93,9 +102,25 @@ bool abrirLimpa(TPortaSerial& porta) {
     return true;
 }
 
-void esperarProcessando(int milissegundos) {
-    QThread::msleep(milissegundos);
-    QCoreApplication::processEvents();
+// Processes events while `esperando` holds, until a change of the socket's state ends it or
+// the deadline passes. The operator's interface keeps running meanwhile, and the wait ends
+// with the peer's answer.
+template <typename Condicao>
+void esperarEnquanto(QAbstractSocket& socket, int limiteMs, Condicao esperando) {
+    if (!esperando()) {
+        return;
+    }
+    QEventLoop espera;
+    QTimer limite;
+    limite.setSingleShot(true);
+    QObject::connect(&limite, &QTimer::timeout, &espera, &QEventLoop::quit);
+    QObject::connect(&socket, &QAbstractSocket::stateChanged, &espera, [&] {
+        if (!esperando()) {
+            espera.quit();
+        }
+    });
+    limite.start(limiteMs);
+    espera.exec();
 }
 
 }  // namespace
@@ -131,7 +156,7 @@ bool ConfigurarPortaBalanca(QObject* componente, const TParametrizacaoPeriferico
 
     if (auto* porta = qobject_cast<TPortaSerial*>(componente)) {
         if (!parametro.Parametrizado) {
-            porta->carregarConfiguracao(pasta + kArquivoConfiguracaoPorta);
+            carregarConfiguracao(*porta, pasta + kArquivoConfiguracaoPorta);
         } else {
             porta->setPorta(parametro.PortaComunicacao);
             AplicarConfiguracaoBalanca(*porta, parametro);
@@ -147,8 +172,11 @@ bool ConfigurarPortaBalanca(QObject* componente, const TParametrizacaoPeriferico
     }
 
     if (auto* socket = qobject_cast<TSocketCliente*>(componente)) {
+        // A previous connection closing (its last bytes still going out) gets a moment to end
+        // gracefully, as a converter that takes one client at a time expects; then it goes.
+        esperarEnquanto(*socket, kEsperaFechamentoSocketMs,
+                        [socket] { return socket->state() == QAbstractSocket::ClosingState; });
         socket->abort();
-        QThread::msleep(kEsperaReconexaoMs);
         const quint16 portaIp = quint16(parametro.balancaIpPorta);
         socket->conectar(parametro.balancaIP, portaIp);
         if (socket->state() == QAbstractSocket::UnconnectedState) {
@@ -175,7 +203,7 @@ bool ConfigurarPortaLeitor(QObject* componente, TPacoteDados* pacote,
 
     QString portaLeitor = parametro.PortaComunicacaoLeitor;
     if (!parametro.Parametrizado) {
-        porta->carregarConfiguracao(pasta + kArquivoConfiguracaoPorta);
+        carregarConfiguracao(*porta, pasta + kArquivoConfiguracaoPorta);
         portaLeitor = porta->porta();
     }
     if (!PortaSerialExiste(portaLeitor)) {
@@ -253,8 +281,12 @@ bool PortaSerialExiste(const QString& nomePorta) {
 }
 
 bool VerificarConexaoSocket(TSocketCliente* socket) {
-    esperarProcessando(kEsperaConexaoMs);
-    esperarProcessando(kEsperaConexaoMs);
+    if (socket) {
+        esperarEnquanto(*socket, kLimiteConexaoSocketMs, [socket] {
+            return socket->state() == QAbstractSocket::HostLookupState ||
+                   socket->state() == QAbstractSocket::ConnectingState;
+        });
+    }
     if (socket && socket->state() == QAbstractSocket::ConnectedState) {
         return true;
     }

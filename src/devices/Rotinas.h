@@ -16,14 +16,16 @@ class QObject;
 
 namespace devices {
 
+// How long a scale socket may take to connect before the operator is told it is unavailable.
+inline constexpr int kLimiteConexaoSocketMs = 600;
+
 // Settings file of the serial ports, in the temporary folder.
 inline const QString kArquivoConfiguracaoPorta = QStringLiteral("PORT.INI");
 
 // Baud rates accepted for the scale and for the reader; any other value leaves the
 // port's baud rate as it is.
-inline constexpr std::array<int, 15> kBaudRatesBalanca = {110,   300,   600,    1200,   2400,
-                                                          4800,  9600,  14400,  19200,  38400,
-                                                          56000, 57600, 115200, 128000, 256000};
+// The scale takes every rate a port can be set to.
+inline constexpr auto kBaudRatesBalanca = kBaudRatesPorta;
 inline constexpr std::array<int, 6> kBaudRatesLeitor = {2400, 4800, 9600, 14400, 19200, 38400};
 
 // The station's temporary folder (system temporary path + "CALVERA/"), created with its
@@ -38,13 +40,15 @@ void AplicarConfiguracaoBalanca(TPortaSerial& porta, const TParametrizacaoPerife
 void AplicarConfiguracaoLeitor(TPortaSerial& porta, const TParametrizacaoPeriferico& parametro);
 
 // Closes the component (a TPortaSerial or a TSocketCliente), applies the scale's settings (or
-// those of PORT.INI for a station without parameters) and opens it. True when a serial
+// those of PORT.INI for a station without parameters; a value of the file out of its range
+// is refused with a warning naming the file and the key) and opens it. True when a serial
 // port was opened; always false for a socket, whose connection the caller checks with
 // VerificarConexaoSocket. Every failure is a warning to the operator. Main thread.
 bool ConfigurarPortaBalanca(QObject* componente, const TParametrizacaoPeriferico& parametro);
 
 // Closes the reader port, applies the reader's settings (or takes name and settings from
-// PORT.INI for a station without parameters), binds the packet splitter with the reader's
+// PORT.INI for a station without parameters, refusing values out of their range as the
+// scale does), binds the packet splitter with the reader's
 // start and stop strings and opens the port. True when it was opened; a missing port is a
 // warning to the operator. Main thread.
 bool ConfigurarPortaLeitor(QObject* porta, TPacoteDados* pacote,
@@ -64,8 +68,10 @@ void GravarConfiguracaoPorta(QObject* componente, const QString& pasta, const QS
 // and writing; it is closed again at once.
 bool PortaSerialExiste(const QString& nomePorta);
 
-// Lets the socket connect (two rounds of 300 ms, processing the pending events) and tells
-// whether it is connected; warns the operator when not. Main thread.
+// Lets the socket connect, processing the pending events, until it has connected or failed
+// or kLimiteConexaoSocketMs have passed, and tells whether it is connected; warns the
+// operator when not.
+// Main thread.
 bool VerificarConexaoSocket(TSocketCliente* socket);
 
 // Reopens the port under `nomePorta` and returns the first data that arrives within about

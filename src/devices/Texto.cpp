@@ -2,6 +2,8 @@
 
 #include "engine/FormatSettings.h"
 
+#include <cmath>
+
 namespace devices {
 
 QString Aparar(const QString& texto) {
@@ -40,9 +42,10 @@ double TextoParaReal(const QString& texto, double padrao) {
         }
         numero.replace(formato.decimalSeparator, QLatin1Char('.'));
     }
+    // "inf", "nan" and numbers beyond the double's range are no numbers for the station.
     bool convertido = false;
     const double valor = numero.toDouble(&convertido);
-    return convertido ? valor : padrao;
+    return convertido && std::isfinite(valor) ? valor : padrao;
 }
 
 }  // namespace devices

@@ -12,8 +12,9 @@ QString Aparar(const QString& texto);
 QString SomenteDigitos(const QString& texto);
 
 // The number written in the text with the workstation's separators: the thousands
-// separator is dropped and the decimal separator read as such. A text that does not
-// convert yields the default; a text of digits always converts.
+// separator is dropped and the decimal separator read as such. A text that is not a finite
+// number ("1e999", "nan", "inf", digits beyond a double's range) yields the default; any
+// other text of digits converts.
 double TextoParaReal(const QString& texto, double padrao);
 
 }  // namespace devices

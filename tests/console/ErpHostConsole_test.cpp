@@ -68,6 +68,17 @@ TEST_F(ErpHostConsole, AChosenLineShowsItsColouredRowsInTheScreenshot) {
 TEST_F(ErpHostConsole, BadLineAndDateOptionsAreRefused) {
     EXPECT_EQ(executar({QStringLiteral("--date"), QStringLiteral("31/02/2026")}).codigo, 2);
     EXPECT_EQ(executar({QStringLiteral("--line"), QStringLiteral("um")}).codigo, 2);
+
+    // A line the console does not have fails the run once the console shows; no screenshot
+    // of a console without the line is left.
+    const QString png = arquivo(QStringLiteral("console.png"));
+    const Execucao semLinha =
+        executar({QStringLiteral("--line"), QStringLiteral("999"), QStringLiteral("--screenshot"),
+                  png, QStringLiteral("--close-after"), QStringLiteral("0")});
+    EXPECT_EQ(semLinha.codigo, 1);
+    EXPECT_TRUE(semLinha.erros.contains(QStringLiteral("erp-host: the console has no line 999")))
+        << semLinha.erros.toStdString();
+    EXPECT_FALSE(QFile::exists(png));
 }
 
 TEST_F(ErpHostConsole, TheErrorTableAsPdf) {

@@ -261,4 +261,29 @@ TEST(Texto, TextoParaRealComQualquerSeparador) {
     engine::FormatSettings::setCurrent(original);
 }
 
+// Texts the conversion of the platform reads as infinity or NaN, or that overflow a double,
+// are no numbers: they give the default, whatever the decimal separator.
+TEST(Texto, TextoParaRealNuncaDaInfinitoNemNaN) {
+    const QString naoFinitos[] = {
+        QStringLiteral("1e999"),    QStringLiteral("-1e999"), QStringLiteral("nan"),
+        QStringLiteral("NaN"),      QStringLiteral("inf"),    QStringLiteral("-inf"),
+        QStringLiteral("infinity"), QStringLiteral(" +INF "), QString(400, QLatin1Char('9')),
+    };
+    const auto original = engine::FormatSettings::current();
+    for (const QChar decimal : {QLatin1Char(','), QLatin1Char('.')}) {
+        auto formato = original;
+        formato.decimalSeparator = decimal;
+        formato.thousandSeparator =
+            decimal == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+        engine::FormatSettings::setCurrent(formato);
+        for (const QString& texto : naoFinitos) {
+            EXPECT_EQ(devices::TextoParaReal(texto, -1), -1)
+                << texto.toStdString() << " with decimal " << decimal.toLatin1();
+        }
+        // Large numbers that a double holds still convert.
+        EXPECT_DOUBLE_EQ(devices::TextoParaReal(QStringLiteral("1e300"), -1), 1e300);
+    }
+    engine::FormatSettings::setCurrent(original);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <thread>
 #include "support/QtPrinters.h"
 
@@ -175,6 +176,72 @@ TEST_F(PortasFixture, FecharGravaPortIniEOutraEstacaoSemParametrosUsaAConfigurac
     EXPECT_TRUE(m_operador->mensagens().empty());
 }
 
+// A value of PORT.INI out of its range is refused: the port keeps its previous value, takes
+// the others of the file, opens, and the operator is told the file and the key.
+TEST_F(PortasFixture, PortIniComValorForaDaFaixaERecusado) {
+    m_mapa.terminal(QStringLiteral("COM2"));
+    struct Caso {
+        const char* chave;
+        const char* valor;
+    };
+    const Caso casos[] = {
+        {"BaudRate", "-5"},     {"BaudRate", "99999999"}, {"BaudRate", "12345"},
+        {"BaudRate", "rapido"}, {"DataBits", "3"},        {"DataBits", "9"},
+        {"StopBits", "0"},      {"Parity", "1"},          {"FlowControl", "7"},
+    };
+    const QString arquivo = devices::PastaTemporaria() + QStringLiteral("PORT.INI");
+    const TParametrizacaoPeriferico semParametros;
+    for (const Caso& caso : casos) {
+        const QString chave = QLatin1String(caso.chave);
+        QFile::remove(arquivo);
+        {
+            QSettings ini(arquivo, QSettings::IniFormat);
+            ini.beginGroup(QStringLiteral("ComPortLeitor"));
+            ini.setValue(QStringLiteral("Port"), QStringLiteral("COM2"));
+            ini.setValue(QStringLiteral("BaudRate"), 4800);
+            ini.setValue(QStringLiteral("DataBits"), int(QSerialPort::Data7));
+            ini.setValue(QStringLiteral("StopBits"), int(QSerialPort::TwoStop));
+            ini.setValue(QStringLiteral("Parity"), int(QSerialPort::EvenParity));
+            ini.setValue(QStringLiteral("FlowControl"), int(QSerialPort::SoftwareControl));
+            ini.setValue(chave, QLatin1String(caso.valor));
+        }
+        m_operador->limpar();
+
+        TPortaSerial leitor;
+        leitor.setObjectName(QStringLiteral("ComPortLeitor"));
+        const TPortaSerial novo;
+        ASSERT_TRUE(devices::ConfigurarPortaLeitor(&leitor, nullptr, semParametros))
+            << caso.chave << leitor.ultimoErro().toStdString();
+
+        const std::string descricao = chave.toStdString() + "=" + caso.valor;
+        const auto mensagens = m_operador->mensagens();
+        ASSERT_EQ(mensagens.size(), 1u) << descricao;
+        EXPECT_EQ(mensagens[0].titulo, kAdvertencia);
+        EXPECT_EQ(mensagens[0].texto,
+                  QString::fromUtf8("Valores fora da faixa em \"") + arquivo +
+                      QStringLiteral("\", mantidos os anteriores:\rComPortLeitor/") + chave +
+                      QLatin1Char('=') + QLatin1String(caso.valor));
+        // The refused key keeps the port's previous value, the others come from the file.
+        const auto esperado = [&](const char* nome, int doArquivo, int anterior) {
+            return chave == QLatin1String(nome) ? anterior : doArquivo;
+        };
+        EXPECT_EQ(leitor.baudRate(), esperado("BaudRate", 4800, novo.baudRate())) << descricao;
+        EXPECT_EQ(int(leitor.dataBits()), esperado("DataBits", 7, novo.dataBits())) << descricao;
+        EXPECT_EQ(int(leitor.stopBits()), esperado("StopBits", 2, novo.stopBits())) << descricao;
+        EXPECT_EQ(int(leitor.parity()), esperado("Parity", 2, novo.parity())) << descricao;
+        EXPECT_EQ(int(leitor.flowControl()), esperado("FlowControl", 2, novo.flowControl()))
+            << descricao;
+    }
+
+    // The scale reads the same file the same way.
+    TPortaSerial balanca;
+    balanca.setObjectName(QStringLiteral("ComPortLeitor"));
+    m_operador->limpar();
+    EXPECT_FALSE(devices::ConfigurarPortaBalanca(&balanca, semParametros));
+    ASSERT_EQ(m_operador->mensagens().size(), 1u);
+    EXPECT_TRUE(m_operador->mensagens()[0].texto.endsWith(QStringLiteral("FlowControl=7")));
+}
+
 TEST_F(PortasFixture, FecharDeOutraThreadFechaNaThreadDaPorta) {
     m_mapa.terminal(QStringLiteral("COM2"));
     TPortaSerial porta;
@@ -285,6 +352,77 @@ TEST_F(PortasFixture, SocketSemServidorAvisa) {
               QString::fromUtf8("Porta de Comunicação parametrizada \"127.0.0.1:") +
                   QString::number(portaLivre) +
                   QString::fromUtf8("\" não existe ou está indisponível."));
+}
+
+// A SOCKS5 proxy that takes connections and never answers: a socket sent through it stays
+// connecting for as long as one likes.
+class ProxyMudo {
+public:
+    ProxyMudo() {
+        m_servidor.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_servidor, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* cliente = m_servidor.nextPendingConnection()) {
+                cliente->setParent(&m_servidor);
+            }
+        });
+    }
+    QNetworkProxy proxy() const {
+        return {QNetworkProxy::Socks5Proxy, QStringLiteral("127.0.0.1"), m_servidor.serverPort()};
+    }
+
+private:
+    QTcpServer m_servidor;
+};
+
+// The check of a scale socket ends with the peer's answer, connected or refused: a timer
+// armed for the check's bound before the connection starts has not fired when the check
+// returns. A peer that never answers is waited for up to the bound and then reported.
+TEST_F(PortasFixture, VerificacaoDoSocketAcabaComARespostaDoPar) {
+    enum class Par { Escuta, Recusa, Mudo };
+    struct Caso {
+        Par par;
+        bool conectado;
+    };
+    const Caso casos[] = {{Par::Escuta, true}, {Par::Recusa, false}, {Par::Mudo, false}};
+    for (const Caso& caso : casos) {
+        QTcpServer servidor;
+        ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost));
+        const quint16 porta = servidor.serverPort();
+        if (caso.par == Par::Recusa) {
+            servidor.close();
+        }
+        ProxyMudo proxy;
+        TParametrizacaoPeriferico parametro = parametros(QString());
+        parametro.balancaComunicacao = QStringLiteral("I");
+        parametro.balancaIP = QStringLiteral("127.0.0.1");
+        parametro.balancaIpPorta = qint16(porta);
+        devices::TSocketCliente socket;
+        if (caso.par == Par::Mudo) {
+            socket.setProxy(proxy.proxy());
+        }
+        m_operador->limpar();
+
+        QTimer limite;
+        limite.setSingleShot(true);
+        limite.setTimerType(Qt::PreciseTimer);
+        limite.start(devices::kLimiteConexaoSocketMs);
+        EXPECT_FALSE(devices::ConfigurarPortaBalanca(&socket, parametro));
+        EXPECT_EQ(devices::VerificarConexaoSocket(&socket), caso.conectado) << int(caso.par);
+        if (caso.par != Par::Mudo) {
+            EXPECT_TRUE(limite.isActive()) << "the check outlasted the peer's answer";
+        }
+
+        const auto mensagens = m_operador->mensagens();
+        if (caso.conectado) {
+            EXPECT_TRUE(mensagens.empty());
+            continue;
+        }
+        ASSERT_EQ(mensagens.size(), 1u) << int(caso.par);
+        EXPECT_EQ(mensagens[0].texto,
+                  QString::fromUtf8("Porta de Comunicação parametrizada \"127.0.0.1:") +
+                      QString::number(porta) +
+                      QString::fromUtf8("\" não existe ou está indisponível."));
+    }
 }
 
 TEST_F(PortasFixture, SocketQueNaoAbreAvisaComOErro) {

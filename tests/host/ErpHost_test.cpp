@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 namespace {
@@ -30,6 +31,10 @@ protected:
 
     Execucao executar(const QStringList& argumentos) {
         QProcess processo;
+        // Headless, as on a build machine, whatever display the test has.
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        processo.setProcessEnvironment(ambiente);
         processo.start(QStringLiteral(ERP_HOST), argumentos);
         EXPECT_TRUE(processo.waitForFinished(120000)) << "erp-host did not end";
         return {processo.exitCode(), QString::fromUtf8(processo.readAllStandardOutput()),
@@ -75,7 +80,9 @@ TEST_F(ErpHost, CreatesTheDemoDatabaseAndWritesTheConsoleAsPng) {
         << execucao.saida.toStdString();
     const QImage captura(imagem);
     ASSERT_FALSE(captura.isNull());
-    EXPECT_GT(captura.width(), 100);
+    // The maximised console on a common operator screen, not on a small default one.
+    EXPECT_GE(captura.width(), 1366);
+    EXPECT_GE(captura.height(), 768);
     // The library consumed the rows the host left.
     EXPECT_EQ(linhasBde(banco), 0);
 }
@@ -114,6 +121,46 @@ TEST_F(ErpHost, RefusesUnknownOptions) {
     const Execucao execucao = executar({QStringLiteral("--linha-inexistente")});
     EXPECT_EQ(execucao.codigo, 2);
     EXPECT_TRUE(execucao.erros.contains(QStringLiteral("usage: erp-host")));
+}
+
+// What erp-host is asked and cannot do ends the run with the reason and a failure status:
+// a bad option before anything starts (2), a screenshot it cannot write once the console
+// shows (1, the console then closes).
+TEST_F(ErpHost, EndsWithTheReasonWhenItCannotDoWhatItIsAsked) {
+    const QString banco = arquivo(QStringLiteral("erp.db"));
+    const QString imagemImpossivel = arquivo(QStringLiteral("nao/existe/console.png"));
+    struct Caso {
+        QStringList argumentos;
+        int codigo;
+        QString motivo;
+    };
+    const Caso casos[] = {
+        {{QStringLiteral("--language"), QStringLiteral("abc")},
+         2,
+         QStringLiteral("--language wants 1 (Portuguese), 2 (Spanish) or 3 (English), not abc")},
+        {{QStringLiteral("--language"), QStringLiteral("4")}, 2, QStringLiteral("not 4")},
+        {{QStringLiteral("--screenshot"), imagemImpossivel},
+         1,
+         QStringLiteral("erp-host: cannot write the screenshot ") + imagemImpossivel +
+             QStringLiteral(": ")},
+    };
+    for (const Caso& caso : casos) {
+        // The console, were it to stay open, closes at once.
+        const Execucao execucao = executar(
+            caso.argumentos + QStringList{QStringLiteral("--db"), banco,
+                                          QStringLiteral("--close-after"), QStringLiteral("0")});
+        const std::string descricao = caso.argumentos.join(u' ').toStdString();
+        EXPECT_EQ(execucao.codigo, caso.codigo) << descricao;
+        EXPECT_TRUE(execucao.erros.contains(caso.motivo)) << descricao << "\n"
+                                                          << execucao.erros.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(imagemImpossivel));
+
+    // A language the host has is taken.
+    EXPECT_EQ(executar({QStringLiteral("--db"), banco, QStringLiteral("--language"),
+                        QStringLiteral("3"), QStringLiteral("--close-after"), QStringLiteral("0")})
+                  .codigo,
+              0);
 }
 
 }  // namespace

@@ -17,6 +17,17 @@ int inteiro(const QString& opcao, const QString& texto) {
     return valor;
 }
 
+// The host's languages: 1 Portuguese, 2 Spanish, 3 English.
+QString idiomaDoHost(const QString& opcao, const QString& texto) {
+    bool numero = false;
+    const int valor = texto.toInt(&numero);
+    if (!numero || valor < 1 || valor > 3) {
+        falhar(opcao + QStringLiteral(" wants 1 (Portuguese), 2 (Spanish) or 3 (English), not ") +
+               texto);
+    }
+    return QString::number(valor);
+}
+
 }  // namespace
 
 QString OpcoesHost::uso() {
@@ -55,7 +66,7 @@ OpcoesHost OpcoesHost::ler(const QStringList& argumentos) {
         if (opcao == QLatin1String("--db")) {
             opcoes.banco = valor();
         } else if (opcao == QLatin1String("--language")) {
-            opcoes.idioma = valor();
+            opcoes.idioma = idiomaDoHost(opcao, valor());
         } else if (opcao == QLatin1String("--company")) {
             opcoes.empresa = inteiro(opcao, valor());
         } else if (opcao == QLatin1String("--modal")) {

@@ -8,7 +8,7 @@
 // The command line of erp-host.
 struct OpcoesHost {
     QString banco = QStringLiteral("erp-demo.db");
-    QString idioma = QStringLiteral("1");  // left as the LANGUAGE row, as the host has it
+    QString idioma = QStringLiteral("1");  // the LANGUAGE row the host leaves: 1, 2 or 3
     int empresa = 1;                       // the host's company: DEFAULT COMPANY
     bool modal = true;
     QString capturaTela;                // PNG of the console, when set

@@ -14,7 +14,12 @@
 #include <dlfcn.h>
 #include <QApplication>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
+#include <QSaveFile>
+#include <QTemporaryFile>
 #include <QTextStream>
 #include <QTimer>
 #include <QWidget>
@@ -34,7 +39,35 @@ QTextStream& saida() {
     return fluxo;
 }
 
-void prepararAmbiente() {
+// Off screen, the console is drawn on a screen of a common operator's size, so that the
+// maximised console and its screenshot look as the operator sees them.
+constexpr int kLarguraTela = 1366;
+constexpr int kAlturaTela = 768;
+
+// Gives the offscreen platform that screen through a settings file, which must live until
+// the application object is made.
+std::unique_ptr<QTemporaryFile> definirTelaOffscreen() {
+    auto arquivo = std::make_unique<QTemporaryFile>();
+    const QJsonObject tela{{QStringLiteral("name"), QStringLiteral("erp-host")},
+                           {QStringLiteral("width"), kLarguraTela},
+                           {QStringLiteral("height"), kAlturaTela}};
+    // Window changes take effect at once, so that the console is at its maximised size when
+    // it is seen visible.
+    const QJsonObject configuracao{{QStringLiteral("synchronousWindowSystemEvents"), true},
+                                   {QStringLiteral("windowFrameMargins"), false},
+                                   {QStringLiteral("screens"), QJsonArray{tela}}};
+    if (!arquivo->open() || arquivo->write(QJsonDocument(configuracao).toJson()) < 0 ||
+        !arquivo->flush()) {
+        throw std::runtime_error("cannot write the offscreen screen settings: " +
+                                 arquivo->errorString().toStdString());
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(arquivo->fileName()));
+    return arquivo;
+}
+
+// Without a display, Qt draws off screen. Returns the offscreen screen's settings file, to
+// be kept until the application object exists.
+std::unique_ptr<QTemporaryFile> prepararAmbiente() {
     const bool semTela =
         qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     if (semTela && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
@@ -44,6 +77,11 @@ void prepararAmbiente() {
     if (!qEnvironmentVariableIsSet("STATION_NUMBER_LOCALE")) {
         qputenv("STATION_NUMBER_LOCALE", "pt_BR");
     }
+    // A platform given with options of its own is left as it is.
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen")) {
+        return definirTelaOffscreen();
+    }
+    return nullptr;
 }
 
 std::unique_ptr<engine::SqliteConnection> abrirBanco(const QString& caminho) {
@@ -167,14 +205,11 @@ private:
         m_procura.stop();
         m_aberto = true;
         saida() << "erp-host: console open: " << console->windowTitle() << Qt::endl;
-        escolherLinhaEData(console);
-        if (!m_opcoes.capturaTela.isEmpty()) {
-            if (console->grab().save(m_opcoes.capturaTela, "PNG")) {
-                saida() << "erp-host: screenshot written to " << m_opcoes.capturaTela << Qt::endl;
-            } else {
-                QTextStream(stderr)
-                    << "erp-host: cannot write " << m_opcoes.capturaTela << Qt::endl;
-            }
+        if (!escolherLinhaEData(console) || !escreverCapturaTela(console)) {
+            // What was asked cannot be done: the run fails.
+            m_falhou = true;
+            console->close();
+            return;
         }
         if (!m_opcoes.tabelaErrosPdf.isEmpty()) {
             escreverTabelaErros(console);
@@ -190,13 +225,14 @@ private:
         }
     }
 
-    // --line and --date, through the console's own entry points for a driving host.
-    void escolherLinhaEData(QWidget* console) {
+    // --line and --date, through the console's own entry points for a driving host. False
+    // when the console has no such line.
+    bool escolherLinhaEData(QWidget* console) {
         if (m_opcoes.data.isValid()) {
             QMetaObject::invokeMethod(console, "definirData", Q_ARG(QDate, m_opcoes.data));
         }
         if (!m_opcoes.linha) {
-            return;
+            return true;
         }
         bool escolhida = false;
         QMetaObject::invokeMethod(console, "escolherLinhaPorId", Q_RETURN_ARG(bool, escolhida),
@@ -204,10 +240,28 @@ private:
         if (!escolhida) {
             QTextStream(stderr) << "erp-host: the console has no line " << *m_opcoes.linha
                                 << Qt::endl;
-            return;
+            return false;
         }
         QMetaObject::invokeMethod(console, "btnatualizarClick");
         saida() << "erp-host: line " << *m_opcoes.linha << " chosen" << Qt::endl;
+        return true;
+    }
+
+    // --screenshot: the console as PNG. False, with the reason, when it cannot be written.
+    bool escreverCapturaTela(QWidget* console) {
+        if (m_opcoes.capturaTela.isEmpty()) {
+            return true;
+        }
+        // Written in full or not at all.
+        QSaveFile arquivo(m_opcoes.capturaTela);
+        if (!arquivo.open(QIODevice::WriteOnly) || !console->grab().save(&arquivo, "PNG") ||
+            !arquivo.commit()) {
+            QTextStream(stderr) << "erp-host: cannot write the screenshot " << m_opcoes.capturaTela
+                                << ": " << arquivo.errorString() << Qt::endl;
+            return false;
+        }
+        saida() << "erp-host: screenshot written to " << m_opcoes.capturaTela << Qt::endl;
+        return true;
     }
 
     // --error-table-pdf: the console writes its error table, then it closes.
@@ -249,7 +303,7 @@ int imprimirEtiquetaTeste(const OpcoesHost& opcoes) {
 }
 
 int executar(const OpcoesHost& opcoes) {
-    prepararAmbiente();
+    const auto telaOffscreen = prepararAmbiente();
     if (opcoes.layoutTeste) {
         QCoreApplication aplicacao(argcVazio(), nullptr);
         return imprimirEtiquetaTeste(opcoes);
