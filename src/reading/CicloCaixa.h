@@ -46,6 +46,33 @@ struct DadosCaixa : DadosEvento {
     int vLinhaProducao = 0;               // line of the pre-label (0 = not known)
     int vImprimiEtiquetaErro = 0;         // the pre-label line's imprime_etiqueta_erro
     double codigoEmpresaPreEtiqueta = 0;  // codigo_empresa of the pre-label's line, for the lot
+
+    // The order and product of the box, loaded when its order is resolved.
+    double generica = 0;  // 1 when the order has no programming date
+    double parametro_lote = 0;
+    QString operacao_lote;
+    QString numero_lote;
+    double peso_minimo = 0;  // kg, net weight limits, 3 decimals
+    double peso_maximo = 0;
+    double peca_minima = 0;
+    double peca_maxima = 0;
+    QString sexo;
+    bool utilizaControlePC = false;  // the order's destination controls pieces
+
+    // The tare of the box (kg) and its dates.
+    double p_tara = 0;
+    double peso_embalagem_externa = 0;
+    double tara_embalagem = 0;
+    double peso_embalagem_agregado = 0;  // the plastic packaging's weight
+    double taraAgregada = 0;             // the outer packaging with a plastic one; on the label
+    int vUtilizaEmbalagemPlastica = 0;
+    double p_pesoCarretilha = 0;
+    double p_pesoGancheira = 0;
+    double pesopadraoMinimo = 0;
+    double pesopadraoMaximo = 0;
+    engine::Variant tipo_movimento = engine::Variant::null();  // company's production movement
+    engine::Variant data_impressa = engine::Variant::null();   // printed date stored with the box
+    double p_data = 0;                                         // the production date as a number
 };
 
 // Clears the per-box fields of `caixa` (its DadosEvento part). The console's two serial

@@ -62,3 +62,250 @@ double proximoIdProducaoAutomatica() {
 }
 
 }  // namespace reading
+
+// Order and product of a box ---------------------------------------------------------------
+namespace reading {
+namespace {
+
+// The company's production control: the order must be running by its hours history, its
+// latest entry in one of the given situations. `parametros` is the alias of the company's
+// production parameters.
+QString controleProducao(const QString& parametros, const QString& situacoesHistorico) {
+    return QStringLiteral(
+               "   AND (NVL(%1.UTILIZA_CONTROLE_PRODUCAO, 0) <> 1\n"
+               "        OR (ORVEX_PCP.PKG_HISTORICO_HORAS_TABELA_PCP.SITUACAO_TABELA_PCP("
+               "T.ID_TABELA_PCP) = 'Iniciada'\n"
+               "            AND ORVEX_PCP.PKG_HISTORICO_HORAS_TABELA_PCP.SITUACAO_HISTORICO("
+               "T.ID_TABELA_PCP) IN (%2)))\n")
+        .arg(parametros, situacoesHistorico);
+}
+
+// The conditions every candidate order of the default search shares.
+QString condicoesOrdemDefault(const QString& situacoesHistorico) {
+    return QStringLiteral(
+               "   AND P.CODIGO_PRODUTO = DECODE(:codigo_produto, '0', P.CODIGO_PRODUTO,"
+               " :codigo_produto)\n"
+               "   AND I.SITUACAO NOT IN ('C', 'P') AND I.SITUACAO = 'A'\n"
+               "   AND T.SITUACAO = 'A'\n"
+               "   AND T.ID_LINHA_PRODUCAO = :id_linha_producao\n"
+               "   AND NVL(I.ID_PROCESSO, 0) = DECODE(:id_processo, 0, NVL(I.ID_PROCESSO, 0),"
+               " :id_processo)\n") +
+           controleProducao(QStringLiteral("PA"), situacoesHistorico);
+}
+
+}  // namespace
+
+void montarQ_OrdemProducaoDefault(engine::Query& consulta) {
+    const QString colunas = QStringLiteral(
+        "SELECT TO_CHAR(T.ID_TABELA_PCP, '000000000') ID_TABELA_PCP, I.ID_ITEM_TABELA_PCP,\n"
+        "       DECODE(T.DATA_PROGRAMACAO, NULL, 1, 0) GENERICA, T.ID_LINHA_PRODUCAO,\n"
+        "       I.DATA_ETIQUETA, %1 ORIGEM_BUSCA, T.PRIORIDADE, I.PRIORIDADE_PRODUCAO\n"
+        "  FROM ORVEX_PCP.PARAMETROS PA\n"
+        "  JOIN ORVEX_PCP.TABELA_PCP T ON %2\n"
+        "  JOIN ORVEX_PCP.ITEM_TABELA_PCP I ON I.ID_TABELA_PCP = T.ID_TABELA_PCP\n"
+        "  JOIN ORVEX_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+        " WHERE PA.CODIGO_EMPRESA = :codigo_empresa\n");
+    consulta.setSql(
+        colunas.arg(QStringLiteral("0"), QStringLiteral("T.ID_TABELA_PCP = PA.ID_TABELA_PCP")) +
+        condicoesOrdemDefault(QStringLiteral("'S'")) + QStringLiteral("UNION\n") +
+        colunas.arg(QStringLiteral("1"), QStringLiteral("T.DATA_PROGRAMACAO = :data")) +
+        condicoesOrdemDefault(QStringLiteral("'A', 'S'")) +
+        QStringLiteral(" ORDER BY ORIGEM_BUSCA, PRIORIDADE, PRIORIDADE_PRODUCAO"));
+}
+
+void montarQ_Prioridade_OP(engine::Query& consulta) {
+    consulta.setSql(
+        QStringLiteral(
+            "SELECT TO_CHAR(T.ID_TABELA_PCP, '000000000') ID_TABELA_PCP, T.PRIORIDADE,\n"
+            "       NVL(TRUNC(I.DATA_ETIQUETA), TRUNC(SYSDATE)) DATA,\n"
+            "       I.ID_ITEM_TABELA_PCP, DECODE(T.DATA_PROGRAMACAO, NULL, 1, 0) GENERICA,\n"
+            "       I.DATA_ETIQUETA, T.DESCRICAO, I.PRIORIDADE_PRODUCAO\n"
+            "  FROM ORVEX_PCP.TABELA_PCP T\n"
+            "  JOIN ORVEX_PCP.ITEM_TABELA_PCP I ON I.ID_TABELA_PCP = T.ID_TABELA_PCP\n"
+            "  JOIN ORVEX_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+            "  LEFT JOIN ORVEX_PCP.PARAMETROS PA ON PA.CODIGO_EMPRESA = T.CODIGO_EMPRESA\n"
+            " WHERE I.SITUACAO = 'A'\n"
+            "   AND T.SITUACAO = 'A'\n"
+            "   AND T.ID_LINHA_PRODUCAO = :id_linha_producao\n"
+            "   AND P.CODIGO_PRODUTO = :codigo_produto\n"
+            "   AND NVL(I.ID_PROCESSO, 0) = DECODE(:id_processo, 0, NVL(I.ID_PROCESSO, 0),"
+            " :id_processo)\n"
+            "   AND NVL(ORVEX_PCP.PKG_LINHA_PRODUCAO.VISUALIZAOPTURNO(T.ID_TABELA_PCP,"
+            " :id_linha_producao, 'I'), 1) = 1\n") +
+        controleProducao(QStringLiteral("PA"), QStringLiteral("'A', 'S'")) +
+        QStringLiteral(" ORDER BY T.PRIORIDADE, I.PRIORIDADE_PRODUCAO, 3"));
+}
+
+void montarQ_OrdemProducao(engine::Query& consulta) {
+    consulta.setSql(QStringLiteral(
+        "SELECT T.ID_TABELA_PCP, T.ID_TABELA_PCP || ' - ' || T.DESCRICAO DESCRICAO,\n"
+        "       T.OPERACAO, I.ID_ITEM_TABELA_PCP, I.SITUACAO, I.CODIGO_PRODUTO,\n"
+        "       I.PRIORIDADE_PRODUCAO, I.CODIGO_ALMOXARIFADO, I.IMPRIME_ETIQUETA_PALLET,\n"
+        "       I.ID_LAYOUT_ETIQUETA_PALLET, I.QUANTIDADE_PRODUZIDA_PALLET,\n"
+        "       DECODE(I.UNIDADE_PRODUZIDA_PALLET, 'C', 'Cx', 'Kg') UNIDADE_PRODUZIDA_PALLET,\n"
+        "       NVL(I.ENDERECAR_AUTOMATICAMENTE, 0) ENDERECAR_AUTOMATICAMENTE,\n"
+        "       I.ID_ENDERECO_ALMOXARIFADO, I.PALLET_DISTINTO, I.EXIGE_ETIQUETA_INTERNA\n"
+        "  FROM ORVEX_PCP.TABELA_PCP T\n"
+        "  LEFT JOIN ORVEX_PCP.LINHA_PRODUCAO LP ON LP.ID_LINHA_PRODUCAO = T.ID_LINHA_PRODUCAO\n"
+        "  LEFT JOIN (SELECT IT.ID_TABELA_PCP, IT.ID_ITEM_TABELA_PCP, IT.SITUACAO,\n"
+        "                    PR.CODIGO_PRODUTO, IT.PRIORIDADE_PRODUCAO,\n"
+        "                    M.CODIGO_ALMOXARIFADO, IT.IMPRIME_ETIQUETA_PALLET,\n"
+        "                    IT.ID_LAYOUT_ETIQUETA_PALLET, IT.QUANTIDADE_PRODUZIDA_PALLET,\n"
+        "                    IT.UNIDADE_PRODUZIDA_PALLET, IT.ENDERECAR_AUTOMATICAMENTE,\n"
+        "                    IT.ID_ENDERECO_ALMOXARIFADO, IT.PALLET_DISTINTO,\n"
+        "                    DA.EXIGE_ETIQUETA_INTERNA,\n"
+        "                    ROW_NUMBER() OVER (ORDER BY TP.PRIORIDADE,\n"
+        "                        IT.PRIORIDADE_PRODUCAO, IT.ID_ITEM_TABELA_PCP) POSICAO\n"
+        "               FROM ORVEX_PCP.ITEM_TABELA_PCP IT\n"
+        "               JOIN ORVEX_PCP.TABELA_PCP TP ON TP.ID_TABELA_PCP = IT.ID_TABELA_PCP\n"
+        "               JOIN ORVEX_VEN.PRODUTO PR\n"
+        "                 ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO\n"
+        "               LEFT JOIN ORVEX_MAT.MATERIAL M ON M.CODIGO_MATERIAL = PR.CODIGO_MATERIAL\n"
+        "               LEFT JOIN ORVEX_VEN.ORDEM_VENDA OV\n"
+        "                 ON OV.ID_ORDEM_VENDA = NVL(TP.ID_ORDEM_VENDA, IT.ID_ORDEM_VENDA)\n"
+        "               LEFT JOIN ORVEX_PEC.DESTINO_ABATE DA\n"
+        "                 ON DA.ID_DESTINO_ABATE = OV.ID_DESTINO_ABATE\n"
+        "              WHERE PR.CODIGO_PRODUTO = :codigo_produto\n"
+        "                AND IT.SITUACAO <> 'C'\n"
+        "                AND IT.ID_TABELA_PCP IN (SELECT C.NUMERO FROM ORVEX.CLAUSULA_IN C\n"
+        "                                          WHERE C.CHAVE = 9)) I\n"
+        "    ON I.ID_TABELA_PCP = T.ID_TABELA_PCP\n"
+        "   AND (I.POSICAO = 1 OR NVL(LP.PERMITE_SELECIONAR_OP, 0) = 1)\n"
+        " WHERE T.ID_TABELA_PCP IN (SELECT C.NUMERO FROM ORVEX.CLAUSULA_IN C WHERE C.CHAVE = 9)\n"
+        "   AND NVL(ORVEX_PCP.PKG_LINHA_PRODUCAO.VISUALIZAOPTURNO(T.ID_TABELA_PCP,\n"
+        "           T.ID_LINHA_PRODUCAO, 'I'), 1) = 1\n"
+        " ORDER BY T.PRIORIDADE, T.ID_TABELA_PCP"));
+}
+
+void montarQ_DetalhesProduto(engine::Query& consulta) {
+    consulta.setSql(QStringLiteral(
+        "SELECT DISTINCT P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO, P.DESCRICAO, P.CODIGO_BARRAS,\n"
+        "       P.PERMITE_PESO_PADRAO, P.TIPO_PESO_PADRAO,\n"
+        "       NVL(P.PESO_LIQUIDO, 0) PESO_LIQUIDO, NVL(P.PESO_BRUTO, 0) PESO_BRUTO,\n"
+        "       P.TIPO_CLASSIFICACAO, P.UTILIZA_GANCHEIRA, P.TARA_GANCHEIRA, P.TARA_CARRETILHA,\n"
+        "       P.VARIACAO_PESO_PADRAO_MINIMO, P.VARIACAO_PESO_PADRAO_MAXIMO,\n"
+        "       OP.ID_TABELA_PCP, I.ID_ITEM_TABELA_PCP,\n"
+        "       NVL(OP.ID_ORDEM_VENDA, I.ID_ORDEM_VENDA) ID_ORDEM_VENDA,\n"
+        "       I.DATA_PRODUCAO, OP.OPERACAO,\n"
+        "       NVL(I.QTD_MINIMA_PECAS, 0) QTD_MINIMA_PECAS,\n"
+        "       NVL(I.QTD_MAXIMA_PECAS, 0) QTD_MAXIMA_PECAS,\n"
+        "       NVL(I.DIAS_VALIDADE, P.DIAS_VALIDADE) DIAS_VALIDADE,\n"
+        "       NVL(P.TIPO_UNIDADE_MEDIDA, 'U') TIPO_UNIDADE_MEDIDA,\n"
+        "       NVL(I.LIMITE_MINIMO_PESO, 0) LIMITE_MINIMO_PESO,\n"
+        "       NVL(I.LIMITE_MAXIMO_PESO, 0) LIMITE_MAXIMO_PESO,\n"
+        "       I.NUMERO_LOTE, I.OPERACAO_LOTE, I.ID_PARAMETRO_LOTE,\n"
+        "       NVL(I.ID_IDIOMA, LE.ID_IDIOMA) ID_IDIOMA,\n"
+        "       CASE WHEN NVL(P.CALCULA_VALIDADE_SOBRE, 'E') = 'E'\n"
+        "            THEN I.DATA_ETIQUETA + NVL(I.DIAS_VALIDADE, P.DIAS_VALIDADE)\n"
+        "            ELSE I.DATA_ABATE + NVL(I.DIAS_VALIDADE, P.DIAS_VALIDADE) END DATA_VALIDADE,\n"
+        "       I.DATA_ETIQUETA, I.DATA_ABATE, P.DIAS_CONGELAMENTO, I.SEXO,\n"
+        "       P.ID_EMBALAGEM, NVL(I.QUANTIDADE_PRODUZIR, 0) * (1 + NVL(I.TOLERANCIA, 0) / 100)\n"
+        "           QUANTIDADE_PRODUZIR,\n"
+        "       LE.ATIVO, P.LOTE_ABATE_ETIQUETA, P.EXIGE_ETIQUETA_INTERNA,\n"
+        "       DECODE(NVL(I.LIMITE_MAXIMO_PESO, 0), 0, NVL(P.PESO_BRUTO, 0) * 1.7,\n"
+        "              I.LIMITE_MAXIMO_PESO) LIMITE_PESO\n"
+        "  FROM ORVEX_VEN.PRODUTO P\n"
+        "  JOIN ORVEX_VEN.LINHA L ON L.ID_LINHA = P.ID_LINHA\n"
+        "  LEFT JOIN ORVEX_MAT.MATERIAL M ON M.CODIGO_MATERIAL = P.CODIGO_MATERIAL\n"
+        "  LEFT JOIN ORVEX_VEN.LAYOUT_EXP LE ON LE.ID_LAYOUT_EXP = M.ID_LAYOUT_EXP\n"
+        "  LEFT JOIN ORVEX_PCP.ITEM_TABELA_PCP I\n"
+        "    ON I.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO\n"
+        "   AND I.ID_ITEM_TABELA_PCP = :id_item_tabela_pcp\n"
+        "   AND I.ID_TABELA_PCP = :ordem_producao\n"
+        "  LEFT JOIN ORVEX_PCP.TABELA_PCP OP ON OP.ID_TABELA_PCP = I.ID_TABELA_PCP\n"
+        " WHERE P.CODIGO_PRODUTO = :codigo_produto\n"
+        "   AND NVL(OP.ORIGEM, L.ORIGEM) = :origem"));
+}
+
+void montarSituacaoItem(engine::Query& consulta) {
+    consulta.setSql(
+        QStringLiteral("SELECT I.SITUACAO, I.QUANTIDADE_PRODUZIDA, I.ID_PROCESSO\n"
+                       "  FROM ORVEX_PCP.ITEM_TABELA_PCP I\n"
+                       "  JOIN ORVEX_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+                       " WHERE I.ID_ITEM_TABELA_PCP = :id_item_tabela_pcp"));
+}
+
+void montarDestinoAbate(engine::Query& consulta, bool comOrdemVenda) {
+    consulta.setSql(
+        comOrdemVenda
+            ? QStringLiteral(
+                  "SELECT /*PRG# 4902*/ DA.UTILIZA_CONTROLE_PECA, DA.DATA_PRODUCAO_DATA_ABATE\n"
+                  "  FROM ORVEX_VEN.ORDEM_VENDA OV\n"
+                  "  JOIN ORVEX_PEC.DESTINO_ABATE DA\n"
+                  "    ON DA.ID_DESTINO_ABATE = OV.ID_DESTINO_ABATE\n"
+                  " WHERE OV.ID_ORDEM_VENDA = :ID_ORDEM_VENDA")
+            : QStringLiteral(
+                  "SELECT /*PRG# 4902*/ DA.UTILIZA_CONTROLE_PECA, DA.DATA_PRODUCAO_DATA_ABATE\n"
+                  "  FROM ORVEX_PEC.DESTINO_ABATE DA\n"
+                  " WHERE DA.MERCADO_INTERNO = 1\n"
+                  "   AND DA.TIPO_DESTINO = 'D'"));
+}
+
+void montarQuantidadeProduzida(engine::Query& consulta, bool emUnidades) {
+    consulta.setSql(
+        QStringLiteral("SELECT /*PRG# 4902*/ NVL(I.QUANTIDADE_PRODUZIR, 0) QUANTIDADE_PRODUZIR,\n"
+                       "       (SELECT %1 FROM ORVEX_PCP.LOTE_ENTRADA LE\n"
+                       "         WHERE LE.ID_ITEM_TABELA_PCP = I.ID_ITEM_TABELA_PCP\n"
+                       "           AND LE.PRODUCAO = 1) QUANTIDADE_PRODUZIDA\n"
+                       "  FROM ORVEX_PCP.ITEM_TABELA_PCP I\n"
+                       "  JOIN ORVEX_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+                       " WHERE I.ID_ITEM_TABELA_PCP = :id_item_tabela_pcp\n"
+                       "   AND P.CODIGO_PRODUTO = :codigo_produto")
+            .arg(emUnidades ? QStringLiteral("COUNT(1)") : QStringLiteral("NVL(SUM(LE.PESO), 0)")));
+}
+
+void montarConcluirItem(engine::Query& consulta) {
+    consulta.setSql(
+        QStringLiteral("UPDATE /*PRG# 4902*/ ORVEX_PCP.ITEM_TABELA_PCP SET SITUACAO = 'C'\n"
+                       " WHERE ID_ITEM_TABELA_PCP = :id_item_tabela_pcp\n"
+                       "   AND SEQUENCIAL_PRODUTO = :sequencial_produto"));
+}
+
+void montarQ_Layout_Ordem(engine::Query& consulta) {
+    consulta.setSql(QStringLiteral(
+        "SELECT DECODE(:layout_reprocesso, 'S', I.ID_LAYOUT_EXP_REPROCESSO, I.ID_LAYOUT_EXP)\n"
+        "           ID_LAYOUT_EXP,\n"
+        "       I.ID_IDIOMA, I.ID_LAYOUT_EXP_REPROCESSO, LE.ATIVO\n"
+        "  FROM ORVEX_PCP.ITEM_TABELA_PCP I\n"
+        "  JOIN ORVEX_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+        "  LEFT JOIN ORVEX_VEN.LAYOUT_EXP LE ON LE.ID_LAYOUT_EXP =\n"
+        "       DECODE(:layout_reprocesso, 'S', I.ID_LAYOUT_EXP_REPROCESSO, I.ID_LAYOUT_EXP)\n"
+        " WHERE I.ID_TABELA_PCP = :id_tabela_pcp\n"
+        "   AND P.CODIGO_PRODUTO = :codigo_produto\n"
+        "   AND DECODE(:layout_reprocesso, 'S', I.ID_LAYOUT_EXP_REPROCESSO, I.ID_LAYOUT_EXP)\n"
+        "       IS NOT NULL"));
+}
+
+void montarQ_Layout(engine::Query& consulta) {
+    consulta.setSql(
+        QStringLiteral("SELECT M.ID_LAYOUT_EXP, LE.ID_IDIOMA, LE.ATIVO\n"
+                       "  FROM ORVEX_VEN.PRODUTO P\n"
+                       "  JOIN ORVEX_MAT.MATERIAL M ON M.CODIGO_MATERIAL = P.CODIGO_MATERIAL\n"
+                       "  LEFT JOIN ORVEX_VEN.LAYOUT_EXP LE ON LE.ID_LAYOUT_EXP = M.ID_LAYOUT_EXP\n"
+                       " WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO"));
+}
+
+void montarQ_Tara(engine::Query& consulta) {
+    consulta.setSql(QStringLiteral(
+        "SELECT NVL(E.UTILIZA_EMBALAGEM_PLASTICA, 0) UTILIZA_EMBALAGEM_PLASTICA,\n"
+        "       NVL(E.PESO_EMBALAGEM_PLASTICA, 0) PESO_EMBALAGEM_PLASTICA,\n"
+        "       NVL(DECODE(NVL(I.TARA_ORDEM_PRODUCAO, 0), 0, E.PESO, I.TARA_ORDEM_PRODUCAO), 0)\n"
+        "           PESO_EMBALAGEM,\n"
+        "       NVL(I.TARA_EMBALAGEM, 0) + NVL(I.TARA_ORDEM_PRODUCAO, 0) TARA_EMBALAGEM_PRG,\n"
+        "       NVL(I.TARA_EMBALAGEM,\n"
+        "           ORVEX_VEN.PESO_BRUTO_PRODUTO(P.SEQUENCIAL_PRODUTO, 0, :p_qtd_pc, 1,\n"
+        "                                        I.TARA_ORDEM_PRODUCAO)\n"
+        "           - NVL(DECODE(NVL(I.TARA_ORDEM_PRODUCAO, 0), 0, E.PESO,\n"
+        "                        I.TARA_ORDEM_PRODUCAO), 0)) TARA_EMBALAGEM,\n"
+        "       ORVEX_VEN.PESO_BRUTO_PRODUTO(P.SEQUENCIAL_PRODUTO, 0, :p_qtd_pc, 1, 0) "
+        "TARA_TOTAL,\n"
+        "       P.QUANTIDADE_EMBALAGEM, P.EMBALAGEM_INDIVIDUAL, P.EMBALAGEM_COLETIVA\n"
+        "  FROM ORVEX_VEN.PRODUTO P\n"
+        "  LEFT JOIN ORVEX_VEN.EMBALAGEM E ON E.ID_EMBALAGEM = P.ID_EMBALAGEM\n"
+        "  LEFT JOIN ORVEX_PCP.ITEM_TABELA_PCP I\n"
+        "    ON I.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO\n"
+        "   AND I.ID_ITEM_TABELA_PCP = :id_item_tabela_pcp\n"
+        " WHERE P.CODIGO_PRODUTO = :codigo_produto"));
+}
+
+}  // namespace reading

@@ -28,3 +28,55 @@ void montarQ_InsereProducao_Automatica(engine::Query& consulta);
 double proximoIdProducaoAutomatica();
 
 }  // namespace reading
+
+// Order and product of a box ---------------------------------------------------------------
+namespace reading {
+
+// The company's default order and the line's orders programmed for a day (a date without
+// time), for a product (code "0": every product) and a process (0: every process); ids
+// formatted "000000000". Parameters codigo_empresa, codigo_produto, id_linha_producao,
+// id_processo, data. Under the company's production control only orders running by their
+// hours history take part.
+void montarQ_OrdemProducaoDefault(engine::Query& consulta);
+
+// The line's active items of active orders for a product and process (0: any), visible in
+// the current shift, by order priority, item priority and label date. Parameters
+// codigo_produto, id_linha_producao, id_processo.
+void montarQ_Prioridade_OP(engine::Query& consulta);
+
+// The orders of the scratch list key 9 visible in the current shift, by priority, each with
+// its item for the product (none when the item is concluded, or when the line lets the
+// operator take only the first item and this is not it). Parameter codigo_produto.
+void montarQ_OrdemProducao(engine::Query& consulta);
+
+// The product of a code and origin with its line, material, layout and the order item, if
+// any. Parameters ordem_producao, id_item_tabela_pcp, codigo_produto, origem.
+void montarQ_DetalhesProduto(engine::Query& consulta);
+
+// An order item's situation, produced quantity and process; parameter id_item_tabela_pcp.
+void montarSituacaoItem(engine::Query& consulta);
+
+// The slaughter destination's piece control: of the sales order (parameter id_ordem_venda)
+// or, without one, of the domestic market.
+void montarDestinoAbate(engine::Query& consulta, bool comOrdemVenda);
+
+// An order item's quantity to produce and its produced quantity: boxes when `emUnidades`,
+// otherwise kilograms. Parameters id_item_tabela_pcp, codigo_produto.
+void montarQuantidadeProduzida(engine::Query& consulta, bool emUnidades);
+
+// Concludes an order item; parameters id_item_tabela_pcp, sequencial_produto.
+void montarConcluirItem(engine::Query& consulta);
+
+// The layout of an order's item for a product: the reprocessing layout when
+// layout_reprocesso is 'S'; no row when the item has none. Parameters layout_reprocesso,
+// codigo_produto, id_tabela_pcp.
+void montarQ_Layout_Ordem(engine::Query& consulta);
+
+// The layout of the product's material; parameter CODIGO_PRODUTO.
+void montarQ_Layout(engine::Query& consulta);
+
+// The packaging tares of a product and its order item for a piece count. Parameters
+// p_qtd_pc, codigo_produto, id_item_tabela_pcp.
+void montarQ_Tara(engine::Query& consulta);
+
+}  // namespace reading

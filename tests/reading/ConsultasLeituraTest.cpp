@@ -16,6 +16,23 @@ TEST_F(ConsultasLeituraTest, EveryStatementPrepares) {
         {"pre-etiqueta e linha", reading::montarPreEtiquetaLinha},
         {"Q_LinhaProducao", reading::montarQ_LinhaProducao},
         {"Q_InsereProducao_Automatica", reading::montarQ_InsereProducao_Automatica},
+        {"Q_OrdemProducaoDefault", reading::montarQ_OrdemProducaoDefault},
+        {"Q_Prioridade_OP", reading::montarQ_Prioridade_OP},
+        {"Q_OrdemProducao", reading::montarQ_OrdemProducao},
+        {"Q_DetalhesProduto", reading::montarQ_DetalhesProduto},
+        {"situacao do item", reading::montarSituacaoItem},
+        {"destino sem ordem de venda",
+         [](engine::Query& consulta) { reading::montarDestinoAbate(consulta, false); }},
+        {"destino da ordem de venda",
+         [](engine::Query& consulta) { reading::montarDestinoAbate(consulta, true); }},
+        {"quantidade produzida em unidades",
+         [](engine::Query& consulta) { reading::montarQuantidadeProduzida(consulta, true); }},
+        {"quantidade produzida em quilos",
+         [](engine::Query& consulta) { reading::montarQuantidadeProduzida(consulta, false); }},
+        {"conclusao do item", reading::montarConcluirItem},
+        {"Q_Layout_Ordem", reading::montarQ_Layout_Ordem},
+        {"Q_Layout", reading::montarQ_Layout},
+        {"Q_Tara", reading::montarQ_Tara},
     };
     for (const auto& [nome, montar] : montadores) {
         engine::Query consulta;

@@ -1,0 +1,176 @@
+#include "Tara.h"
+
+#include "ConsultasLeitura.h"
+#include "console/CatalogoErros.h"
+#include "devices/Texto.h"
+#include "engine/Errors.h"
+#include "engine/ValorCampo.h"
+
+#include <cmath>
+#include <limits>
+
+namespace reading {
+namespace {
+
+using engine::FieldValueOrNull;
+
+engine::Variant campo(const engine::Query& consulta, const char* nome) {
+    return FieldValueOrNull(consulta, QString::fromLatin1(nome));
+}
+
+double numero(const engine::Query& consulta, const char* nome) {
+    return campo(consulta, nome).toFloat();
+}
+
+// The first value that is not Null, else Null.
+engine::Variant primeiroNaoNulo(std::initializer_list<engine::Variant> valores) {
+    for (const auto& valor : valores) {
+        if (!valor.isNull()) {
+            return valor;
+        }
+    }
+    return engine::Variant::null();
+}
+
+// The numeric value of the box's piece count; a box without the field reports none.
+double pecasDaCaixa(const QString& pecas) {
+    if (pecas.isEmpty()) {
+        return 0;
+    }
+    const double valor = devices::TextoParaReal(pecas, std::numeric_limits<double>::quiet_NaN());
+    if (std::isnan(valor)) {
+        throw engine::ConversionError(QStringLiteral("'%1' is not a valid piece count").arg(pecas));
+    }
+    return valor;
+}
+
+// A tare of the product when it has one above 0, else the company's.
+double taraProdutoOuEmpresa(double taraProduto, double taraEmpresa) {
+    return taraProduto > 0 ? taraProduto : taraEmpresa;
+}
+
+}  // namespace
+
+double ArredondarPeso(double quilos) {
+    // First to the nanogram, which drops the binary noise of a decimal value (1.0005 is
+    // stored as 1.000499999...), then to the gram, halves away from zero.
+    const double milesimos = std::round(quilos * 1e9) / 1e6;
+    return std::round(milesimos) / 1e3;
+}
+
+double DiaProducao(const engine::Query& Q_Parametros, double dataHoraServidor) {
+    const double hoje = std::floor(dataHoraServidor);
+    const QString horaInicioDia = campo(Q_Parametros, "HORA_INICIO_DIA").toText();
+    const QString horaTransacao = campo(Q_Parametros, "HORA_TRANSACAO").toText();
+    if (!horaInicioDia.isEmpty() && horaTransacao < horaInicioDia) {
+        return hoje - 1;
+    }
+    return hoje;
+}
+
+void DefinirDatasProducao(DadosCaixa& caixa, const engine::Query& Q_Parametros,
+                          const engine::Query& Q_DetalhesProduto, double dataHoraServidor) {
+    caixa.tipo_movimento = campo(Q_Parametros, "PRODUCAO");
+    caixa.data_producao =
+        primeiroNaoNulo({campo(Q_DetalhesProduto, "DATA_PRODUCAO"),
+                         engine::Variant::dateTime(DiaProducao(Q_Parametros, dataHoraServidor))});
+    caixa.data_abate = primeiroNaoNulo(
+        {campo(Q_DetalhesProduto, "DATA_ABATE"), engine::Variant::dateTime(dataHoraServidor)});
+    caixa.data_impressa =
+        primeiroNaoNulo({campo(Q_DetalhesProduto, "DATA_ETIQUETA"),
+                         campo(Q_DetalhesProduto, "DATA_PRODUCAO"), caixa.data_producao});
+    caixa.p_data = caixa.data_producao.toDateTime();
+}
+
+Tara::Tara() {
+    montarQ_Tara(Q_Tara);
+}
+
+void Tara::CalcularTara(DadosCaixa& caixa, const engine::Query& Q_Parametros,
+                        const engine::Query& Q_DetalhesProduto,
+                        const engine::Query& Q_OrdemProducao) {
+    caixa.p_pesoCarretilha = 0;
+    caixa.p_pesoGancheira = 0;
+    caixa.peso_embalagem_externa = 0;
+    caixa.tara_embalagem = 0;
+    caixa.taraAgregada = 0;
+    caixa.peso_embalagem_agregado = 0;
+    caixa.p_tara = 0;
+    Q_Tara.Close();
+    if (!Q_DetalhesProduto.active()) {
+        return;
+    }
+
+    if (!caixa.FPecas.isEmpty() && caixa.FPecas != QLatin1String("0")) {
+        Q_Tara.ParamByName(QStringLiteral("p_qtd_pc")).setAsFloat(pecasDaCaixa(caixa.FPecas));
+    }
+    Q_Tara.ParamByName(QStringLiteral("codigo_produto"))
+        .setValue(campo(Q_DetalhesProduto, "CODIGO_PRODUTO"));
+    Q_Tara.ParamByName(QStringLiteral("id_item_tabela_pcp"))
+        .setValue(campo(Q_OrdemProducao, "ID_ITEM_TABELA_PCP"));
+    Q_Tara.Open();
+
+    caixa.vUtilizaEmbalagemPlastica = int(campo(Q_Tara, "UTILIZA_EMBALAGEM_PLASTICA").toInteger());
+    caixa.peso_embalagem_externa = numero(Q_Tara, "PESO_EMBALAGEM");
+    caixa.tara_embalagem = numero(Q_Tara, "TARA_EMBALAGEM");
+
+    double descontoPlastico = 0;
+    if (caixa.vUtilizaEmbalagemPlastica == 1) {
+        caixa.peso_embalagem_agregado = numero(Q_Tara, "PESO_EMBALAGEM_PLASTICA");
+        caixa.taraAgregada = caixa.peso_embalagem_externa;
+        descontoPlastico = caixa.peso_embalagem_externa - caixa.peso_embalagem_agregado;
+    }
+    const double taraPrograma = numero(Q_Tara, "TARA_EMBALAGEM_PRG");
+    const double base = taraPrograma > 0 ? taraPrograma : numero(Q_Tara, "TARA_TOTAL");
+
+    if (campo(Q_DetalhesProduto, "TIPO_CLASSIFICACAO").toText() == QLatin1String("CCO")) {
+        caixa.p_pesoCarretilha = taraProdutoOuEmpresa(numero(Q_DetalhesProduto, "TARA_CARRETILHA"),
+                                                      numero(Q_Parametros, "TARA_CARRETILHA"));
+        if (campo(Q_DetalhesProduto, "UTILIZA_GANCHEIRA").toInteger() == 1) {
+            caixa.p_pesoGancheira =
+                taraProdutoOuEmpresa(numero(Q_DetalhesProduto, "TARA_GANCHEIRA"),
+                                     numero(Q_Parametros, "TARA_GANCHEIRA"));
+        }
+    }
+    caixa.p_tara =
+        ArredondarPeso(base - descontoPlastico + caixa.p_pesoCarretilha + caixa.p_pesoGancheira);
+}
+
+void VerificarPecasEPeso(DadosCaixa& caixa, const engine::Query& Q_DetalhesProduto) {
+    if (!caixa.vERRO.isEmpty()) {
+        return;
+    }
+    const double pecas = pecasDaCaixa(caixa.FPecas);
+    if (pecas < caixa.peca_minima) {
+        caixa.vERRO = console::ERROR_0011;
+        return;
+    }
+    if (pecas > caixa.peca_maxima) {
+        caixa.vERRO = console::ERROR_0012;
+        return;
+    }
+
+    caixa.Peso_Gravar = ArredondarPeso(caixa.Peso_Gravar - caixa.p_tara);
+
+    if (campo(Q_DetalhesProduto, "PERMITE_PESO_PADRAO").toInteger() == 1 &&
+        campo(Q_DetalhesProduto, "TIPO_PESO_PADRAO").toText() == QLatin1String("V")) {
+        const double pesoLiquido = numero(Q_DetalhesProduto, "PESO_LIQUIDO");
+        caixa.vPesoPadraoReal = caixa.Peso_Gravar;
+        caixa.pesopadraoMinimo =
+            ArredondarPeso(pesoLiquido - numero(Q_DetalhesProduto, "VARIACAO_PESO_PADRAO_MINIMO"));
+        caixa.pesopadraoMaximo =
+            ArredondarPeso(pesoLiquido + numero(Q_DetalhesProduto, "VARIACAO_PESO_PADRAO_MAXIMO"));
+        if (caixa.Peso_Gravar < caixa.pesopadraoMinimo ||
+            caixa.Peso_Gravar > caixa.pesopadraoMaximo) {
+            caixa.vERRO = console::ERROR_0015;
+        } else {
+            caixa.Peso_Gravar = ArredondarPeso(pesoLiquido);
+        }
+    } else if (caixa.Peso_Gravar < caixa.peso_minimo) {
+        caixa.vERRO = console::ERROR_0008;
+    } else if (caixa.Peso_Gravar > caixa.peso_maximo) {
+        caixa.vERRO = console::ERROR_0009;
+    }
+}
+
+}  // namespace reading
