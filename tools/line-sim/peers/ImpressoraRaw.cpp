@@ -1,0 +1,42 @@
+#include "ImpressoraRaw.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <memory>
+
+namespace linesim {
+
+ImpressoraRaw::ImpressoraRaw(const QHostAddress& endereco, quint16 porta)
+    : m_servidor(escutar(m_fio, endereco, porta, QStringLiteral("label printer"))),
+      m_porta(m_servidor->serverPort()) {
+    m_fio.executar([this] {
+        QObject::connect(m_servidor, &QTcpServer::newConnection, m_servidor, [this] {
+            while (QTcpSocket* conexao = m_servidor->nextPendingConnection()) {
+                auto etiqueta = std::make_shared<QByteArray>();
+                QObject::connect(conexao, &QTcpSocket::readyRead, m_servidor,
+                                 [conexao, etiqueta] { *etiqueta += conexao->readAll(); });
+                QObject::connect(conexao, &QTcpSocket::disconnected, m_servidor,
+                                 [this, conexao, etiqueta] {
+                                     *etiqueta += conexao->readAll();
+                                     m_registro.alterar([&] { m_etiquetas.push_back(*etiqueta); });
+                                     conexao->deleteLater();
+                                 });
+            }
+        });
+    });
+}
+
+ImpressoraRaw::~ImpressoraRaw() {
+    m_fio.executar([this] { delete m_servidor; });
+}
+
+std::vector<QByteArray> ImpressoraRaw::etiquetas() const {
+    return m_registro.ler([this] { return m_etiquetas; });
+}
+
+bool ImpressoraRaw::aguardarEtiquetas(std::size_t quantidade, int milissegundos) const {
+    return m_registro.aguardar([&] { return m_etiquetas.size() >= quantidade; }, milissegundos);
+}
+
+}  // namespace linesim
