@@ -45,49 +45,53 @@ void pesoEventoNaoNumerico(QByteArray& evento) {
     evento.replace(inicio, evento.size() - inicio, "12x80g");
 }
 
-const std::vector<Caso>& casosAplipack() {
-    static const std::vector<Caso> casos{
-        {"identificador em branco (ERROR_0001)", nullptr,
-         [](QByteArray& m) { m.replace(2, 7, "       "); }},
-        {"identificador 0000000 (ERROR_0001)", nullptr,
-         [](QByteArray& m) { m.replace(2, 7, "0000000"); }},
-        {"id_alfa desconhecido (ERROR_0004)", desconhecida},
-        {"pré-etiqueta de linha inativa (ERROR_0014)", nullptr, nullptr, ModoBalanca::Normal, false,
-         Substituta::LinhaInativa},
-        {"peso 00.00 (ERROR_0002)", pesoZero},
-        {"peso que não é número (ERROR_0002)", nullptr,
-         [](QByteArray& m) { m.replace(20, 5, "1x.48"); }},
-        {"caixa leve (ERROR_0008)", leve},
-        {"caixa pesada (ERROR_0009)", pesado},
-        {"peças 00 (ERROR_0011)", semPecas},
-        {"peças 41 (ERROR_0012)", pecasDemais},
-        {"caixa já produzida (ERROR_0005)", nullptr, nullptr, ModoBalanca::Normal, false,
-         Substituta::Produzida},
-        {"conexão caída e de volta", nullptr, nullptr, ModoBalanca::Normal, true},
-    };
-    return casos;
-}
-
-const std::vector<Caso>& casosTorfresma() {
-    static const std::vector<Caso> casos{
-        {"pré-etiqueta em branco (ERROR_0001)", nullptr,
-         [](QByteArray& m) { m.replace(9, 10, "          "); }},
-        {"pré-etiqueta zerada (ERROR_0001)", nullptr,
-         [](QByteArray& m) { m.replace(9, 10, "0000000000"); }},
+// The cases both socket conveyors play on the box's data.
+std::vector<Caso> casosDeDadosDaEsteira() {
+    return {
         {"pré-etiqueta desconhecida (ERROR_0004)", desconhecida},
         {"pré-etiqueta de linha inativa (ERROR_0014)", nullptr, nullptr, ModoBalanca::Normal, false,
          Substituta::LinhaInativa},
         {"peso zero (ERROR_0002)", pesoZero},
-        {"peso que não é número (ERROR_0002)", nullptr, pesoEventoNaoNumerico},
         {"caixa leve (ERROR_0008)", leve},
         {"caixa pesada (ERROR_0009)", pesado},
         {"peças 00 (ERROR_0011)", semPecas},
         {"peças 41 (ERROR_0012)", pecasDemais},
         {"caixa já produzida (ERROR_0005)", nullptr, nullptr, ModoBalanca::Normal, false,
          Substituta::Produzida},
-        {"desconexão antes da resposta", nullptr, nullptr, ModoBalanca::Normal, true},
     };
-    return casos;
+}
+
+// The conveyor's own cases first, then the data cases, then the connection's.
+std::vector<Caso> casosEsteira(std::vector<Caso> proprios, const Caso& conexao) {
+    const std::vector<Caso> dados = casosDeDadosDaEsteira();
+    proprios.insert(proprios.end(), dados.begin(), dados.end());
+    proprios.push_back(conexao);
+    return proprios;
+}
+
+std::vector<Caso> casosAplipack() {
+    return casosEsteira(
+        {
+            {"identificador em branco (ERROR_0001)", nullptr,
+             [](QByteArray& m) { m.replace(2, 7, "       "); }},
+            {"identificador 0000000 (ERROR_0001)", nullptr,
+             [](QByteArray& m) { m.replace(2, 7, "0000000"); }},
+            {"peso que não é número (ERROR_0002)", nullptr,
+             [](QByteArray& m) { m.replace(20, 5, "1x.48"); }},
+        },
+        {"conexão caída e de volta", nullptr, nullptr, ModoBalanca::Normal, true});
+}
+
+std::vector<Caso> casosTorfresma() {
+    return casosEsteira(
+        {
+            {"pré-etiqueta em branco (ERROR_0001)", nullptr,
+             [](QByteArray& m) { m.replace(9, 10, "          "); }},
+            {"pré-etiqueta zerada (ERROR_0001)", nullptr,
+             [](QByteArray& m) { m.replace(9, 10, "0000000000"); }},
+            {"peso que não é número (ERROR_0002)", nullptr, pesoEventoNaoNumerico},
+        },
+        {"desconexão antes da resposta", nullptr, nullptr, ModoBalanca::Normal, true});
 }
 
 // The reader's cases, then the scale's.
