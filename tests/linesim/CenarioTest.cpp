@@ -120,22 +120,26 @@ TEST(Cenario, CasosNasPosicoesDaMensagem) {
         }
         throw std::runtime_error(trecho);
     };
-    EXPECT_EQ(envioDoCaso(TipoLinha::Aplipack, "0000000").mensagem, "010000000 100101012 12.48");
-    EXPECT_EQ(envioDoCaso(TipoLinha::Aplipack, "não é número").mensagem,
-              "01A000001 100101012 1x.48");
-    EXPECT_EQ(envioDoCaso(TipoLinha::Aplipack, "peças 41").mensagem, "01A000001 100101041 12.48");
-    EXPECT_EQ(envioDoCaso(TipoLinha::Torfresma, "zerada").mensagem,
-              "0001001010000000000R1012%12480g");
-    EXPECT_EQ(envioDoCaso(TipoLinha::Torfresma, "não é número").mensagem,
-              "0001001010001000001R1012%12x80g");
-    EXPECT_EQ(envioDoCaso(TipoLinha::Torfresma, "desconexão").mensagem,
-              "0001001010001000001R1012%12480g");
-    EXPECT_EQ(envioDoCaso(TipoLinha::LeitorBalancaSerial, "24 caracteres").mensagem,
-              "0001001010001000001R1012");
-    EXPECT_EQ(envioDoCaso(TipoLinha::LeitorBalancaSerial, "26 caracteres").mensagem,
-              "0001001010001000001R1012%0");
-    EXPECT_EQ(envioDoCaso(TipoLinha::LeitorBalancaSerial, "zerada").mensagem,
-              "0001001010000000000R1012%");
+    struct CasoBytes {
+        TipoLinha tipo;
+        const char* trecho;
+        QByteArray mensagem;
+    };
+    const CasoBytes casos[] = {
+        {TipoLinha::Aplipack, "0000000", "010000000 100101012 12.48"},
+        {TipoLinha::Aplipack, "não é número", "01A000001 100101012 1x.48"},
+        {TipoLinha::Aplipack, "peças 41", "01A000001 100101041 12.48"},
+        {TipoLinha::Torfresma, "zerada", "0001001010000000000R1012%12480g"},
+        {TipoLinha::Torfresma, "não é número", "0001001010001000001R1012%12x80g"},
+        {TipoLinha::Torfresma, "desconexão", "0001001010001000001R1012%12480g"},
+        {TipoLinha::LeitorBalancaSerial, "24 caracteres", "0001001010001000001R1012"},
+        {TipoLinha::LeitorBalancaSerial, "26 caracteres", "0001001010001000001R1012%0"},
+        {TipoLinha::LeitorBalancaSerial, "zerada", "0001001010000000000R1012%"},
+    };
+    for (const CasoBytes& caso : casos) {
+        SCOPED_TRACE(caso.trecho);
+        EXPECT_EQ(envioDoCaso(caso.tipo, caso.trecho).mensagem, caso.mensagem);
+    }
     EXPECT_EQ(envioDoCaso(TipoLinha::LeitorBalancaSerial, "truncada").modoBalanca,
               ModoBalanca::Truncada);
     EXPECT_EQ(envioDoCaso(TipoLinha::LeitorBalancaIp, "início").modoBalanca,
