@@ -3,11 +3,14 @@
 #include "erpdb/Consulta.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <memory>
 
 namespace {
 
@@ -150,6 +153,82 @@ TEST(LineSim, LinhaAplipackEnviaAsCaixasPendentesEResume) {
         saida.contains(QStringLiteral("summary: 3 box(es) sent, 0 repl(ies) received, "
                                       "1 label(s) received")))
         << saida.toStdString();
+}
+
+// line-sim on the demo's Torfresma line, with a plain server as the station: each event
+// waits for its reply, and the replies are printed with their box.
+TEST(LineSim, LinhaTorfresmaImprimeAsRespostasDeCadaCaixa) {
+    BancoTeste banco(BancoTeste::Conteudo::PlantaDemo, opcoesComImpressoraLivre(portaLivre()));
+    QTcpServer estacao;
+    ASSERT_TRUE(estacao.listen(QHostAddress::LocalHost, 0));
+    erpdb::teste::executar(
+        QStringLiteral("UPDATE orvex_pcp.linha_producao SET port_automatizacao = :PORTA "
+                       " WHERE id_linha_producao = 2"),
+        {{"PORTA", engine::Variant(qint64(estacao.serverPort()))}});
+
+    QProcess processo;
+    processo.start(QStringLiteral(LINE_SIM),
+                   {QStringLiteral("--line"), QStringLiteral("2"), QStringLiteral("--db"),
+                    banco.caminho(), QStringLiteral("--boxes"), QStringLiteral("2"),
+                    QStringLiteral("--interval"), QStringLiteral("0")});
+    ASSERT_TRUE(estacao.waitForNewConnection(kLimiteMs));
+    std::unique_ptr<QTcpSocket> esteira(estacao.nextPendingConnection());
+    const auto evento = [&] {
+        return linesim::teste::lerAte(*esteira,
+                                      [](const QByteArray& d) { return d.endsWith('g'); });
+    };
+    const QByteArray primeiro = evento();
+    esteira->write("200: Transa\xE7\xE3o OK");
+    ASSERT_TRUE(esteira->waitForBytesWritten(kLimiteMs));
+    const QByteArray segundo = evento();
+    esteira->write("400: ERROR_0008: Peso abaixo do permitido");
+    ASSERT_TRUE(esteira->waitForBytesWritten(kLimiteMs));
+    ASSERT_TRUE(processo.waitForFinished(kLimiteMs * 3));
+
+    EXPECT_TRUE(primeiro.startsWith("0001001010002000001R10")) << primeiro.toStdString();
+    EXPECT_TRUE(segundo.startsWith("0001001010002000002R10")) << segundo.toStdString();
+    const QString saida = QString::fromUtf8(processo.readAllStandardOutput());
+    EXPECT_EQ(processo.exitCode(), 0) << processo.readAllStandardError().toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("good -> 200: Transação OK\n")));
+    EXPECT_TRUE(
+        saida.contains(QStringLiteral("good -> 400: ERROR_0008: Peso abaixo do permitido")));
+    EXPECT_TRUE(saida.contains(QStringLiteral("summary: 2 box(es) sent, 2 repl(ies) received")))
+        << saida.toStdString();
+}
+
+// line-sim on the demo's reader line: the reader and the serial scale appear in the
+// port-map folder under the station's port names.
+TEST(LineSim, LinhaDeLeitorLigaOsTerminaisNoMapaDePortas) {
+    BancoTeste banco(BancoTeste::Conteudo::PlantaDemo, opcoesComImpressoraLivre(portaLivre()));
+    QTemporaryDir mapa;
+    QProcess processo;
+    processo.start(
+        QStringLiteral(LINE_SIM),
+        {QStringLiteral("--line"), QStringLiteral("4"), QStringLiteral("--db"), banco.caminho(),
+         QStringLiteral("--boxes"), QStringLiteral("1"), QStringLiteral("--interval"),
+         QStringLiteral("3000"), QStringLiteral("--port-map"), mapa.path()});
+    const QString leitor = mapa.filePath(QStringLiteral("COM2"));
+    const QString balanca = mapa.filePath(QStringLiteral("COM3"));
+    QDeadlineTimer limite(kLimiteMs);
+    while (!(QFile::exists(leitor) && QFile::exists(balanca)) && !limite.hasExpired()) {
+        QThread::msleep(20);
+    }
+    linesim::teste::LadoEstacao ladoLeitor(leitor);
+    linesim::teste::LadoEstacao ladoBalanca(balanca);
+    ASSERT_TRUE(ladoLeitor.aberto());
+    ASSERT_TRUE(ladoBalanca.aberto());
+    const QByteArray codigo =
+        ladoLeitor.lerAte([](const QByteArray& d) { return d.endsWith('\r'); });
+    const QByteArray leitura =
+        ladoBalanca.lerAte([](const QByteArray& d) { return d.endsWith("kg\r\n"); });
+    ASSERT_TRUE(processo.waitForFinished(kLimiteMs * 3));
+
+    // The demo station's reader ends a code with CR and has no start string.
+    EXPECT_EQ(codigo.size(), 26);
+    EXPECT_TRUE(codigo.startsWith("0001001010004000001R10")) << codigo.toStdString();
+    EXPECT_TRUE(codigo.endsWith("%\r"));
+    EXPECT_TRUE(leitura.startsWith("ST,GS,01")) << leitura.toStdString();
+    EXPECT_EQ(processo.exitCode(), 0) << processo.readAllStandardError().toStdString();
 }
 
 }  // namespace
