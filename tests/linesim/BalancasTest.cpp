@@ -52,7 +52,8 @@ QList<QByteArray> frames(const QByteArray& fluxo, int tamanho) {
     return achados;
 }
 
-TEST(BalancaIp, TransmiteFramesComLixoEntreElesParaCadaEstacao) {
+// Frames whole, whatever the writes and the weight changes; junk only between frames.
+TEST(BalancaIp, TransmiteFramesInteirosComLixoEntreEles) {
     BalancaIp::Opcoes opcoes;
     opcoes.caracterInicio = kStx;
     BalancaIp balanca(opcoes);
@@ -61,14 +62,21 @@ TEST(BalancaIp, TransmiteFramesComLixoEntreElesParaCadaEstacao) {
     ASSERT_TRUE(estacao.waitForConnected(kLimiteMs));
     ASSERT_TRUE(balanca.aguardarEstacao(kLimiteMs));
     balanca.definir(12.48);
-
-    const QByteArray fluxo =
+    QByteArray fluxo =
         lerAte(estacao, [](const QByteArray& d) { return frames(d, 25).size() >= 4; });
+    balanca.definir(20.15);
+    const QByteArray antes = fluxo;
+    fluxo += lerAte(estacao, [&](const QByteArray& d) {
+        return frames(antes + d, 25).count("ST,GS,020.150kg          ") >= 4;
+    });
+
     const QList<QByteArray> achados = frames(fluxo, 25);
-    ASSERT_GE(achados.size(), 4);
+    ASSERT_GE(achados.size(), 8) << fluxo.toStdString();
     for (const QByteArray& frame : achados) {
-        EXPECT_EQ(frame, "ST,GS,012.480kg          ");
+        EXPECT_TRUE(frame == "ST,GS,012.480kg          " || frame == "ST,GS,020.150kg          ")
+            << frame.toStdString();
     }
+    EXPECT_EQ(achados.back(), "ST,GS,020.150kg          ");
     EXPECT_TRUE(fluxo.contains("#?" + QByteArray(1, kStx)));
 }
 

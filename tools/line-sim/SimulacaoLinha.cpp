@@ -24,13 +24,15 @@ namespace linesim {
 const QString kUso = QStringLiteral(
     "usage: line-sim --line ID --db PATH [--boxes N] [--interval MS]\n"
     "                [--scenario good|errors|mixed] [--port-map DIR] [--printer-dir DIR]\n"
-    "                [--station NAME] [--station-host HOST] [--wait-station MS]\n"
+    "                [--station NAME] [--scale-item ID] [--station-host HOST]\n"
+    "                [--wait-station MS]\n"
     "  --boxes        boxes to send (10)\n"
     "  --interval     pause between boxes (1000; reader lines: the weighing time-out + 1000)\n"
     "  --port-map     folder whose COMn links lead to the reader and scale\n"
     "                 (default: the setting STATION_PORT_MAP)\n"
     "  --printer-dir  folder the received labels are written to\n"
     "  --station      the station whose peripheral parameters are played (ESTACAO01)\n"
+    "  --scale-item   the station's scale item played (its default item)\n"
     "  --station-host where the Torfresma conveyor finds the station (127.0.0.1)\n"
     "  --wait-station how long to wait for the station to connect or listen (60000)\n");
 
@@ -80,11 +82,9 @@ QHostAddress endereco(const QString& host, const QString& quem) {
 void relatarCaixa(QTextStream& saida, std::size_t indice, std::size_t total, const Envio& envio,
                   const QString& depois = {}) {
     saida << QStringLiteral("box %1/%2: %3  %4%5")
-                 .arg(indice + 1)
-                 .arg(total)
-                 .arg(QString::fromLatin1(envio.mensagem))
-                 .arg(envio.caso.isEmpty() ? QStringLiteral("good") : envio.caso)
-                 .arg(depois)
+                 .arg(QString::number(indice + 1), QString::number(total),
+                      QString::fromLatin1(envio.mensagem),
+                      envio.caso.isEmpty() ? QStringLiteral("good") : envio.caso, depois)
           << Qt::endl;
 }
 
@@ -98,8 +98,7 @@ Resumo simularAplipack(const OpcoesSimulacao& opcoes, const LinhaProducao& linha
     ServidorAplipack servidor(endereco(linha.host, QStringLiteral("host_automatizacao")),
                               quint16(linha.porta));
     saida << QStringLiteral("Aplipack server on %1:%2, waiting for the station")
-                 .arg(linha.host)
-                 .arg(servidor.porta())
+                 .arg(linha.host, QString::number(servidor.porta()))
           << Qt::endl;
     Resumo resumo;
     for (std::size_t i = 0; i < plano.size(); ++i) {
@@ -130,8 +129,7 @@ Resumo simularTorfresma(const OpcoesSimulacao& opcoes, const LinhaProducao& linh
     conexao.silencioMs = kSilencioTorfresmaMs;
     ClienteTorfresma cliente(conexao);
     saida << QStringLiteral("Torfresma conveyor connecting to %1:%2")
-                 .arg(conexao.host)
-                 .arg(conexao.porta)
+                 .arg(conexao.host, QString::number(conexao.porta))
           << Qt::endl;
     if (!cliente.aguardarConexao(opcoes.esperaEstacaoMs)) {
         throw std::runtime_error("the station does not listen for the Torfresma conveyor");
@@ -184,9 +182,14 @@ Resumo simularLeitorBalanca(const OpcoesSimulacao& opcoes, TipoLinha tipo,
         ip.porta = quint16(parametros.balancaIpPorta);
         ip.caracterInicio = parametros.CaracterInicio;
         ip.tamanhoBuffer = parametros.TamanhoBuffer;
-        balanca = std::make_unique<BalancaIp>(ip);
-        saida << QStringLiteral("IP scale on %1:%2").arg(parametros.balancaIP).arg(ip.porta)
+        auto balancaIp = std::make_unique<BalancaIp>(ip);
+        saida << QStringLiteral("IP scale on %1:%2, waiting for the station")
+                     .arg(parametros.balancaIP, QString::number(ip.porta))
               << Qt::endl;
+        if (!balancaIp->aguardarEstacao(opcoes.esperaEstacaoMs)) {
+            throw std::runtime_error("no station connected to the IP scale");
+        }
+        balanca = std::move(balancaIp);
     } else {
         auto serial = std::make_unique<BalancaSerial>();
         ligar(pasta, parametros.PortaComunicacao, serial->caminho(), saida);
@@ -305,6 +308,8 @@ OpcoesSimulacao lerArgumentos(const QStringList& argumentos) {
             opcoes.pastaImpressora = valor;
         } else if (opcao == QLatin1String("--station")) {
             opcoes.estacao = valor;
+        } else if (opcao == QLatin1String("--scale-item")) {
+            opcoes.itemBalanca = numero(opcao, valor, 1);
         } else if (opcao == QLatin1String("--station-host")) {
             opcoes.hostEstacao = valor;
         } else if (opcao == QLatin1String("--wait-station")) {
@@ -332,8 +337,8 @@ int simular(const OpcoesSimulacao& opcoes, QTextStream& saida) {
         throw ErroUso(
             QStringLiteral("no production line %1 in %2").arg(opcoes.linha).arg(opcoes.banco));
     }
-    const devices::TParametrizacaoPeriferico parametros =
-        devices::CarregarParametrizacaoPeriferico(linha->codigoEmpresa, opcoes.estacao, 0);
+    const devices::TParametrizacaoPeriferico parametros = devices::CarregarParametrizacaoPeriferico(
+        linha->codigoEmpresa, opcoes.estacao, opcoes.itemBalanca);
     const TipoLinha tipo = tipoDaLinha(*linha, parametros);
     const bool leitor =
         tipo == TipoLinha::LeitorBalancaSerial || tipo == TipoLinha::LeitorBalancaIp;
@@ -345,9 +350,8 @@ int simular(const OpcoesSimulacao& opcoes, QTextStream& saida) {
         planejar(tipo, opcoes.cenario, caixasPendentes(linha->id),
                  CaixasEspeciais{caixaProduzida(linha->id), caixaDeLinhaInativa()}, opcoes.caixas);
     saida << QStringLiteral("line %1 (%2): %3, %4 box(es) to send")
-                 .arg(linha->id)
-                 .arg(linha->descricao, nomeTipo(tipo))
-                 .arg(plano.size())
+                 .arg(QString::number(linha->id), linha->descricao, nomeTipo(tipo),
+                      QString::number(plano.size()))
           << Qt::endl;
     if (plano.empty()) {
         saida << QStringLiteral("no pending pre-labels on line %1").arg(linha->id) << Qt::endl;

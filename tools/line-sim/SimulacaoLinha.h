@@ -26,6 +26,7 @@ struct OpcoesSimulacao {
     QString pastaMapaPortas;  // empty: the setting STATION_PORT_MAP
     QString pastaImpressora;  // empty: labels are counted, not written
     QString estacao = QStringLiteral("ESTACAO01");
+    qint64 itemBalanca = 0;  // the station's scale item played; 0: its default item
     QString hostEstacao = QStringLiteral("127.0.0.1");  // where a Torfresma client connects
     int esperaEstacaoMs = 60000;  // how long to wait for the station to connect or listen
 };

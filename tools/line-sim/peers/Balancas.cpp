@@ -8,7 +8,6 @@
 #include <QTimer>
 
 #include <stdexcept>
-#include <tuple>
 #include <utility>
 
 namespace linesim {
@@ -57,9 +56,9 @@ void BalancaPar::iniciarEnvio() {
         m_timer = new QTimer(m_fio.contexto());
         m_timer->setSingleShot(true);
         QObject::connect(m_timer, &QTimer::timeout, m_fio.contexto(), [this] {
-            const auto [peso, modo, novo] = m_registro.ler(
-                [this] { return std::tuple(m_pesoKg, m_modo, std::exchange(m_novoPeso, false)); });
-            if (transmitir(peso, modo, novo)) {
+            const auto [peso, modo] =
+                m_registro.ler([this] { return std::pair(m_pesoKg, m_modo); });
+            if (transmitir(peso, modo)) {
                 m_registro.alterar([this] { ++m_leituras; });
             }
             m_timer->start(intervaloLeitura());
@@ -78,7 +77,6 @@ void BalancaPar::definir(double pesoKg, ModoBalanca modo) {
     m_registro.alterar([&] {
         m_pesoKg = pesoKg;
         m_modo = modo;
-        m_novoPeso = true;
     });
 }
 
@@ -97,7 +95,7 @@ BalancaSerial::~BalancaSerial() {
     pararEnvio();
 }
 
-bool BalancaSerial::transmitir(double pesoKg, ModoBalanca modo, bool) {
+bool BalancaSerial::transmitir(double pesoKg, ModoBalanca modo) {
     const QByteArray leitura = leituraNoModo(modo, pesoKg);
     // Nobody reading the device side fills the terminal: that reading is lost, as on a
     // real line.
@@ -132,10 +130,7 @@ bool BalancaIp::aguardarEstacao(int milissegundos) const {
     return m_estacoes.aguardar([this] { return m_conectadas > 0; }, milissegundos);
 }
 
-bool BalancaIp::transmitir(double pesoKg, ModoBalanca modo, bool novoPeso) {
-    if (novoPeso) {
-        m_pendente.clear();
-    }
+bool BalancaIp::transmitir(double pesoKg, ModoBalanca modo) {
     const QByteArray leitura = leituraNoModo(modo, pesoKg);
     if (!leitura.isEmpty()) {
         if (++m_frames % 3 == 0) {

@@ -32,7 +32,7 @@ public:
     BalancaPar(const BalancaPar&) = delete;
     BalancaPar& operator=(const BalancaPar&) = delete;
 
-    // What the scale shows from now on; bytes not yet sent of the previous weight are dropped.
+    // What the scale shows from now on (a frame already begun is finished first).
     void definir(double pesoKg, ModoBalanca modo = ModoBalanca::Normal);
     // Readings sent so far.
     int leituras() const;
@@ -46,7 +46,7 @@ protected:
     void pararEnvio();
     // Called on the scale's thread for each tick with what the scale shows; returns whether
     // a reading went out.
-    virtual bool transmitir(double pesoKg, ModoBalanca modo, bool novoPeso) = 0;
+    virtual bool transmitir(double pesoKg, ModoBalanca modo) = 0;
 
     FioPar m_fio;
 
@@ -56,7 +56,6 @@ private:
     Registro m_registro;
     double m_pesoKg = 0;                           // under m_registro
     ModoBalanca m_modo = ModoBalanca::Silenciosa;  // idem
-    bool m_novoPeso = false;                       // idem
     int m_leituras = 0;                            // idem
 };
 
@@ -69,7 +68,7 @@ public:
     QString caminho() const { return m_terminal.caminho(); }
 
 private:
-    bool transmitir(double pesoKg, ModoBalanca modo, bool novoPeso) override;
+    bool transmitir(double pesoKg, ModoBalanca modo) override;
     PseudoTerminal m_terminal;
 };
 
@@ -91,7 +90,7 @@ public:
     bool aguardarEstacao(int milissegundos) const;
 
 private:
-    bool transmitir(double pesoKg, ModoBalanca modo, bool novoPeso) override;
+    bool transmitir(double pesoKg, ModoBalanca modo) override;
     Opcoes m_opcoes;
     QTcpServer* m_servidor = nullptr;  // on m_fio's thread
     quint16 m_porta = 0;
