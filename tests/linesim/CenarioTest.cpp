@@ -62,22 +62,40 @@ TEST(Cenario, MistoAlternaBoasEErrosSemGastarAPendenteDoErro) {
 TEST(Cenario, ErrosMudamAMensagemENuncaRepetemASeguida) {
     for (TipoLinha tipo : kTipos) {
         SCOPED_TRACE(int(tipo));
-        const std::vector<Caixa> caixas = pendentes(4);
-        const std::vector<Envio> boas = planejar(tipo, Cenario::Bom, caixas, {}, 4);
+        const std::vector<Caixa> caixas = pendentes(40);
+        const std::vector<Envio> boas = planejar(tipo, Cenario::Bom, caixas, {}, 40);
         const std::vector<Envio> erros =
             planejar(tipo, Cenario::Erros, caixas, CaixasEspeciais{kProduzida, std::nullopt}, 40);
         ASSERT_EQ(erros.size(), 40u);
         for (std::size_t i = 0; i < erros.size(); ++i) {
             SCOPED_TRACE(erros[i].caso.toStdString());
             EXPECT_FALSE(erros[i].caso.isEmpty());
-            const bool soNaPeriferia =
-                erros[i].desconectar || erros[i].modoBalanca != ModoBalanca::Normal;
+            const bool soNaPeriferia = erros[i].desconectar || erros[i].impressoraFora ||
+                                       erros[i].modoBalanca != ModoBalanca::Normal;
             const bool igualABoa = std::any_of(boas.begin(), boas.end(), [&](const Envio& boa) {
                 return boa.mensagem == erros[i].mensagem;
             });
             EXPECT_EQ(igualABoa, soNaPeriferia);
             if (i > 0 && (tipo == TipoLinha::Aplipack || tipo == TipoLinha::Torfresma)) {
                 EXPECT_NE(erros[i].mensagem, erros[i - 1].mensagem);
+            }
+        }
+    }
+}
+
+// A case the station can store (the connection dropped, the printer down) uses its box up;
+// the others leave it for the next good box.
+TEST(Cenario, SoOsCasosQueAEstacaoGuardaGastamACaixa) {
+    for (TipoLinha tipo : kTipos) {
+        const std::vector<Envio> envios = planejar(tipo, Cenario::Erros, pendentes(30), {}, 30);
+        qint64 esperada = 1000001;
+        for (const Envio& envio : envios) {
+            SCOPED_TRACE(envio.caso.toStdString());
+            if (!envio.caso.contains(QStringLiteral("desconhecida"))) {
+                EXPECT_EQ(envio.caixa.idPreEtiqueta, esperada);
+            }
+            if (envio.desconectar || envio.impressoraFora) {
+                ++esperada;
             }
         }
     }
@@ -113,7 +131,7 @@ TEST(Cenario, CasosSemPreEtiquetaNoBancoFicamDeFora) {
 // The byte-level cases land where the station reads.
 TEST(Cenario, CasosNasPosicoesDaMensagem) {
     const auto envioDoCaso = [](TipoLinha tipo, const char* trecho) {
-        for (const Envio& envio : planejar(tipo, Cenario::Erros, pendentes(1), {}, 20)) {
+        for (const Envio& envio : planejar(tipo, Cenario::Erros, pendentes(5), {}, 30)) {
             if (envio.caso.contains(QString::fromUtf8(trecho))) {
                 return envio;
             }
@@ -145,6 +163,9 @@ TEST(Cenario, CasosNasPosicoesDaMensagem) {
     EXPECT_EQ(envioDoCaso(TipoLinha::LeitorBalancaIp, "início").modoBalanca,
               ModoBalanca::SemInicio);
     EXPECT_TRUE(envioDoCaso(TipoLinha::Aplipack, "caída").desconectar);
+    for (TipoLinha tipo : kTipos) {
+        EXPECT_TRUE(envioDoCaso(tipo, "ERROR_9992").impressoraFora);
+    }
 }
 
 }  // namespace

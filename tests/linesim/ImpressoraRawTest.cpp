@@ -33,6 +33,20 @@ TEST(ImpressoraRaw, UmaEtiquetaPorConexao) {
                                        "^XA^FDTransa\xE7\xE3o^FS^XZ"}));
 }
 
+TEST(ImpressoraRaw, ForaDoArRecusaEDepoisVoltaNaMesmaPorta) {
+    ImpressoraRaw impressora(QHostAddress::LocalHost, 0);
+    impressora.desligar();
+    QTcpSocket recusada;
+    recusada.connectToHost(QHostAddress::LocalHost, impressora.porta());
+    EXPECT_FALSE(recusada.waitForConnected(kLimiteMs));
+    EXPECT_EQ(recusada.error(), QAbstractSocket::ConnectionRefusedError);
+
+    ASSERT_TRUE(impressora.religar());
+    imprimir(impressora.porta(), {"^XA^XZ"});
+    ASSERT_TRUE(impressora.aguardarEtiquetas(1, kLimiteMs));
+    EXPECT_EQ(impressora.etiquetas(), std::vector<QByteArray>{"^XA^XZ"});
+}
+
 TEST(ImpressoraRaw, PortaOcupadaDizPorque) {
     ImpressoraRaw primeira(QHostAddress::LocalHost, 0);
     EXPECT_THROW(ImpressoraRaw(QHostAddress::LocalHost, primeira.porta()), std::runtime_error);

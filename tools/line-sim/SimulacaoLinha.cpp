@@ -17,6 +17,7 @@
 #include <QHostAddress>
 #include <QThread>
 
+#include <functional>
 #include <memory>
 
 namespace linesim {
@@ -93,16 +94,41 @@ struct Resumo {
     int respostas = 0;
 };
 
+// The boxes in order, the pause after each, and the printer taken down for the boxes that
+// ask for it; the peer of the line's kind sends each box and says what followed.
+struct Roteiro {
+    const std::vector<Envio>& plano;
+    int intervaloMs;
+    ImpressoraRaw* impressora;  // null when no printer is played
+    QTextStream& saida;
+
+    // enviar sends one box, counts it in the summary and returns what to add to its line.
+    Resumo tocar(const std::function<QString(const Envio&, Resumo&)>& enviar) const {
+        Resumo resumo;
+        for (std::size_t i = 0; i < plano.size(); ++i) {
+            const Envio& envio = plano[i];
+            const bool derrubarImpressora = envio.impressoraFora && impressora;
+            if (derrubarImpressora) {
+                impressora->desligar();
+            }
+            relatarCaixa(saida, i, plano.size(), envio, enviar(envio, resumo));
+            QThread::msleep(ulong(intervaloMs));
+            if (derrubarImpressora && !impressora->religar()) {
+                throw std::runtime_error("the label printer's port cannot be listened on again");
+            }
+        }
+        return resumo;
+    }
+};
+
 Resumo simularAplipack(const OpcoesSimulacao& opcoes, const LinhaProducao& linha,
-                       const std::vector<Envio>& plano, int intervaloMs, QTextStream& saida) {
+                       const Roteiro& roteiro) {
     ServidorAplipack servidor(endereco(linha.host, QStringLiteral("host_automatizacao")),
                               quint16(linha.porta));
-    saida << QStringLiteral("Aplipack server on %1:%2, waiting for the station")
-                 .arg(linha.host, QString::number(servidor.porta()))
-          << Qt::endl;
-    Resumo resumo;
-    for (std::size_t i = 0; i < plano.size(); ++i) {
-        const Envio& envio = plano[i];
+    roteiro.saida << QStringLiteral("Aplipack server on %1:%2, waiting for the station")
+                         .arg(linha.host, QString::number(servidor.porta()))
+                  << Qt::endl;
+    return roteiro.tocar([&](const Envio& envio, Resumo& resumo) {
         if (envio.desconectar) {
             const int antes = servidor.conexoes();
             servidor.derrubarConexao();
@@ -114,14 +140,13 @@ Resumo simularAplipack(const OpcoesSimulacao& opcoes, const LinhaProducao& linha
             throw std::runtime_error("no station connected to the Aplipack server");
         }
         ++resumo.enviadas;
-        relatarCaixa(saida, i, plano.size(), envio);
-        QThread::msleep(ulong(intervaloMs));
-    }
-    return resumo;
+        return QString();
+    });
 }
 
 Resumo simularTorfresma(const OpcoesSimulacao& opcoes, const LinhaProducao& linha,
-                        const std::vector<Envio>& plano, int intervaloMs, QTextStream& saida) {
+                        const Roteiro& roteiro) {
+    QTextStream& saida = roteiro.saida;
     ClienteTorfresma::Opcoes conexao;
     conexao.host = opcoes.hostEstacao;
     conexao.porta = quint16(linha.porta);
@@ -134,22 +159,17 @@ Resumo simularTorfresma(const OpcoesSimulacao& opcoes, const LinhaProducao& linh
     if (!cliente.aguardarConexao(opcoes.esperaEstacaoMs)) {
         throw std::runtime_error("the station does not listen for the Torfresma conveyor");
     }
-    Resumo resumo;
-    for (std::size_t i = 0; i < plano.size(); ++i) {
-        const Envio& envio = plano[i];
+    return roteiro.tocar([&](const Envio& envio, Resumo& resumo) {
         cliente.enviar(envio.mensagem, envio.desconectar);
         cliente.aguardarConcluido(conexao.tempoRespostaMs + conexao.silencioMs +
                                   opcoes.esperaEstacaoMs);
         const ClienteTorfresma::Envio feito = cliente.envios().back();
         resumo.respostas += int(feito.respostas.size());
         ++resumo.enviadas;
-        relatarCaixa(saida, i, plano.size(), envio,
-                     feito.respostas.isEmpty()
-                         ? QStringLiteral(" -> no reply")
-                         : QStringLiteral(" -> ") + feito.respostas.join(QStringLiteral(" | ")));
-        QThread::msleep(ulong(intervaloMs));
-    }
-    return resumo;
+        return feito.respostas.isEmpty()
+                   ? QStringLiteral(" -> no reply")
+                   : QStringLiteral(" -> ") + feito.respostas.join(QStringLiteral(" | "));
+    });
 }
 
 void ligar(const QString& pasta, const QString& porta, const QString& destino, QTextStream& saida) {
@@ -162,7 +182,8 @@ void ligar(const QString& pasta, const QString& porta, const QString& destino, Q
 
 Resumo simularLeitorBalanca(const OpcoesSimulacao& opcoes, TipoLinha tipo,
                             const devices::TParametrizacaoPeriferico& parametros,
-                            const std::vector<Envio>& plano, int intervaloMs, QTextStream& saida) {
+                            const Roteiro& roteiro) {
+    QTextStream& saida = roteiro.saida;
     const QString pasta = opcoes.pastaMapaPortas.isEmpty()
                               ? qEnvironmentVariable("STATION_PORT_MAP")
                               : opcoes.pastaMapaPortas;
@@ -196,17 +217,12 @@ Resumo simularLeitorBalanca(const OpcoesSimulacao& opcoes, TipoLinha tipo,
         balanca = std::move(serial);
     }
 
-    Resumo resumo;
-    for (std::size_t i = 0; i < plano.size(); ++i) {
-        const Envio& envio = plano[i];
+    return roteiro.tocar([&](const Envio& envio, Resumo& resumo) {
         balanca->definir(envio.caixa.pesoKg, envio.modoBalanca);
         const bool lido = leitor.enviar(envio.mensagem);
         resumo.enviadas += lido ? 1 : 0;
-        relatarCaixa(saida, i, plano.size(), envio,
-                     lido ? QString() : QStringLiteral(" -> not sent: nobody reads the port"));
-        QThread::msleep(ulong(intervaloMs));
-    }
-    return resumo;
+        return lido ? QString() : QStringLiteral(" -> not sent: nobody reads the port");
+    });
 }
 
 // The station's label printer, when its port is host:port (a raw-TCP printer).
@@ -364,17 +380,18 @@ int simular(const OpcoesSimulacao& opcoes, QTextStream& saida) {
 
     const std::unique_ptr<ImpressoraRaw> impressora =
         parametros.Parametrizado ? iniciarImpressora(parametros.portaImpressora1, saida) : nullptr;
+    const Roteiro roteiro{plano, intervaloMs, impressora.get(), saida};
     Resumo resumo;
     switch (tipo) {
         case TipoLinha::Aplipack:
-            resumo = simularAplipack(opcoes, *linha, plano, intervaloMs, saida);
+            resumo = simularAplipack(opcoes, *linha, roteiro);
             break;
         case TipoLinha::Torfresma:
-            resumo = simularTorfresma(opcoes, *linha, plano, intervaloMs, saida);
+            resumo = simularTorfresma(opcoes, *linha, roteiro);
             break;
         case TipoLinha::LeitorBalancaSerial:
         case TipoLinha::LeitorBalancaIp:
-            resumo = simularLeitorBalanca(opcoes, tipo, parametros, plano, intervaloMs, saida);
+            resumo = simularLeitorBalanca(opcoes, tipo, parametros, roteiro);
             break;
     }
 

@@ -13,7 +13,23 @@ struct Caso {
     ModoBalanca modo = ModoBalanca::Normal;
     bool desconectar = false;
     Substituta substituta = Substituta::Nenhuma;
+    bool impressoraFora = false;
+
+    // Neither the box, nor its bytes, nor the scale change: the station may store the box.
+    bool caixaBoa() const {
+        return !naCaixa && !naMensagem && modo == ModoBalanca::Normal &&
+               substituta == Substituta::Nenhuma;
+    }
 };
+
+// Every line kind plays it: the box is stored, its label cannot be printed.
+const Caso kImpressoraFora{"impressora fora do ar (ERROR_9992)",
+                           nullptr,
+                           nullptr,
+                           ModoBalanca::Normal,
+                           false,
+                           Substituta::Nenhuma,
+                           true};
 
 constexpr qint64 kPreEtiquetaDesconhecida = 999999999;
 constexpr double kFatorLeve = 0.4;
@@ -146,7 +162,7 @@ QByteArray mensagem(TipoLinha tipo, const Caixa& caixa) {
 }
 
 Envio envioBom(TipoLinha tipo, const Caixa& caixa) {
-    return Envio{caixa, QString(), mensagem(tipo, caixa), ModoBalanca::Normal, false};
+    return Envio{caixa, QString(), mensagem(tipo, caixa), ModoBalanca::Normal, false, false};
 }
 
 std::optional<Envio> envioComErro(TipoLinha tipo, const Caso& caso, Caixa caixa,
@@ -166,7 +182,12 @@ std::optional<Envio> envioComErro(TipoLinha tipo, const Caso& caso, Caixa caixa,
     if (caso.naMensagem) {
         caso.naMensagem(bytes);
     }
-    return Envio{caixa, QString::fromUtf8(caso.nome), bytes, caso.modo, caso.desconectar};
+    return Envio{caixa,
+                 QString::fromUtf8(caso.nome),
+                 bytes,
+                 caso.modo,
+                 caso.desconectar,
+                 caso.impressoraFora};
 }
 
 }  // namespace
@@ -186,8 +207,10 @@ std::optional<Cenario> cenarioDoTexto(const QString& texto) {
 
 std::vector<Envio> planejar(TipoLinha tipo, Cenario cenario, const std::vector<Caixa>& pendentes,
                             const CaixasEspeciais& especiais, int quantidade) {
+    std::vector<Caso> todos = casos(tipo);
+    todos.push_back(kImpressoraFora);
     std::vector<Caso> aplicaveis;
-    for (const Caso& caso : casos(tipo)) {
+    for (const Caso& caso : todos) {
         if (envioComErro(tipo, caso, Caixa{}, especiais)) {
             aplicaveis.push_back(caso);
         }
@@ -204,8 +227,8 @@ std::vector<Envio> planejar(TipoLinha tipo, Cenario cenario, const std::vector<C
         }
         const Caso& caso = aplicaveis[proximoCaso++ % aplicaveis.size()];
         envios.push_back(*envioComErro(tipo, caso, pendentes[proxima], especiais));
-        if (caso.desconectar) {
-            ++proxima;  // the box itself is good: the station may store it
+        if (caso.caixaBoa()) {
+            ++proxima;
         }
     }
     return envios;

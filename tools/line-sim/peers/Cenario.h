@@ -29,6 +29,8 @@ struct Envio {
     // Aplipack: drop the station's connection before the box; Torfresma: drop it after
     // sending, before the reply.
     bool desconectar = false;
+    // The label printer is taken down for this box (and back up after it).
+    bool impressoraFora = false;
 };
 
 // What the cases that need another pre-label take.

@@ -9,6 +9,7 @@ namespace linesim {
 
 ImpressoraRaw::ImpressoraRaw(const QHostAddress& endereco, quint16 porta)
     : m_servidor(escutar(m_fio, endereco, porta, QStringLiteral("label printer"))),
+      m_endereco(endereco),
       m_porta(m_servidor->serverPort()) {
     m_fio.executar([this] {
         QObject::connect(m_servidor, &QTcpServer::newConnection, m_servidor, [this] {
@@ -29,6 +30,16 @@ ImpressoraRaw::ImpressoraRaw(const QHostAddress& endereco, quint16 porta)
 
 ImpressoraRaw::~ImpressoraRaw() {
     m_fio.executar([this] { delete m_servidor; });
+}
+
+void ImpressoraRaw::desligar() {
+    m_fio.executar([this] { m_servidor->close(); });
+}
+
+bool ImpressoraRaw::religar() {
+    bool escutando = false;
+    m_fio.executar([&] { escutando = m_servidor->listen(m_endereco, m_porta); });
+    return escutando;
 }
 
 std::vector<QByteArray> ImpressoraRaw::etiquetas() const {

@@ -26,9 +26,15 @@ public:
     std::vector<QByteArray> etiquetas() const;
     bool aguardarEtiquetas(std::size_t quantidade, int milissegundos) const;
 
+    // Takes the printer down (connections are refused) and brings it back on the same port;
+    // religar is false when the port cannot be listened on again.
+    void desligar();
+    bool religar();
+
 private:
     FioPar m_fio;
     QTcpServer* m_servidor = nullptr;  // on m_fio's thread
+    QHostAddress m_endereco;
     quint16 m_porta = 0;
     Registro m_registro;
     std::vector<QByteArray> m_etiquetas;  // under m_registro
