@@ -4,6 +4,19 @@
 
 namespace devices {
 
+QString Aparar(const QString& texto) {
+    const auto cortado = [](QChar c) { return c.unicode() <= 0x20; };
+    qsizetype inicio = 0;
+    qsizetype fim = texto.size();
+    while (inicio < fim && cortado(texto.at(inicio))) {
+        ++inicio;
+    }
+    while (fim > inicio && cortado(texto.at(fim - 1))) {
+        --fim;
+    }
+    return texto.mid(inicio, fim - inicio);
+}
+
 QString SomenteDigitos(const QString& texto) {
     QString digitos;
     digitos.reserve(texto.size());

@@ -4,6 +4,10 @@
 
 namespace devices {
 
+// The text without the characters up to U+0020 (blanks and control characters such as STX,
+// CR and LF) at both ends, as the station's platform trims.
+QString Aparar(const QString& texto);
+
 // The characters 0 to 9 of the text, in order.
 QString SomenteDigitos(const QString& texto);
 
