@@ -1,28 +1,28 @@
 #pragma once
 
+#include "engine/Query.h"
 #include "engine/Variant.h"
 
 #include <QString>
 
 namespace reading {
 
-// The per-box state of the reading thread. LimparDadosCaixa clears the first group before
-// each event; the second group lives from box to box.
-struct DadosCaixa {
-    // ---- cleared for every box
-    QString FRetorno;             // the event string
-    QString vERRO;                // the box's coded error; empty = no error so far
-    QString FCodigoProduto;       // positions 1-9 as a number written back as text
-    QString FNumeroCaixa;         // positions 10-19, as read
-    QString FTemperatura;         // position 20
-    QString FTipoLinha;           // position 21
-    QString FPecas;               // positions 23-24
-    QString FPeso;                // grams: position 26 on, first "g" removed
+// The per-box state of the reading thread: what LimparDadosCaixa clears before each event
+// (this part), and what lives from box to box (DadosCaixa's own fields).
+struct DadosEvento {
+    QString FRetorno;        // the event string
+    QString vERRO;           // the box's coded error; empty = no error so far
+    QString FCodigoProduto;  // positions 1-9 as a number written back as text
+    QString FNumeroCaixa;    // positions 10-19, as read
+    QString FTemperatura;    // position 20
+    QString FTipoLinha;      // position 21
+    QString FPecas;          // positions 23-24
+    QString FPeso;           // grams: position 26 on, first "g" removed
     QString FPesoUN;
     QString FSequencialProduto;
-    engine::Variant data_producao;  // Null when not set
-    engine::Variant data_Validade;
-    engine::Variant data_abate;
+    engine::Variant data_producao = engine::Variant::null();  // a date; Null when not set
+    engine::Variant data_Validade = engine::Variant::null();
+    engine::Variant data_abate = engine::Variant::null();
     QString numero_op;
     double vIdLoteEntrada = 0;
     double vPesoPadraoReal = 0;
@@ -30,9 +30,11 @@ struct DadosCaixa {
     bool layout_padrao = true;
     double idiomaPadrao = 0;  // language of the box's labels; cleared so an error label
                               // never takes the previous box's language
+};
 
-    // ---- kept from box to box
-    double Peso_Gravar = 0;       // kg
+// The whole state: the event's part and the fields that live from box to box.
+struct DadosCaixa : DadosEvento {
+    double Peso_Gravar = 0;  // kg
     QString Operacao;
     QString v_origem;
     QString Origem;
@@ -41,12 +43,12 @@ struct DadosCaixa {
     bool reprocessa = false;
     bool reimpressao = false;
     engine::Variant utiliza_rendimento;
-    int vLinhaProducao = 0;       // line of the pre-label (0 = not known)
-    int vImprimiEtiquetaErro = 0; // the pre-label line's imprime_etiqueta_erro
+    int vLinhaProducao = 0;               // line of the pre-label (0 = not known)
+    int vImprimiEtiquetaErro = 0;         // the pre-label line's imprime_etiqueta_erro
     double codigoEmpresaPreEtiqueta = 0;  // codigo_empresa of the pre-label's line, for the lot
 };
 
-// Clears the per-box fields of `caixa` (the first group above). The console's two serial
+// Clears the per-box fields of `caixa` (its DadosEvento part). The console's two serial
 // texts are cleared by the thread, which owns the channel.
 void LimparDadosCaixa(DadosCaixa& caixa);
 
@@ -60,19 +62,36 @@ public:
     // fornecedorEsteira: the line's conveyor supplier ("Asuan" checks the piece field).
     explicit CicloCaixa(QString fornecedorEsteira);
 
-    // Fills the box's fields from caixa.FRetorno and checks them.
+    // Fills the box's fields from caixa.FRetorno and checks them. A product code, pre-label
+    // id, weight or piece count that is not a number fails the box with the code of its
+    // missing case.
     void VerificarEvento(DadosCaixa& caixa) const;
 
-    // The error outcome's row in producao_automatica (next value of the event sequence);
-    // returns its id_producao_automatica. Raises on database failure.
+    // The line row of the box's pre-label, as the last VerificarEvento left it open (no row
+    // when the line is not usable); the later steps of the cycle read it.
+    const engine::Query& Q_LinhaProducao() const { return m_linhaProducao; }
+
+    // The error outcome's row in producao_automatica (next value of the event sequence):
+    // the line id (Null when 0), the pre-label id as a number (Null when empty, not a number
+    // or the pre-label does not exist), the stock entry when there is one, the production
+    // date when set, the order, the event string and vERRO. Returns its
+    // id_producao_automatica. Raises on database failure.
     double GravarErroCaixa(const DadosCaixa& caixa) const;
     // The exception path's row: as GravarErroCaixa, with the line id also when 0, no order
     // number, and "ERROR_9999: Erro geral: " + the exception's text when vERRO is empty.
-    // Returns false (after nothing was written) when the row could not be written.
+    // Returns false (after nothing was written; the reason goes to the log) when the row
+    // could not be written.
     bool GravarErroExcecao(const DadosCaixa& caixa, const QString& textoExcecao) const noexcept;
 
 private:
+    void verificarProduto(DadosCaixa& caixa) const;
+    void verificarPreEtiqueta(DadosCaixa& caixa) const;
+    void lerPeso(DadosCaixa& caixa) const;
+    void lerPecas(DadosCaixa& caixa) const;
+
     QString m_fornecedorEsteira;
+    // Reopened for each box; kept open for the steps after the checks.
+    mutable engine::Query m_linhaProducao;
 };
 
 }  // namespace reading

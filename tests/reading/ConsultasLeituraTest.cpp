@@ -1,0 +1,60 @@
+#include "PlantaLeitura.h"
+
+#include "engine/Query.h"
+#include "reading/ConsultasLeitura.h"
+
+namespace {
+
+class ConsultasLeituraTest : public PlantaLeitura {};
+
+// Every statement of the thread prepares on the stand-in: a misspelt table or column fails
+// here rather than in the middle of a box.
+TEST_F(ConsultasLeituraTest, EveryStatementPrepares) {
+    using Montador = void (*)(engine::Query&);
+    const std::pair<const char*, Montador> montadores[] = {
+        {"caixa produzida", reading::montarCaixaProduzida},
+        {"pre-etiqueta e linha", reading::montarPreEtiquetaLinha},
+        {"Q_LinhaProducao", reading::montarQ_LinhaProducao},
+        {"Q_InsereProducao_Automatica", reading::montarQ_InsereProducao_Automatica},
+    };
+    for (const auto& [nome, montar] : montadores) {
+        engine::Query consulta;
+        montar(consulta);
+        EXPECT_NO_THROW(banco.conexao().prepare(consulta.text())) << nome;
+    }
+}
+
+TEST_F(ConsultasLeituraTest, LineRowOnlyForAnActiveAutomatedLineOfTheUser) {
+    engine::Query Q_LinhaProducao;
+    reading::montarQ_LinhaProducao(Q_LinhaProducao);
+    const struct {
+        double linha;
+        bool temLinha;
+    } casos[] = {{4, true}, {3, true}, {6, false}, {7, false}, {99, false}};
+    for (const auto& caso : casos) {
+        Q_LinhaProducao.ParamByName(QStringLiteral("id_linha_producao")).setAsFloat(caso.linha);
+        Q_LinhaProducao.Open();
+        EXPECT_EQ(!Q_LinhaProducao.Eof(), caso.temLinha) << caso.linha;
+    }
+
+    // A line taken away from the user is not usable either.
+    erpdb::teste::executar(
+        QStringLiteral("DELETE FROM orvex_pcp.usuario_linha_producao WHERE id_linha_producao = 4"));
+    Q_LinhaProducao.ParamByName(QStringLiteral("id_linha_producao")).setAsFloat(4);
+    Q_LinhaProducao.Open();
+    EXPECT_TRUE(Q_LinhaProducao.Eof());
+}
+
+TEST_F(ConsultasLeituraTest, EventRowIdsComeFromTheSequence) {
+    const double primeiro = reading::proximoIdProducaoAutomatica();
+    const double segundo = reading::proximoIdProducaoAutomatica();
+    EXPECT_GT(segundo, primeiro);
+    // Never an id the demo's rows already use.
+    EXPECT_TRUE(erpdb::teste::valor(QStringLiteral("SELECT id_producao_automatica FROM "
+                                                   "orvex_pcp.producao_automatica WHERE "
+                                                   "id_producao_automatica >= :id"),
+                                    {{"id", primeiro}})
+                    .isNull());
+}
+
+}  // namespace
