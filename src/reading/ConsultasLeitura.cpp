@@ -77,15 +77,14 @@ void montarQ_Balanca(engine::Query& consulta) {
 
 void montarQ_ListaBalanca(engine::Query& consulta) {
     consulta.setSql(QStringLiteral(
-        "SELECT ROWNUM - 1 INDICE, L.PORTA, L.ID_PARAMETRO_BALANCA_ITEM\n"
-        "  FROM (SELECT PBI.PORTA, MIN(PBI.ID_PARAMETRO_BALANCA_ITEM) ID_PARAMETRO_BALANCA_ITEM\n"
-        "          FROM ORVEX_PCP.PARAMETRO_BALANCA PB\n"
-        "          JOIN ORVEX_PCP.PARAMETRO_BALANCA_ITEM PBI\n"
-        "            ON PBI.ID_PARAMETRO_BALANCA = PB.ID_PARAMETRO_BALANCA\n"
-        "         WHERE PB.ESTACAO = :NOME_ESTACAO\n"
-        "           AND PB.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
-        "         GROUP BY PBI.PORTA\n"
-        "         ORDER BY PBI.PORTA) L"));
+        "SELECT PBI.PORTA, MIN(PBI.ID_PARAMETRO_BALANCA_ITEM) ID_PARAMETRO_BALANCA_ITEM\n"
+        "  FROM ORVEX_PCP.PARAMETRO_BALANCA PB\n"
+        "  JOIN ORVEX_PCP.PARAMETRO_BALANCA_ITEM PBI\n"
+        "    ON PBI.ID_PARAMETRO_BALANCA = PB.ID_PARAMETRO_BALANCA\n"
+        " WHERE PB.ESTACAO = :NOME_ESTACAO\n"
+        "   AND PB.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+        " GROUP BY PBI.PORTA\n"
+        " ORDER BY PBI.PORTA"));
 }
 
 void montarQ_ParametrosPLC(engine::Query& consulta) {

@@ -34,8 +34,8 @@ double proximoIdProducaoAutomatica();
 void montarQ_Balanca(engine::Query& consulta);
 
 // One row per distinct scale port of the station (the items without a port form one row),
-// ordered by port, with the smallest item of that port: INDICE (0-based), PORTA,
-// ID_PARAMETRO_BALANCA_ITEM; parameters CODIGO_EMPRESA, NOME_ESTACAO.
+// ordered by port, with the smallest item of that port: PORTA, ID_PARAMETRO_BALANCA_ITEM;
+// parameters CODIGO_EMPRESA, NOME_ESTACAO.
 void montarQ_ListaBalanca(engine::Query& consulta);
 
 // The PLC tag names of the station: PLC_COMUNICACAO, PLC_TAG_SERVER, PLC_TAG_IDENTIFICADOR,

@@ -188,6 +188,8 @@ private:
 
     std::atomic_bool m_parar{false};
     std::atomic_bool m_iniciada{false};
+    // The devices were closed for a stop: a closed device is no fault and is not reopened.
+    std::atomic_bool m_desconectado{false};
     bool m_erroConfiguracao = false;
     std::mutex m_travaEspera;
     std::condition_variable m_acordar;

@@ -105,6 +105,7 @@ RetratoConsole RetratarConsole(const console::ModeloConsole& console) {
     retrato.hostAutomatizacao = campo("HOST_AUTOMATIZACAO").asString().trimmed();
     retrato.portAutomatizacao = int(campo("PORT_AUTOMATIZACAO").asInteger());
     retrato.vHabilitado_UE =
+        !console.parametros().isEmpty() &&
         console.parametros().FieldByName(QStringLiteral("HABILITADO_UE")).asInteger() == 1;
     retrato.estacao = console.canal()->estacao();
     retrato.etiquetaErro.idLayoutPreEtqErro = campo("ID_LAYOUT_PRE_ETQ_ERRO").asFloat();
@@ -194,7 +195,7 @@ void TThreadLeitura::abrirEsteiraAplipack() {
     m_reconexaoAplipack->setInterval(
         milissegundosDaConfiguracao("STATION_CONVEYOR_RECONNECT_MS", kReconexaoPadraoMs));
     connect(m_reconexaoAplipack, &QTimer::timeout, socket, [this] {
-        if (m_parar) {
+        if (m_parar || m_desconectado) {
             return;
         }
         m_canal->Monitoragem(QStringLiteral("Reconectando à esteira Aplipack ") +
@@ -207,7 +208,7 @@ void TThreadLeitura::abrirEsteiraAplipack() {
             return;
         }
         m_esteiraConectada = false;
-        if (m_iniciada && !m_parar) {
+        if (m_iniciada && !m_parar && !m_desconectado) {
             Aguardando();
             m_reconexaoAplipack->start();
         }
@@ -215,6 +216,7 @@ void TThreadLeitura::abrirEsteiraAplipack() {
 
     m_canal->limparMonitor();
     m_canal->Monitoragem(QStringLiteral("Inicio Periferico "));
+    QThread::msleep(kEsperaReaberturaMs);
     conectarEsteiraAplipack();
     devices::VerificarConexaoSocket(socket);
 }
@@ -225,7 +227,6 @@ void TThreadLeitura::conectarEsteiraAplipack() {
         return;
     }
     socket->abort();
-    QThread::msleep(kEsperaReaberturaMs);
     socket->conectar(m_retrato.hostAutomatizacao, quint16(m_retrato.portAutomatizacao));
     if (socket->state() == QAbstractSocket::UnconnectedState) {
         advertir(falhaAbertura(socket->errorString()));
@@ -486,6 +487,10 @@ void TThreadLeitura::falhaConfiguracao(const QString& erro, bool gravarLinha) {
     }
     engine::Query Q_InsereProducao_Automatica;
     montarQ_InsereProducao_Automatica(Q_InsereProducao_Automatica);
+    for (const char* nulo :
+         {"id_pre_etiqueta", "id_lote_entrada", "data_producao", "string_plc", "id_tabela_pcp"}) {
+        Q_InsereProducao_Automatica.ParamByName(QLatin1String(nulo)).clear();
+    }
     Q_InsereProducao_Automatica.ParamByName(QStringLiteral("id_producao_automatica"))
         .setAsFloat(proximoIdProducaoAutomatica());
     Q_InsereProducao_Automatica.ParamByName(QStringLiteral("id_linha_producao"))
@@ -497,6 +502,7 @@ void TThreadLeitura::falhaConfiguracao(const QString& erro, bool gravarLinha) {
 // ---- closing
 
 void TThreadLeitura::DesconectarThread() {
+    m_desconectado = true;
     if (m_retrato.vEsteira != kAsuan) {
         pesagemAtiva = false;
         fecharDispositivos();

@@ -350,6 +350,9 @@ bool TThreadLeitura::lerItemOpc(int indice, QString* valor) {
 
 // One row per run of read failures (each goes to the monitor), and a pause between tries.
 void TThreadLeitura::falhaLeituraOpc(const QString& erro) {
+    if (m_desconectado) {
+        return;  // the stop closed the connection under the read
+    }
     m_canal->Monitoragem(erro);
     if (!m_emFalhaOpc) {
         m_emFalhaOpc = true;
@@ -359,6 +362,10 @@ void TThreadLeitura::falhaLeituraOpc(const QString& erro) {
 }
 
 QString TThreadLeitura::lerAsuan() {
+    if (m_desconectado) {
+        esperar(intervaloOpc());
+        return QString();
+    }
     QString identificador;
     if (!lerItemOpc(kIndiceTagIdentificador, &identificador)) {
         falhaLeituraOpc(console::ERROR_9996);
