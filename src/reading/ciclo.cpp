@@ -52,6 +52,11 @@ bool TThreadLeitura::aguardarFim(std::chrono::milliseconds limite) {
 
 void TThreadLeitura::run() {
     m_canal->Monitoragem(QStringLiteral("Inicio do Execute "));
+    if (m_erroConfiguracao) {
+        // The console cleared the flags when it started: set them again so it stops.
+        m_canal->vErroThread = true;
+        m_canal->vReiniciaThread = false;
+    }
     Aguardando();
     try {
         while (!m_parar && !m_erroConfiguracao) {

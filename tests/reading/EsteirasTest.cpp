@@ -62,16 +62,18 @@ TEST_F(AplipackTest, UnreadOrGarbledMessagesFailTheirBoxAndTheLineGoesOn) {
     iniciar(kLinhaAplipack);
     QTcpSocket* esteira = conectar();
     ASSERT_TRUE(esteira);
+    const QByteArray bom = "xx0012345x001234012x";
     const struct {
         QByteArray mensagem;
         QString erro;
+        QString evento;  // the row's event string; the message itself when empty
     } casos[] = {
-        {"xx0000000x001234012x12.34", console::ERROR_0001},  // seven zeros: unread
-        {"xx       x001234012x12.34", console::ERROR_0001},
-        {"xxZZZ9999x001234012x12.34", console::ERROR_0004},
-        {"xx0012345x00A234012x12.34", console::ERROR_0001},  // garbled product code
-        {"xx0012345x001234012x1X.34", console::ERROR_0002},  // garbled weight
-        {"xx0012345x001234012x00.00", console::ERROR_0002},
+        {"xx0000000x001234012x12.34", console::ERROR_0001, {}},  // seven zeros: unread
+        {"xx       x001234012x12.34", console::ERROR_0001, {}},
+        {"xxZZZ9999x001234012x12.34", console::ERROR_0004, {}},
+        {"xx0012345x00A234012x12.34", console::ERROR_0001, {}},  // garbled product code
+        {bom + "1X.34", console::ERROR_0002, {}},                // garbled weight
+        {bom + "00.00", console::ERROR_0002, QStringLiteral("0000012340000000987R1012%0g")},
     };
     QStringList esperadas;
     for (const auto& caso : casos) {
@@ -80,8 +82,8 @@ TEST_F(AplipackTest, UnreadOrGarbledMessagesFailTheirBoxAndTheLineGoesOn) {
         ASSERT_TRUE(aguardar([&] { return mensagens() == esperadas; }))
             << caso.mensagem.toStdString() << ": "
             << mensagens().join(QLatin1Char('|')).toStdString();
-        // The raw message is the row's event string, and an error label is printed.
-        EXPECT_EQ(ultimaLinha("string_plc").toText(), QString::fromLatin1(caso.mensagem));
+        EXPECT_EQ(ultimaLinha("string_plc").toText(),
+                  caso.evento.isEmpty() ? QString::fromLatin1(caso.mensagem) : caso.evento);
     }
     EXPECT_EQ(etiquetas().size(), esperadas.size());
     // Still reading.

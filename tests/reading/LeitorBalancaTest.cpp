@@ -19,10 +19,11 @@ protected:
           balanca(portas.terminal(QStringLiteral("COM3"))) {}
 
     void ler(const QByteArray& codigo) { leitor.enviar(codigo + "\r"); }
-    // Waits until the station weighs (its status says so), then sends the readings.
-    void pesar(std::initializer_list<QByteArray> leituras) {
+    // Waits until the station weighs its n-th box (its status says so), then sends the
+    // readings.
+    void pesar(int caixa, std::initializer_list<QByteArray> leituras) {
         ASSERT_TRUE(
-            aguardar([this] { return modelo->status() == QStringLiteral("Lendo Peso..."); }));
+            aguardar([&] { return statusVistos.count(QStringLiteral("Lendo Peso...")) >= caixa; }));
         for (const QByteArray& leitura : leituras) {
             balanca.enviar(leitura + "\r\n");
         }
@@ -37,7 +38,7 @@ TEST_F(LeitorBalancaTest, TheLastWeightOfTheWindowOnTheDefaultScaleMakesTheEvent
     // The station also has an IP scale item: the serial default item binds the scale.
     iniciar(kLinhaSerial);
     ler(kCodigo);
-    pesar({"ST,GS,011.000kg", "ST,GS,012.480kg"});
+    pesar(1, {"ST,GS,011.000kg", "ST,GS,012.480kg"});
     ASSERT_TRUE(aguardar([this] { return concluidas().size() == 1; }));
     EXPECT_EQ(concluidas().at(0), QString::fromLatin1(kCodigo) + QStringLiteral("12480g"));
 }
@@ -81,19 +82,19 @@ TEST_F(LeitorBalancaTest, WeighingsThatFailTheirBox) {
     ASSERT_TRUE(aguardar([this] { return mensagens() == QStringList{console::ERROR_0002}; }));
     // A garbled product code is weighed, then fails.
     ler("00010X1010004000001R1012%");
-    pesar({"ST,GS,012.480kg"});
+    pesar(2, {"ST,GS,012.480kg"});
     ASSERT_TRUE(aguardar([this] { return mensagens().size() == 2; }));
-    EXPECT_EQ(mensagens().at(1), console::ERROR_0001);
+    EXPECT_EQ(mensagens().at(1), console::ERROR_0001) << mensagens().at(1).toStdString();
     EXPECT_TRUE(concluidas().isEmpty());
 }
 
 TEST_F(LeitorBalancaTest, ACodeReadWhileTheBoxIsHandledIsNotLost) {
     iniciar(kLinhaSerial);
     ler(kCodigo);
-    pesar({"ST,GS,012.480kg"});
+    pesar(1, {"ST,GS,012.480kg"});
     ler(kCodigo2);  // during the first box's weighing
     ASSERT_TRUE(aguardar([this] { return concluidas().size() == 1; }));
-    pesar({"ST,GS,010.000kg"});
+    pesar(2, {"ST,GS,010.000kg"});
     ASSERT_TRUE(aguardar([this] { return concluidas().size() == 2; }));
     EXPECT_EQ(concluidas().at(1), QString::fromLatin1(kCodigo2) + QStringLiteral("10000g"));
 }

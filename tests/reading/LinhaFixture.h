@@ -36,6 +36,11 @@ protected:
                        .toFloat();
         instalarFabrica();
         modelo = std::make_unique<console::ModeloConsole>();
+        QObject::connect(modelo.get(), &console::ModeloConsole::alterado, modelo.get(), [this] {
+            if (statusVistos.isEmpty() || statusVistos.last() != modelo->status()) {
+                statusVistos << modelo->status();
+            }
+        });
     }
 
     ~LinhaFixture() override {
@@ -132,6 +137,8 @@ protected:
     OperadorGravador& operador;
     double ultimoId = 0;
     std::unique_ptr<console::ModeloConsole> modelo;
+    // Every status text the console showed, a repeat once.
+    QStringList statusVistos;
 
 private:
     mutable std::mutex m_trava;
