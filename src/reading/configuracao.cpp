@@ -21,6 +21,8 @@
 #include <QTcpServer>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace reading {
 namespace {
 
@@ -37,6 +39,7 @@ const QString kFalhaBiblioteca =
 
 constexpr int kEsperaReaberturaMs = 250;
 constexpr int kReconexaoPadraoMs = 5000;
+constexpr int32_t kMaximoItensServidor = 100;
 
 void advertir(const QString& texto) {
     host::Operador::atual().mensagem(host::kTituloAdvertencia, texto,
@@ -452,6 +455,17 @@ void TThreadLeitura::ConectarServidorOPC(const QString& servidor) {
     float bandaMorta = 0;
     myconnectionhandle = m_opc->ConnectOPC(QString(), servidor, true);
     mygrouphandle = m_opc->AddOPCGroup(myconnectionhandle, QString(), &taxa, &bandaMorta);
+    // The server's own item names, for the monitor only.
+    const int32_t itens =
+        std::min(m_opc->NumberOfOPCItems(myconnectionhandle), kMaximoItensServidor);
+    QStringList nomes;
+    for (int32_t k = 0; k < itens; ++k) {
+        nomes << m_opc->GetOPCItemName(myconnectionhandle, k);
+    }
+    if (itens > 0) {
+        m_canal->Monitoragem(QStringLiteral("Itens do servidor OPC: ") +
+                             nomes.join(QStringLiteral(", ")));
+    }
     if (myconnectionhandle == -1) {
         advertir(console::ERROR_9995);
         falhaConfiguracao(console::ERROR_9995, false);

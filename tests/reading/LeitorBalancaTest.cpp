@@ -99,6 +99,33 @@ TEST_F(LeitorBalancaTest, ACodeReadWhileTheBoxIsHandledIsNotLost) {
     EXPECT_EQ(concluidas().at(1), QString::fromLatin1(kCodigo2) + QStringLiteral("10000g"));
 }
 
+TEST_F(LeitorBalancaTest, AStationWithoutScalesOrSerialPortsDoesNotStart) {
+    const struct {
+        const char* ajuste;
+        const char* desfazer;
+        QString aviso;
+    } casos[] = {
+        {"UPDATE orvex_pcp.parametro_balanca_item SET padrao = 0",
+         "UPDATE orvex_pcp.parametro_balanca_item SET padrao = 1 WHERE id_parametro_balanca_item = "
+         "1",
+         QStringLiteral("ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique.")},
+        {"UPDATE orvex_pcp.parametro_balanca SET terminal_sem_porta_serial = 1",
+         "UPDATE orvex_pcp.parametro_balanca SET terminal_sem_porta_serial = 0",
+         QStringLiteral("ATENÇÃO! Terminal sem porta serial configurada. Por favor verifique.")},
+    };
+    for (const auto& caso : casos) {
+        executar(QString::fromUtf8(caso.ajuste));
+        operador.limpar();
+        iniciar(kLinhaSerial);
+        EXPECT_EQ(modelo->threadAtual(), nullptr) << caso.ajuste;
+        EXPECT_EQ(modelo->legendaBotao(), console::textos::kIniciar);
+        EXPECT_TRUE(operador.linhas().contains(host::kTituloAdvertencia + QStringLiteral(": ") +
+                                               caso.aviso))
+            << operador.linhas().join(QLatin1Char('|')).toStdString();
+        executar(QString::fromUtf8(caso.desfazer));
+    }
+}
+
 // The station's default item is the IP scale; the test plays it.
 class BalancaIpTest : public LinhaFixture {
 protected:
