@@ -12,10 +12,11 @@
 
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <sys/resource.h>
 
@@ -32,11 +33,11 @@ const QString kLinhas[] = {
     QStringLiteral("LINHA 01 - ESTEIRA APLIPACK"), QStringLiteral("LINHA 02 - ESTEIRA TORFRESMA"),
     QStringLiteral("LINHA 03 - ESTEIRA ASUAN"), QStringLiteral("LINHA 04 - LEITOR E BALANÇA")};
 
+// Runs the event loop for a while; the main thread sleeps in it between events.
 void processar(int ms) {
-    QDeadlineTimer limite(ms);
-    while (!limite.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
+    QEventLoop laco;
+    QTimer::singleShot(ms, &laco, &QEventLoop::quit);
+    laco.exec();
 }
 
 double segundosCpu() {
@@ -185,7 +186,7 @@ void BM_TextoAteEvento(benchmark::State& state) {
     delete thread;
     processar(200);
 }
-BENCHMARK(BM_TextoAteEvento)->Arg(0)->Arg(1)->Iterations(300)->UseManualTime();
+BENCHMARK(BM_TextoAteEvento)->Arg(0)->Arg(1)->Iterations(200)->UseManualTime();
 
 }  // namespace
 
