@@ -144,6 +144,8 @@ void BM_TextoAteEvento(benchmark::State& state) {
     if (!serial) {
         esteira.connectToHost(QHostAddress::LocalHost, p.portaTorfresma);
         esteira.waitForConnected(5000);
+        // The peer's own send delay (Nagle) is not the station's latency.
+        esteira.setSocketOption(QAbstractSocket::LowDelayOption, 1);
         processar(200);
     }
     std::vector<double> amostras;

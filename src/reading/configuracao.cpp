@@ -179,14 +179,17 @@ bool TThreadLeitura::VerificarPerifericos() {
 
 // ---- Aplipack: the station connects to the conveyor's server
 
+// The device handlers name the thread object as their context: a device that outlives it
+// (its deletion is queued) never calls into a freed thread.
+
 void TThreadLeitura::abrirEsteiraAplipack() {
     ssClientAutomatizacao = new devices::TSocketCliente;
     auto* socket = ssClientAutomatizacao;
-    connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
         enfileirarMensagens(*m_canal, console::CanalConsole::Campo::vRetornossClientAutomatizacao,
                             socket->readAll());
     });
-    connect(socket, &QTcpSocket::connected, socket, [this] {
+    connect(socket, &QTcpSocket::connected, this, [this] {
         m_esteiraConectada = true;
         if (m_iniciada && !m_parar) {
             Aguardando();
@@ -197,7 +200,7 @@ void TThreadLeitura::abrirEsteiraAplipack() {
     m_reconexaoAplipack->setSingleShot(true);
     m_reconexaoAplipack->setInterval(
         milissegundosDaConfiguracao("STATION_CONVEYOR_RECONNECT_MS", kReconexaoPadraoMs));
-    connect(m_reconexaoAplipack, &QTimer::timeout, socket, [this] {
+    connect(m_reconexaoAplipack, &QTimer::timeout, this, [this] {
         if (m_parar || m_desconectado) {
             return;
         }
@@ -206,7 +209,7 @@ void TThreadLeitura::abrirEsteiraAplipack() {
                              QString::number(m_retrato.portAutomatizacao));
         conectarEsteiraAplipack();
     });
-    connect(socket, &QTcpSocket::stateChanged, socket, [this](QAbstractSocket::SocketState estado) {
+    connect(socket, &QTcpSocket::stateChanged, this, [this](QAbstractSocket::SocketState estado) {
         if (estado != QAbstractSocket::UnconnectedState) {
             return;
         }
@@ -240,7 +243,7 @@ void TThreadLeitura::conectarEsteiraAplipack() {
 
 void TThreadLeitura::abrirEsteiraTorfresma() {
     ssServerAutomatizacao = new QTcpServer;
-    connect(ssServerAutomatizacao, &QTcpServer::newConnection, ssServerAutomatizacao,
+    connect(ssServerAutomatizacao, &QTcpServer::newConnection, this,
             [this] { aceitarClienteTorfresma(); });
     QThread::msleep(kEsperaReaberturaMs);
     if (!ssServerAutomatizacao->listen(QHostAddress::Any, quint16(m_retrato.portAutomatizacao))) {
@@ -260,12 +263,12 @@ void TThreadLeitura::aceitarClienteTorfresma() {
         }
         m_clientesTorfresma.emplace_back(cliente);
         m_qtdClientesTorfresma = int(m_clientesTorfresma.size());
-        connect(cliente, &QTcpSocket::readyRead, cliente, [this, cliente] {
+        connect(cliente, &QTcpSocket::readyRead, this, [this, cliente] {
             enfileirarMensagens(*m_canal,
                                 console::CanalConsole::Campo::vRetornossServerAutomatizacao,
                                 cliente->readAll());
         });
-        connect(cliente, &QTcpSocket::disconnected, cliente, [this, cliente] {
+        connect(cliente, &QTcpSocket::disconnected, this, [this, cliente] {
             std::erase_if(m_clientesTorfresma, [cliente](const QPointer<QTcpSocket>& c) {
                 return c.isNull() || c == cliente;
             });
@@ -281,10 +284,9 @@ bool TThreadLeitura::abrirLeitorEBalanca() {
     using Campo = console::CanalConsole::Campo;
     ComPortLeitor = new devices::TPortaSerial;
     DataPacketLeitor = new devices::TPacoteDados;
-    connect(DataPacketLeitor, &devices::TPacoteDados::pacote, DataPacketLeitor,
-            [this](const QString& pacote) {
-                m_canal->definir(Campo::vRetornoComPortLeitor, devices::Aparar(pacote));
-            });
+    connect(DataPacketLeitor, &devices::TPacoteDados::pacote, this, [this](const QString& pacote) {
+        m_canal->definir(Campo::vRetornoComPortLeitor, devices::Aparar(pacote));
+    });
 
     const QString estacao = host::NomeMaquina();
     engine::Query Q_Balanca;
@@ -299,12 +301,11 @@ bool TThreadLeitura::abrirLeitorEBalanca() {
 
     ComPortBalanca = new devices::TPortaSerial;
     DataPacketBalanca = new devices::TPacoteDados;
-    connect(DataPacketBalanca, &devices::TPacoteDados::pacote, DataPacketBalanca,
-            [this](const QString& pacote) {
-                m_canal->definir(Campo::vRetornoComPortBalanca, devices::Aparar(pacote));
-            });
+    connect(DataPacketBalanca, &devices::TPacoteDados::pacote, this, [this](const QString& pacote) {
+        m_canal->definir(Campo::vRetornoComPortBalanca, devices::Aparar(pacote));
+    });
     ssClientBalanca = new devices::TSocketCliente;
-    connect(ssClientBalanca, &QTcpSocket::readyRead, ssClientBalanca, [this] {
+    connect(ssClientBalanca, &QTcpSocket::readyRead, this, [this] {
         m_canal->anexar(Campo::vRetornossClientBalanca,
                         labels::daPaginaCodigo(ssClientBalanca->readAll()));
     });
