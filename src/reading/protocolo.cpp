@@ -170,7 +170,7 @@ void TThreadLeitura::responderTorfresma(const QString& resposta) {
     }
     const QByteArray bytes = labels::paraPaginaCodigo(resposta);
     QMetaObject::invokeMethod(
-        ssServerAutomatizacao,
+        this,
         [this, bytes] {
             for (const QPointer<QTcpSocket>& cliente : m_clientesTorfresma) {
                 if (cliente && cliente->state() == QAbstractSocket::ConnectedState) {
