@@ -9,7 +9,7 @@
 #include "erpdb/ErpDb.h"
 #include "host/Operador.h"
 #include "host/U_Datamodule_Library.h"
-#include "host/library_main.h"
+#include "library/library_main.h"
 #include "support/OperadorGravador.h"
 
 #include <gtest/gtest.h>

@@ -1,15 +1,15 @@
 #include "library_main.h"
 
-#include "Formatos.h"
-#include "Operador.h"
-#include "RotinasEstacao.h"
-#include "TratadorErros.h"
-#include "U_Datamodule_Library.h"
 #include "console/U_ProducaoAutomatizada.h"
 #include "dialogs/OperadorQt.h"
 #include "dialogs/U_Erro.h"
 #include "engine/Errors.h"
 #include "engine/Variant.h"
+#include "host/Formatos.h"
+#include "host/Operador.h"
+#include "host/RotinasEstacao.h"
+#include "host/TratadorErros.h"
+#include "host/U_Datamodule_Library.h"
 
 #include <QApplication>
 #include <QDateTime>
