@@ -2,6 +2,7 @@
 
 #include "CatalogoErros.h"
 #include "ConsultasConsole.h"
+#include "host/BancoDados.h"
 #include "host/Operador.h"
 #include "host/RotinasEstacao.h"
 #include "host/TratadorErros.h"
@@ -97,7 +98,7 @@ void ModeloConsole::FormShow() {
     Q_Parametros.ParamByName(QStringLiteral("codigo_empresa")).setAsFloat(codigoEmpresa);
     Q_Parametros.Open();
 #ifdef CONSOLE_COM_DEVICES
-    Q_ParametrosProducao = std::make_unique<engine::Query>(QStringLiteral("Data_Base"));
+    Q_ParametrosProducao = std::make_unique<engine::Query>(host::kBancoDados);
     devices::AbrirParametrosProducao(*Q_ParametrosProducao, qint64(codigoEmpresa), m_nomeEstacao);
 #endif
 

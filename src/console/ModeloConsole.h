@@ -3,6 +3,7 @@
 #include "CanalConsole.h"
 #include "ThreadLeitura.h"
 #include "engine/Query.h"
+#include "host/BancoDados.h"
 
 #include <QColor>
 #include <QObject>
@@ -158,11 +159,11 @@ private:
     void abrirQ_Processo();
     void ligarThread(ThreadLeitura* thread);
 
-    engine::Query Q_Empresa;
-    engine::Query Q_Parametros;
+    engine::Query Q_Empresa{host::kBancoDados};
+    engine::Query Q_Parametros{host::kBancoDados};
     std::unique_ptr<engine::Query> Q_ParametrosProducao;
-    engine::Query Q_Processo;
-    engine::Query MainTable;
+    engine::Query Q_Processo{host::kBancoDados};
+    engine::Query MainTable{host::kBancoDados};
     QTimer TimerThread;
 
     QString m_titulo = textos::kTituloAsuan;

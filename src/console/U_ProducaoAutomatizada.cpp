@@ -83,15 +83,16 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget* parent)
     connect(m_modelo, &ModeloConsole::alterado, this, &TF_ProducaoAutomatizada::atualizarTela);
     connect(m_modelo, &ModeloConsole::linhaMonitorAdicionada, mmMonitorar,
             &QPlainTextEdit::appendPlainText);
-    connect(DBLookupComboBox1, &QComboBox::activated, this,
-            [this](int indice) { protegido([&] { m_modelo->escolherLinha(indice); }); });
+    connect(DBLookupComboBox1, &QComboBox::activated, this, [this](int indice) {
+        host::executarProtegido([&] { m_modelo->escolherLinha(indice); });
+    });
     connect(cxDateEdit1, &QDateEdit::dateChanged, this, [this](QDate dia) {
         if (!m_atualizando) {
             definirData(dia);
         }
     });
     connect(btnInicio, &QPushButton::clicked, this,
-            [this] { protegido([this] { m_modelo->btnInicioClick(); }); });
+            [this] { host::executarProtegido([this] { m_modelo->btnInicioClick(); }); });
     connect(btnatualizar, &QPushButton::clicked, this, &TF_ProducaoAutomatizada::btnatualizarClick);
     connect(btnTabelaErros, &QPushButton::clicked, this,
             &TF_ProducaoAutomatizada::btnTabelaErrosClick);
@@ -113,7 +114,7 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget* parent)
     auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
     f10->setContext(Qt::WindowShortcut);
     connect(f10, &QShortcut::activated, this,
-            [this] { protegido([this] { m_modelo->teclaF10(); }); });
+            [this] { host::executarProtegido([this] { m_modelo->teclaF10(); }); });
 
     atualizarTela();
     F_ProducaoAutomatizada = this;
@@ -236,22 +237,11 @@ void TF_ProducaoAutomatizada::montarTela() {
     principal->addWidget(pnlLog);
 }
 
-template <typename Acao>
-bool TF_ProducaoAutomatizada::protegido(Acao&& acao) {
-    try {
-        acao();
-        return true;
-    } catch (const std::exception& erro) {
-        host::tratarErro(erro);
-        return false;
-    }
-}
-
 void TF_ProducaoAutomatizada::showEvent(QShowEvent* evento) {
     QWidget::showEvent(evento);
     // Changing the close box shows the window again: that is not a new showing.
     if (!evento->spontaneous() && !m_trocandoMoldura) {
-        protegido([this] { m_modelo->FormShow(); });
+        host::executarProtegido([this] { m_modelo->FormShow(); });
     }
 }
 
@@ -310,22 +300,22 @@ bool TF_ProducaoAutomatizada::escolherLinhaPorId(double idLinhaProducao) {
     if (indice < 0) {
         return false;
     }
-    return protegido([&] { m_modelo->escolherLinha(indice); });
+    return host::executarProtegido([&] { m_modelo->escolherLinha(indice); });
 }
 
 void TF_ProducaoAutomatizada::definirData(QDate dia) {
-    protegido([&] {
+    host::executarProtegido([&] {
         m_modelo->definirDataProducao(
             dia <= kDataVazia ? 0 : std::floor(engine::toDayCount(dia.startOfDay())));
     });
 }
 
 void TF_ProducaoAutomatizada::btnatualizarClick() {
-    protegido([this] { m_modelo->btnatualizarClick(); });
+    host::executarProtegido([this] { m_modelo->btnatualizarClick(); });
 }
 
 void TF_ProducaoAutomatizada::btnTabelaErrosClick() {
-    protegido([this] {
+    host::executarProtegido([this] {
         m_relatorioErros.abrirQ_ListError();
         auto preview = std::make_unique<dialogs::TF_Preview>(this);
         preview->Execute(m_relatorioErros.ppRListError());
@@ -333,7 +323,7 @@ void TF_ProducaoAutomatizada::btnTabelaErrosClick() {
 }
 
 bool TF_ProducaoAutomatizada::gerarTabelaErrosPdf(const QString& arquivo) {
-    return protegido([&] {
+    return host::executarProtegido([&] {
         m_relatorioErros.abrirQ_ListError();
         dialogs::imprimirEmPdf(m_relatorioErros.ppRListError(), arquivo);
     });

@@ -2,8 +2,10 @@
 
 #include "Mensagens.h"
 #include "engine/Query.h"
+#include "host/BancoDados.h"
 #include "host/MapaPortas.h"
 #include "host/Operador.h"
+#include "host/PaginaCodigo.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -273,7 +275,7 @@ QString LerPortaSerial(TPortaSerial& porta, const QString& nomePorta) {
     for (int tentativa = 0; tentativa < kTentativasLeitura; ++tentativa) {
         const QByteArray dados = porta.lerDireto(kTamanhoLeitura, kEsperaLeituraMs);
         if (!dados.isEmpty()) {
-            return QString::fromLatin1(dados);
+            return host::daPaginaCodigo(dados);
         }
     }
     return {};
@@ -312,7 +314,7 @@ void GravarPortaSerialBalanca(const TParametrizacaoPeriferico& parametro, const 
     if (porta.trimmed().isEmpty()) {
         return;
     }
-    engine::Query consulta(QStringLiteral("data_base"));
+    engine::Query consulta(host::kBancoDados);
     consulta.addLine(QStringLiteral("BEGIN"));
     consulta.addLine(
         QStringLiteral("  orvex_pcp.pkg_parametro_balanca_item.setar_porta_serial_balanca("

@@ -114,11 +114,6 @@ std::vector<Token> tokenize(const QString& sql) {
     return tokens;
 }
 
-const QStringList kSchemas = {QStringLiteral("ORVEX"),     QStringLiteral("ORVEX_FIS"),
-                              QStringLiteral("ORVEX_PCP"), QStringLiteral("ORVEX_PEC"),
-                              QStringLiteral("ORVEX_VEN"), QStringLiteral("ORVEX_MAT"),
-                              QStringLiteral("ORVEX_FIN")};
-
 // Oracle functions of the subset, and the SQLite functions the driver offers for them.
 const QHash<QString, QString>& builtinFunctions() {
     static const QHash<QString, QString> functions = {
@@ -168,8 +163,9 @@ size_t nextSignificant(const std::vector<Token>& tokens, size_t i) {
 
 class Translator {
 public:
-    Translator(const std::function<bool(const QString&)>& isServerFunction, Translation& out)
-        : m_isServerFunction(isServerFunction), m_out(out) {}
+    Translator(const std::function<bool(const QString&)>& isServerFunction,
+               const std::function<bool(const QString&)>& isSchema, Translation& out)
+        : m_isServerFunction(isServerFunction), m_isSchema(isSchema), m_out(out) {}
 
     // Translates one statement (no trailing semicolon) into SQLite.
     TranslatedStatement statement(const std::vector<Token>& tokens) {
@@ -264,7 +260,7 @@ private:
             if (kUnsupportedWords.contains(part))
                 unsupported(part);
         }
-        if (parts.size() >= 2 && kSchemas.contains(parts.first())) {
+        if (parts.size() >= 2 && m_isSchema && m_isSchema(parts.first())) {
             for (qsizetype length = parts.size(); length >= 2; --length) {
                 const QString qualified = parts.mid(0, length).join(QLatin1Char('.'));
                 if (m_isServerFunction && m_isServerFunction(qualified)) {
@@ -305,6 +301,7 @@ private:
     }
 
     const std::function<bool(const QString&)>& m_isServerFunction;
+    const std::function<bool(const QString&)>& m_isSchema;
     Translation& m_out;
 };
 
@@ -400,9 +397,10 @@ QStringList parameterNamesOf(const QString& oracleSql) {
 }
 
 Translation translateOracle(const QString& oracleSql,
-                            const std::function<bool(const QString&)>& isServerFunction) {
+                            const std::function<bool(const QString&)>& isServerFunction,
+                            const std::function<bool(const QString&)>& isSchema) {
     Translation out;
-    Translator translator(isServerFunction, out);
+    Translator translator(isServerFunction, isSchema, out);
     const std::vector<Token> tokens = trimmed(tokenize(oracleSql));
     const size_t first = nextSignificant(tokens, 0);
     if (first >= tokens.size()) {

@@ -35,8 +35,12 @@ struct SqliteConnection::Impl : ServerSession {
         return objects && objects->find(name) != nullptr;
     }
 
+    bool isSchema(const QString& name) const { return objects && objects->schemas.contains(name); }
+
     Translation translate(const QString& sql) const {
-        return translateOracle(sql, [this](const QString& name) { return isServerFunction(name); });
+        return translateOracle(
+            sql, [this](const QString& name) { return isServerFunction(name); },
+            [this](const QString& name) { return isSchema(name); });
     }
 
     // Server-session interface, used by server objects while a statement runs.

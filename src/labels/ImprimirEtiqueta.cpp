@@ -2,13 +2,13 @@
 // ImprimirZPL, old-style layouts through a statement built from the field definitions.
 #include "CampoLayout.h"
 #include "MensagensEtiqueta.h"
-#include "PaginaCodigo.h"
 #include "ParametrosLayout.h"
 #include "TransporteArquivo.h"
 #include "U_EtiquetaZPL.h"
 #include "U_GeraEtiquetaProducao.h"
 #include "engine/OracleDialect.h"
 #include "engine/Query.h"
+#include "host/PaginaCodigo.h"
 #include "host/RotinasBanco.h"
 #include "host/RotinasEstacao.h"
 
@@ -276,7 +276,7 @@ QString TGeraEtiquetaTesteira::TextoImpressaoUnica(engine::Query& completo) cons
         for (int i = 0; i < nomes.size(); ++i) {
             const QString valor = completo.Fields(i).asString();
             texto += nomes[i].contains(QLatin1String("UNICODE"))
-                         ? host::HexParaTexto(paraPaginaCodigo(valor))
+                         ? host::HexParaTexto(host::paraPaginaCodigo(valor))
                          : valor;
         }
     }
@@ -290,7 +290,7 @@ void TGeraEtiquetaTesteira::GravarArquivoImpressao(const QString& arquivo,
         throw ErroEtiqueta(saida.fileName() + QStringLiteral(": ") + saida.errorString());
     }
     const auto gravarLinha = [&](const QString& linha) {
-        if (saida.write(paraPaginaCodigo(linha.trimmed() + QStringLiteral("\r\n"))) < 0) {
+        if (saida.write(host::paraPaginaCodigo(linha.trimmed() + QStringLiteral("\r\n"))) < 0) {
             throw ErroEtiqueta(saida.fileName() + QStringLiteral(": ") + saida.errorString());
         }
     };

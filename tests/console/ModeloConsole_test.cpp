@@ -1,4 +1,5 @@
 #include "ConsoleFixture.h"
+#include "host/BancoDados.h"
 #include "host/Operador.h"
 #include "support/OperadorGravador.h"
 
@@ -177,7 +178,7 @@ TEST_F(ModeloConsoleTest, TheCaptionFollowsTheSupplierOfTheFirstLine) {
     };
     for (const Caso& caso : casos) {
         // The line 01 sorts first: give it the supplier of the case.
-        engine::Query ajuste;
+        engine::Query ajuste(host::kBancoDados);
         ajuste.setSql(
             QStringLiteral("UPDATE orvex_pcp.linha_producao SET fornecedor_esteira_automat = :f "
                            "WHERE id_linha_producao = 1"));
@@ -205,7 +206,7 @@ TEST_F(ModeloConsoleTest, TheListHoldsTODASAndTheUsersAutomatedLines) {
 
 // The number of today's recorded events of a line (0 = every line).
 int eventosDeHoje(double idLinha) {
-    engine::Query contagem;
+    engine::Query contagem(host::kBancoDados);
     contagem.setSql(
         QStringLiteral("SELECT COUNT(*) N FROM orvex_pcp.producao_automatica "
                        "WHERE origem_automatica = 1 AND TRUNC(data_criacao) = TRUNC(SYSDATE) "
@@ -235,7 +236,7 @@ TEST_F(ModeloConsoleTest, TODASShowsEveryLinesRowsOfTheDate) {
 
 TEST_F(ModeloConsoleTest, GridRowsAreNewestFirstAndKeepUnknownPreLabels) {
     // A box whose pre-label does not exist (ERROR_0004) is listed too.
-    engine::Query inserir;
+    engine::Query inserir(host::kBancoDados);
     inserir.setSql(QStringLiteral(
         "INSERT INTO orvex_pcp.producao_automatica (id_producao_automatica, id_linha_producao, "
         "id_pre_etiqueta, data_criacao, mensagem_erro) VALUES "

@@ -7,6 +7,7 @@
 #include "engine/Query.h"
 #include "engine/SqliteConnection.h"
 #include "erpdb/ErpDb.h"
+#include "host/BancoDados.h"
 #include "host/Operador.h"
 #include "host/U_Datamodule_Library.h"
 #include "library/library_main.h"
@@ -73,8 +74,7 @@ private:
 TEST_F(Biblioteca, LoadingCreatesTheApplicationTheModuleAndTheFormats) {
     EXPECT_NE(qobject_cast<QApplication*>(QCoreApplication::instance()), nullptr);
     ASSERT_NE(host::DataModule_Library, nullptr);
-    EXPECT_EQ(engine::Database::find(QStringLiteral("Data_Base")),
-              &host::DataModule_Library->Database1());
+    EXPECT_EQ(engine::Database::find(host::kBancoDados), &host::DataModule_Library->Database1());
     EXPECT_FALSE(host::DataModule_Library->Database1().connected());
     EXPECT_EQ(engine::FormatSettings::current().shortDateFormat, QStringLiteral("dd/MM/yyyy"));
     // This test process fixes the American separators (STATION_NUMBER_LOCALE=en_US), so
@@ -152,7 +152,7 @@ TEST_F(Biblioteca, LibExitReleasesAndClearsEveryReference) {
 
     EXPECT_TRUE(console::F_ProducaoAutomatizada.isNull());
     EXPECT_EQ(host::DataModule_Library, nullptr);
-    EXPECT_EQ(engine::Database::find(QStringLiteral("Data_Base")), nullptr);
+    EXPECT_EQ(engine::Database::find(host::kBancoDados), nullptr);
     EXPECT_EQ(QCoreApplication::instance(), nullptr);  // the library's own application
     EXPECT_TRUE(conexao->isOpen());                    // the host's connection is the host's
 }

@@ -1,6 +1,7 @@
 #include "host/RotinasBanco.h"
 #include "BancoTeste.h"
 #include "engine/Errors.h"
+#include "host/BancoDados.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -25,7 +26,7 @@ protected:
     }
 
     void gravarLogotipo(int empresa, const QByteArray& bytes) {
-        engine::Query query;
+        engine::Query query(host::kBancoDados);
         query.setSql(QStringLiteral(
             "update orvex_fis.empresa set logotipo = :logo where codigo_empresa = :empresa"));
         query.ParamByName(QStringLiteral("logo")).setValue(Variant(bytes));
@@ -37,7 +38,7 @@ protected:
     }
     // The values of the scratch list under a key, as "column:value" texts.
     QStringList clausulaIn(int chave) {
-        engine::Query query;
+        engine::Query query(host::kBancoDados);
         query.setSql(QStringLiteral(
             "select numero, data, caracter from orvex.clausula_in where chave = :chave"));
         query.ParamByName(QStringLiteral("chave")).setAsInteger(chave);

@@ -7,6 +7,7 @@
 #include "engine/Query.h"
 #include "engine/SqliteConnection.h"
 #include "erpdb/ErpDb.h"
+#include "host/BancoDados.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -107,9 +108,9 @@ int sql(const QStringList& args) {
         }
     }
     auto connection = openExisting(args[0], user);
-    engine::Database database(QStringLiteral("Data_Base"));
+    engine::Database database(host::kBancoDados);
     database.setHandle(connection.get());
-    engine::Query query;
+    engine::Query query(host::kBancoDados);
     query.setSql(args[1]);
     for (const auto& [name, value] : params)
         query.ParamByName(name).setValue(value);
