@@ -5,7 +5,9 @@
 // The operator's texts of the device routines, in one place.
 namespace devices::mensagens {
 
-inline const QString kTituloAviso = QStringLiteral("Aviso");
+inline QString kTituloAviso() {
+    return QStringLiteral("Aviso");
+}
 
 inline QString portaIndisponivel(const QString& porta) {
     return QStringLiteral("Porta de Comunicação parametrizada \"") + porta +
@@ -17,11 +19,14 @@ inline QString falhaAberturaSocket(const QString& host, quint16 porta, const QSt
            QLatin1Char(':') + QString::number(porta) + QLatin1Char('\r') + erro;
 }
 
-inline const QString kDispositivoDesconhecido =
-    QStringLiteral("Dispositivo desconhecido.\rEntre em contato com o suporte técnico!");
+inline QString kDispositivoDesconhecido() {
+    return QStringLiteral("Dispositivo desconhecido.\rEntre em contato com o suporte técnico!");
+}
 
-inline const QString kBalancaNaoLocalizada = QStringLiteral(
-    "Atenção! Balança não localizada! Verifique se a Balança está ligada e conectada na "
-    "Estação de Trabalho!!");
+inline QString kBalancaNaoLocalizada() {
+    return QStringLiteral(
+        "Atenção! Balança não localizada! Verifique se a Balança está ligada e conectada na "
+        "Estação de Trabalho!!");
+}
 
 }  // namespace devices::mensagens

@@ -30,7 +30,7 @@ constexpr int kEsperaReconexaoMs = 250;
 constexpr int kEsperaConexaoMs = 300;
 
 void advertir(const QString& texto) {
-    host::Operador::atual().mensagem(host::kTituloAdvertencia, texto,
+    host::Operador::atual().mensagem(host::kTituloAdvertencia(), texto,
                                      host::Operador::Icone::Advertencia);
 }
 
@@ -133,7 +133,7 @@ bool ConfigurarPortaBalanca(QObject* componente, const TParametrizacaoPeriferico
 
     if (auto* porta = qobject_cast<TPortaSerial*>(componente)) {
         if (!parametro.Parametrizado) {
-            porta->carregarConfiguracao(pasta + kArquivoConfiguracaoPorta);
+            porta->carregarConfiguracao(pasta + kArquivoConfiguracaoPorta());
         } else {
             porta->setPorta(parametro.PortaComunicacao);
             AplicarConfiguracaoBalanca(*porta, parametro);
@@ -160,7 +160,7 @@ bool ConfigurarPortaBalanca(QObject* componente, const TParametrizacaoPeriferico
         return false;
     }
 
-    advertir(mensagens::kDispositivoDesconhecido);
+    advertir(mensagens::kDispositivoDesconhecido());
     return false;
 }
 
@@ -171,13 +171,13 @@ bool ConfigurarPortaLeitor(QObject* componente, TPacoteDados* pacote,
 
     auto* porta = qobject_cast<TPortaSerial*>(componente);
     if (!porta) {
-        advertir(mensagens::kDispositivoDesconhecido);
+        advertir(mensagens::kDispositivoDesconhecido());
         return false;
     }
 
     QString portaLeitor = parametro.PortaComunicacaoLeitor;
     if (!parametro.Parametrizado) {
-        porta->carregarConfiguracao(pasta + kArquivoConfiguracaoPorta);
+        porta->carregarConfiguracao(pasta + kArquivoConfiguracaoPorta());
         portaLeitor = porta->porta();
     }
     if (!PortaSerialExiste(portaLeitor)) {
@@ -210,7 +210,7 @@ void FecharComunicacao(QObject* componente) {
     }
     if (auto* porta = qobject_cast<TPortaSerial*>(componente)) {
         if (porta->conectada()) {
-            GravarConfiguracaoPorta(porta, QString(), kArquivoConfiguracaoPorta);
+            GravarConfiguracaoPorta(porta, QString(), kArquivoConfiguracaoPorta());
             porta->limparBuffers();
             porta->fechar();
         }
@@ -301,7 +301,8 @@ void DetectarPortaBalanca(const TParametrizacaoPeriferico& parametro, TPortaSeri
         if (estavaAberta) {
             abrirLimpa(porta);
         }
-        host::Operador::atual().mensagem(mensagens::kTituloAviso, mensagens::kBalancaNaoLocalizada,
+        host::Operador::atual().mensagem(mensagens::kTituloAviso(),
+                                         mensagens::kBalancaNaoLocalizada(),
                                          host::Operador::Icone::Advertencia);
         return;
     }

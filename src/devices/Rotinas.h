@@ -17,7 +17,9 @@ class QObject;
 namespace devices {
 
 // Settings file of the serial ports, in the temporary folder.
-inline const QString kArquivoConfiguracaoPorta = QStringLiteral("PORT.INI");
+inline QString kArquivoConfiguracaoPorta() {
+    return QStringLiteral("PORT.INI");
+}
 
 // Baud rates accepted for the scale and for the reader; any other value leaves the
 // port's baud rate as it is.

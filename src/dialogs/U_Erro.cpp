@@ -26,7 +26,7 @@ TF_Erro* F_Erro = nullptr;
 
 namespace {
 
-const QString kMarcaContabil = QStringLiteral("CTB_ONLINE");
+constexpr QLatin1StringView kMarcaContabil{"CTB_ONLINE"};
 
 void executarBloco(const QStringList& partes) {
     engine::Query bloco(host::kBancoDados);

@@ -130,19 +130,25 @@ const QHash<QString, QString>& builtinFunctions() {
 
 // Oracle constructs outside the subset: a statement using one fails, naming it, instead
 // of being run with another meaning.
-const QStringList kUnsupportedWords = {
-    QStringLiteral("ROWNUM"),       QStringLiteral("ROWID"),     QStringLiteral("CONNECT"),
-    QStringLiteral("PRIOR"),        QStringLiteral("MERGE"),     QStringLiteral("MINUS"),
-    QStringLiteral("SYSTIMESTAMP"), QStringLiteral("CURRVAL"),   QStringLiteral("DECLARE"),
-    QStringLiteral("EXCEPTION"),    QStringLiteral("RETURNING"), QStringLiteral("PIVOT"),
-    QStringLiteral("LISTAGG")};
-const QStringList kUnsupportedFunctions = {
-    QStringLiteral("TO_DATE"),        QStringLiteral("TO_NUMBER"),
-    QStringLiteral("NVL2"),           QStringLiteral("ADD_MONTHS"),
-    QStringLiteral("MONTHS_BETWEEN"), QStringLiteral("LAST_DAY"),
-    QStringLiteral("NEXT_DAY"),       QStringLiteral("TO_DATE"),
-    QStringLiteral("REGEXP_LIKE"),    QStringLiteral("REGEXP_SUBSTR"),
-    QStringLiteral("REGEXP_REPLACE"), QStringLiteral("SYS_GUID")};
+const QStringList& unsupportedWords() {
+    static const QStringList words = {
+        QStringLiteral("ROWNUM"),       QStringLiteral("ROWID"),     QStringLiteral("CONNECT"),
+        QStringLiteral("PRIOR"),        QStringLiteral("MERGE"),     QStringLiteral("MINUS"),
+        QStringLiteral("SYSTIMESTAMP"), QStringLiteral("CURRVAL"),   QStringLiteral("DECLARE"),
+        QStringLiteral("EXCEPTION"),    QStringLiteral("RETURNING"), QStringLiteral("PIVOT"),
+        QStringLiteral("LISTAGG")};
+    return words;
+}
+const QStringList& unsupportedFunctions() {
+    static const QStringList functions = {
+        QStringLiteral("TO_DATE"),        QStringLiteral("TO_NUMBER"),
+        QStringLiteral("NVL2"),           QStringLiteral("ADD_MONTHS"),
+        QStringLiteral("MONTHS_BETWEEN"), QStringLiteral("LAST_DAY"),
+        QStringLiteral("NEXT_DAY"),       QStringLiteral("TO_DATE"),
+        QStringLiteral("REGEXP_LIKE"),    QStringLiteral("REGEXP_SUBSTR"),
+        QStringLiteral("REGEXP_REPLACE"), QStringLiteral("SYS_GUID")};
+    return functions;
+}
 
 [[noreturn]] void unsupported(const QString& construct) {
     throw UnsupportedConstruct(QStringLiteral("Unsupported Oracle construct: %1").arg(construct));
@@ -257,7 +263,7 @@ private:
             return last;
         }
         for (const QString& part : parts) {
-            if (kUnsupportedWords.contains(part))
+            if (unsupportedWords().contains(part))
                 unsupported(part);
         }
         if (parts.size() >= 2 && m_isSchema && m_isSchema(parts.first())) {
@@ -280,7 +286,7 @@ private:
         }
         if (parts.size() == 1 && !afterDot) {
             const QString& name = parts.first();
-            if (called && kUnsupportedFunctions.contains(name))
+            if (called && unsupportedFunctions().contains(name))
                 unsupported(name);
             if (called && builtinFunctions().contains(name)) {
                 sql += builtinFunctions().value(name);

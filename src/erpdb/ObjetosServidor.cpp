@@ -16,7 +16,7 @@ using engine::ServerSession;
 using engine::Variant;
 using Argumentos = std::vector<Variant>;
 
-const QString chaveEmpresa = QStringLiteral("EMPRESA");
+constexpr QLatin1StringView chaveEmpresa{"EMPRESA"};
 // The company of a session that never set one: the DEFAULT COMPANY of the installation.
 constexpr qint64 empresaPadrao = 1;
 

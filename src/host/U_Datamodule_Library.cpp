@@ -17,7 +17,7 @@ TDataModule_Library* DataModule_Library = nullptr;
 
 namespace {
 
-const QString kParametrosSessao = QStringLiteral("*BDE*");
+constexpr QLatin1StringView kParametrosSessao{"*BDE*"};
 
 // The number in a parameter, with the process's default formats; `padrao` when it is empty
 // or not a number.

@@ -28,8 +28,8 @@ using DBSyncFn = void (*)(void*, engine::Connection*, void*);
 using ExFProducaoAutomatizadaFn = void (*)(void*, unsigned char);
 using LibExitFn = void (*)();
 
-const QString kUsuarioHost = QStringLiteral("ORVEX_DEMO");
-const QString kBancoHost = QStringLiteral("ERP_HOST");
+constexpr QLatin1StringView kUsuarioHost{"ORVEX_DEMO"};
+constexpr QLatin1StringView kBancoHost{"ERP_HOST"};
 
 QTextStream& saida() {
     static QTextStream fluxo(stdout);
