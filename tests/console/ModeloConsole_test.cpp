@@ -20,7 +20,7 @@ class ModeloConsoleTest : public ConsoleFixture {};
 TEST_F(ModeloConsoleTest, StartPanelFollowsTheStationTheLineAndTheDate) {
     ModeloConsole modelo;
     modelo.FormShow();
-    EXPECT_EQ(modelo.status(), textos::kAguardandoInicio);
+    EXPECT_EQ(modelo.status(), textos::kAguardandoInicio());
     EXPECT_EQ(modelo.nomeEstacao(), QStringLiteral("ESTACAO01"));
     // Shown without a line: grey and disabled.
     EXPECT_EQ(modelo.corPainel(), cores::kPainelIncompleto);
@@ -35,7 +35,7 @@ TEST_F(ModeloConsoleTest, StartPanelFollowsTheStationTheLineAndTheDate) {
     EXPECT_FALSE(modelo.painelHabilitado());
     modelo.teclaF10();
     EXPECT_EQ(criacoes, 0);
-    EXPECT_EQ(modelo.legendaBotao(), textos::kIniciar);
+    EXPECT_EQ(modelo.legendaBotao(), textos::kIniciar());
     EXPECT_FALSE(modelo.timerAtivo());
 }
 
@@ -86,7 +86,7 @@ TEST_F(ModeloConsoleTest, ACreationErrorLeavesTheConsoleStopped) {
     mostrarComLinha(modelo, kLinhaSerial);
     falharCriacao = true;
     EXPECT_THROW(modelo.btnInicioClick(), std::runtime_error);
-    EXPECT_EQ(modelo.legendaBotao(), textos::kIniciar);
+    EXPECT_EQ(modelo.legendaBotao(), textos::kIniciar());
     EXPECT_FALSE(modelo.timerAtivo());
     EXPECT_EQ(modelo.threadAtual(), nullptr);
 }
@@ -97,10 +97,10 @@ TEST_F(ModeloConsoleTest, WithoutAReadingThreadTheConsoleSaysSoAndStaysStopped) 
     ModeloConsole modelo;
     mostrarComLinha(modelo, kLinhaSerial);
     modelo.btnInicioClick();
-    EXPECT_EQ(modelo.legendaBotao(), textos::kIniciar);
+    EXPECT_EQ(modelo.legendaBotao(), textos::kIniciar());
     EXPECT_FALSE(modelo.timerAtivo());
-    EXPECT_EQ(operador.linhas(),
-              QStringList{host::kTituloAdvertencia + QStringLiteral(": ") + textos::kSemLeitura});
+    EXPECT_EQ(operador.linhas(), QStringList{host::kTituloAdvertencia() + QStringLiteral(": ") +
+                                             textos::kSemLeitura()});
     host::Operador::instalar(nullptr);
 }
 
@@ -114,15 +114,15 @@ TEST_F(ModeloConsoleTest, TheTimerReplacesTheThreadAndTheOldOneEndsQuietly) {
     EXPECT_EQ(threads[0]->terminacoesPedidas, 1);
     EXPECT_EQ(threads[1]->partidas, 1);
     EXPECT_EQ(modelo.threadAtual(), threads[1]);
-    EXPECT_EQ(modelo.legendaBotao(), textos::kParar);
+    EXPECT_EQ(modelo.legendaBotao(), textos::kParar());
     EXPECT_TRUE(modelo.timerAtivo());
 
     // The old thread ends after the new one is current: "Parado" for a moment, the
     // reference stays on the new thread, production keeps running.
     encerrarThread(0);
-    EXPECT_EQ(modelo.status(), textos::kParado);
+    EXPECT_EQ(modelo.status(), textos::kParado());
     EXPECT_EQ(modelo.threadAtual(), threads[1]);
-    EXPECT_EQ(modelo.legendaBotao(), textos::kParar);
+    EXPECT_EQ(modelo.legendaBotao(), textos::kParar());
 
     // The new thread's own texts come back, and the grid still loads.
     modelo.canal()->definirStatus(QStringLiteral("ERP Disponível - Aguardando..."));
@@ -143,8 +143,8 @@ TEST_F(ModeloConsoleTest, AThreadEndingOnAFatalErrorStopsTheConsole) {
     ThreadFalsa* thread = threads[0];
     thread->encerrar();
     threads[0] = nullptr;
-    EXPECT_EQ(modelo.legendaBotao(), textos::kIniciar);
-    EXPECT_EQ(modelo.status(), textos::kParado);
+    EXPECT_EQ(modelo.legendaBotao(), textos::kIniciar());
+    EXPECT_EQ(modelo.status(), textos::kParado());
     EXPECT_FALSE(modelo.timerAtivo());
     EXPECT_EQ(modelo.threadAtual(), nullptr);
 }
@@ -172,9 +172,9 @@ TEST_F(ModeloConsoleTest, TheCaptionFollowsTheSupplierOfTheFirstLine) {
         const char* fornecedor;
         QString titulo;
     } casos[] = {
-        {"Asuan", textos::kTituloAsuan},
-        {"Aplipack", textos::kTituloSerial},
-        {"Torfresma", textos::kTituloSerial},
+        {"Asuan", textos::kTituloAsuan()},
+        {"Aplipack", textos::kTituloSerial()},
+        {"Torfresma", textos::kTituloSerial()},
     };
     for (const Caso& caso : casos) {
         // The line 01 sorts first: give it the supplier of the case.
@@ -241,7 +241,7 @@ TEST_F(ModeloConsoleTest, GridRowsAreNewestFirstAndKeepUnknownPreLabels) {
         "INSERT INTO orvex_pcp.producao_automatica (id_producao_automatica, id_linha_producao, "
         "id_pre_etiqueta, data_criacao, mensagem_erro) VALUES "
         "(orvex_pcp.sq_producao_automatica.NEXTVAL, 1, 99999999, SYSDATE, :m)"));
-    inserir.ParamByName(QStringLiteral("m")).setAsString(console::ERROR_0004);
+    inserir.ParamByName(QStringLiteral("m")).setAsString(console::ERROR_0004());
     inserir.ExecSQL();
 
     ModeloConsole modelo;
@@ -250,7 +250,7 @@ TEST_F(ModeloConsoleTest, GridRowsAreNewestFirstAndKeepUnknownPreLabels) {
     ASSERT_FALSE(modelo.grade().empty());
     const auto& primeira = modelo.grade().front();
     EXPECT_EQ(primeira.at(1).toText(), QStringLiteral("99999999"));
-    EXPECT_EQ(primeira.at(10).toText(), console::ERROR_0004);
+    EXPECT_EQ(primeira.at(10).toText(), console::ERROR_0004());
     double anterior = 1e9;
     for (const auto& linha : modelo.grade()) {
         const double registro = linha.at(0).toDateTime();

@@ -1,6 +1,7 @@
 #include "EngineFixture.h"
 #include "engine/Errors.h"
 #include "engine/Query.h"
+#include "support/Excecao.h"
 
 #include <QDateTime>
 #include <set>
@@ -233,12 +234,7 @@ TEST_F(QueryTest, BadInputGetsAClearErrorAndChangesNothing) {
          "ORA-20001: falha do servidor"},
     };
     for (const Case& c : cases) {
-        try {
-            c.run();
-            ADD_FAILURE() << "no error for " << c.message;
-        } catch (const engine::Error& error) {
-            EXPECT_EQ(error.message(), QString::fromUtf8(c.message));
-        }
+        EXPECT_EQ(mensagemDaExcecao<engine::Error>(c.run), QString::fromUtf8(c.message));
         EXPECT_EQ(rows("orvex.caixa"), 1) << c.message;
     }
 }
@@ -250,12 +246,8 @@ TEST_F(QueryTest, AClosedDatabaseRefusesStatements) {
     m_connection->close();
     EXPECT_THROW(query.Open(), engine::Error);
     m_database.setHandle(nullptr);
-    try {
-        query.Open();
-        FAIL();
-    } catch (const engine::Error& error) {
-        EXPECT_EQ(error.message(), QStringLiteral("Database 'Data_Base' is not connected"));
-    }
+    EXPECT_EQ(mensagemDaExcecao<engine::Error>([&] { query.Open(); }),
+              QStringLiteral("Database 'Data_Base' is not connected"));
 }
 
 TEST_F(QueryTest, ATransactionRollsBackUnlessCommitted) {
