@@ -19,8 +19,10 @@ struct Setup {
     engine::Database database{QStringLiteral("Data_Base")};
 
     Setup() {
+        auto schemas = std::make_shared<engine::ServerObjects>();
+        schemas->schemas = {QStringLiteral("ORVEX_VEN"), QStringLiteral("ORVEX_PCP")};
         connection = std::make_unique<engine::SqliteConnection>(path, QStringLiteral("bench"),
-                                                                nullptr, true);
+                                                                schemas, true);
         connection->executeNative(QStringLiteral(
             "CREATE TABLE orvex_ven__produto (codigo_produto INTEGER PRIMARY KEY, descricao TEXT, "
             "peso REAL);"
@@ -33,7 +35,7 @@ struct Setup {
 
 void QueryKeyedSelect(benchmark::State& state) {
     Setup setup;
-    engine::Query query;
+    engine::Query query(setup.database.name());
     query.addLine(QStringLiteral(
         "select descricao, peso from orvex_ven.produto where codigo_produto = :codigo"));
     int key = 0;
@@ -73,7 +75,7 @@ BENCHMARK(RawKeyedSelect);
 
 void QueryInsert(benchmark::State& state) {
     Setup setup;
-    engine::Query query;
+    engine::Query query(setup.database.name());
     query.addLine(QStringLiteral(
         "insert into orvex_pcp.caixa (id, peso, criada) values (:id, :peso, sysdate)"));
     int id = 0;

@@ -1,5 +1,6 @@
 #include "ImpressaoErro.h"
 
+#include "host/BancoDados.h"
 #include "host/RotinasBanco.h"
 #include "labels/U_GeraEtiquetaProducao.h"
 
@@ -22,7 +23,7 @@ labels::TEtiqueta EtiquetaErro(const OrigemEtiquetaErro& origem, int qtd, double
     etiqueta.idIdioma = engine::Variant(idioma == 0 ? kIdiomaPadrao : idioma);
     etiqueta.qtdEtiquetas = qtd;
     etiqueta.numeroCaixa = NumeroCaixa;
-    etiqueta.dataBaseName = QStringLiteral("data_base");
+    etiqueta.dataBaseName = host::kBancoDados;
     etiqueta.nomeTerminal = origem.nomeTerminal;
     etiqueta.usaSpoolImpressora = true;
     etiqueta.imprimeTesteira = true;

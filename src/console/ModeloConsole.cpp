@@ -2,6 +2,7 @@
 
 #include "CatalogoErros.h"
 #include "ConsultasConsole.h"
+#include "host/BancoDados.h"
 #include "host/Operador.h"
 #include "host/RotinasEstacao.h"
 #include "host/TratadorErros.h"
@@ -87,9 +88,9 @@ void ModeloConsole::FormShow() {
     Q_Empresa.First();
     m_indiceLinha = -1;
     m_titulo = Q_Empresa.FieldByName(QStringLiteral("FORNECEDOR_ESTEIRA_AUTOMAT")).asString() ==
-                       textos::kFornecedorAsuan
-                   ? textos::kTituloAsuan
-                   : textos::kTituloSerial;
+                       textos::kFornecedorAsuan()
+                   ? textos::kTituloAsuan()
+                   : textos::kTituloSerial();
     m_dataProducao = std::floor(host::DataHoraServidor());
     m_nomeEstacao = host::NomeMaquina();
     m_canal->definirEstacao(m_nomeEstacao);
@@ -101,11 +102,11 @@ void ModeloConsole::FormShow() {
     Q_Parametros.ParamByName(QStringLiteral("codigo_empresa")).setAsFloat(codigoEmpresa);
     Q_Parametros.Open();
 #ifdef CONSOLE_COM_DEVICES
-    Q_ParametrosProducao = std::make_unique<engine::Query>(QStringLiteral("Data_Base"));
+    Q_ParametrosProducao = std::make_unique<engine::Query>(host::kBancoDados);
     devices::AbrirParametrosProducao(*Q_ParametrosProducao, qint64(codigoEmpresa), m_nomeEstacao);
 #endif
 
-    m_status = textos::kAguardandoInicio;
+    m_status = textos::kAguardandoInicio();
     TimerThread.stop();
     TimerThread.setInterval(kIntervaloTimerThread);
     emit alterado();
@@ -163,7 +164,7 @@ void ModeloConsole::btnInicioClick() {
     const FabricaThreadLeitura& fabrica = fabricaThreadLeitura();
     if (!fabrica) {
         // Running without a reader would show boxes awaited that nothing reads.
-        host::Operador::atual().mensagem(host::kTituloAdvertencia, textos::kSemLeitura,
+        host::Operador::atual().mensagem(host::kTituloAdvertencia(), textos::kSemLeitura(),
                                          host::Operador::Icone::Advertencia);
         return;
     }
@@ -192,7 +193,7 @@ void ModeloConsole::AlterarEstadoProcesso(Estado estado) {
         m_botaoFechar = false;
         m_canal->vErroThread = false;
         m_canal->vReiniciaThread = m_cbReiniciaThread;
-        m_status = textos::kAguardandoPesagem;
+        m_status = textos::kAguardandoPesagem();
         m_rodando = true;
         m_corPainel = cores::kPainelRodando;
         TimerThread.start();
@@ -208,13 +209,13 @@ void ModeloConsole::AlterarEstadoProcesso(Estado estado) {
         m_camposHabilitados = false;
     } else {
         m_botaoFechar = true;
-        m_status = textos::kParado;
+        m_status = textos::kParado();
         m_rodando = false;
         m_corPainel = cores::kPainelPronto;
         TimerThread.stop();
         // The conveyor socket belongs to the reading thread here; DesconectarThread closes it.
         if (m_threadAtual) {
-            if (m_threadAtual->fornecedorEsteira() == textos::kFornecedorAsuan) {
+            if (m_threadAtual->fornecedorEsteira() == textos::kFornecedorAsuan()) {
                 m_threadAtual->EscreverItemOPC(QString(), kIndiceTagEscrita, QStringLiteral("0"));
             }
             if (!m_threadAtual->Terminated()) {
@@ -234,7 +235,7 @@ void ModeloConsole::TimerThreadTimer() {
 
 void ModeloConsole::ExecutarDepoisThread(ThreadLeitura* terminando) {
     std::erase(m_threadsLigadas, terminando);
-    definirStatus(textos::kParado);
+    definirStatus(textos::kParado());
     if (m_canal->vErroThread) {
         AlterarEstadoProcesso(Estado::Parado);
     }

@@ -3,6 +3,7 @@
 #include "CanalConsole.h"
 #include "ThreadLeitura.h"
 #include "engine/Query.h"
+#include "host/BancoDados.h"
 
 #include <QColor>
 #include <QObject>
@@ -17,41 +18,85 @@ namespace console {
 
 // The console's texts, as the operator sees them.
 namespace textos {
-inline const QString kTituloAsuan = QStringLiteral("Produção Automática - Asuan");
-inline const QString kTituloSerial =
-    QStringLiteral("Produção Automática - Conexão Balança/Leitor Serial");
-inline const QString kParado = QStringLiteral("Parado");
-inline const QString kAguardandoInicio = QStringLiteral("Aguardando iniciar o processo...");
-inline const QString kAguardandoPesagem = QStringLiteral("Aguardando a pesagem...");
-inline const QString kIniciar = QStringLiteral("Iniciar");
-inline const QString kParar = QStringLiteral("Parar");
-inline const QString kFornecedorAsuan = QStringLiteral("Asuan");
-inline const QString kLinha = QStringLiteral("Linha de Produção");
-inline const QString kData = QStringLiteral("Data de Produção");
-inline const QString kEstacao = QStringLiteral("Estação de Trabalho");
-inline const QString kAtualiza = QStringLiteral("Atualiza Informações");
-inline const QString kTabelaErros = QStringLiteral("Tabela de Erros PLC/ERP");
-inline const QString kLegendas = QStringLiteral("Legendas:");
-inline const QString kErrosGerais = QStringLiteral("Erros gerais");
-inline const QString kCaixaUtilizada = QStringLiteral("Caixa já utilizada");
-inline const QString kAtalhoF10 = QStringLiteral("F10");
-inline const QString kPararAutomacao = QStringLiteral("- Parar Automação Asuan");
-inline const QString kMonitorar = QStringLiteral("Monitorar");
-inline const QString kReiniciaAutomatico = QStringLiteral("Reiniciar Processo Automaticamente");
-inline const QString kPortaAberta = QStringLiteral("OPEN");
-inline const QString kPortaFechada = QStringLiteral("NOT OPEN");
+inline QString kTituloAsuan() {
+    return QStringLiteral("Produção Automática - Asuan");
+}
+inline QString kTituloSerial() {
+    return QStringLiteral("Produção Automática - Conexão Balança/Leitor Serial");
+}
+inline QString kParado() {
+    return QStringLiteral("Parado");
+}
+inline QString kAguardandoInicio() {
+    return QStringLiteral("Aguardando iniciar o processo...");
+}
+inline QString kAguardandoPesagem() {
+    return QStringLiteral("Aguardando a pesagem...");
+}
+inline QString kIniciar() {
+    return QStringLiteral("Iniciar");
+}
+inline QString kParar() {
+    return QStringLiteral("Parar");
+}
+inline QString kFornecedorAsuan() {
+    return QStringLiteral("Asuan");
+}
+inline QString kLinha() {
+    return QStringLiteral("Linha de Produção");
+}
+inline QString kData() {
+    return QStringLiteral("Data de Produção");
+}
+inline QString kEstacao() {
+    return QStringLiteral("Estação de Trabalho");
+}
+inline QString kAtualiza() {
+    return QStringLiteral("Atualiza Informações");
+}
+inline QString kTabelaErros() {
+    return QStringLiteral("Tabela de Erros PLC/ERP");
+}
+inline QString kLegendas() {
+    return QStringLiteral("Legendas:");
+}
+inline QString kErrosGerais() {
+    return QStringLiteral("Erros gerais");
+}
+inline QString kCaixaUtilizada() {
+    return QStringLiteral("Caixa já utilizada");
+}
+inline QString kAtalhoF10() {
+    return QStringLiteral("F10");
+}
+inline QString kPararAutomacao() {
+    return QStringLiteral("- Parar Automação Asuan");
+}
+inline QString kMonitorar() {
+    return QStringLiteral("Monitorar");
+}
+inline QString kReiniciaAutomatico() {
+    return QStringLiteral("Reiniciar Processo Automaticamente");
+}
+inline QString kPortaAberta() {
+    return QStringLiteral("OPEN");
+}
+inline QString kPortaFechada() {
+    return QStringLiteral("NOT OPEN");
+}
 // Shown when this installation has no reading thread to start.
-inline const QString kSemLeitura =
-    QStringLiteral("A leitura automática da linha não está disponível nesta instalação.");
+inline QString kSemLeitura() {
+    return QStringLiteral("A leitura automática da linha não está disponível nesta instalação.");
+}
 }  // namespace textos
 
 // The console's colours.
 namespace cores {
-inline const QColor kPainelPronto(0, 128, 0);
-inline const QColor kPainelIncompleto(160, 160, 164);
-inline const QColor kPainelRodando(204, 0, 0);
-inline const QColor kErrosGerais(255, 117, 117);
-inline const QColor kCaixaUtilizada(255, 255, 128);
+inline constexpr QColor kPainelPronto(0, 128, 0);
+inline constexpr QColor kPainelIncompleto(160, 160, 164);
+inline constexpr QColor kPainelRodando(204, 0, 0);
+inline constexpr QColor kErrosGerais(255, 117, 117);
+inline constexpr QColor kCaixaUtilizada(255, 255, 128);
 }  // namespace cores
 
 // The colour of a grid row for its recorded message (cxGrid1DBTableView1CustomDrawCell):
@@ -121,7 +166,7 @@ public:
     QString nomeEstacao() const { return m_nomeEstacao; }
     double dataProducao() const { return m_dataProducao; }
     QString status() const { return m_status; }
-    QString legendaBotao() const { return m_rodando ? textos::kParar : textos::kIniciar; }
+    QString legendaBotao() const { return m_rodando ? textos::kParar() : textos::kIniciar(); }
     QColor corPainel() const { return m_corPainel; }
     bool painelHabilitado() const { return m_painelHabilitado; }
     bool camposHabilitados() const { return m_camposHabilitados; }
@@ -162,17 +207,17 @@ private:
     void abrirQ_Processo();
     void ligarThread(ThreadLeitura* thread);
 
-    engine::Query Q_Empresa;
-    engine::Query Q_Parametros;
+    engine::Query Q_Empresa{host::kBancoDados};
+    engine::Query Q_Parametros{host::kBancoDados};
     std::unique_ptr<engine::Query> Q_ParametrosProducao;
-    engine::Query Q_Processo;
-    engine::Query MainTable;
+    engine::Query Q_Processo{host::kBancoDados};
+    engine::Query MainTable{host::kBancoDados};
     QTimer TimerThread;
 
-    QString m_titulo = textos::kTituloAsuan;
+    QString m_titulo = textos::kTituloAsuan();
     QString m_nomeEstacao;
     double m_dataProducao = 0;
-    QString m_status = textos::kParado;
+    QString m_status = textos::kParado();
     QStringList m_descricoesLinhas;
     QList<double> m_idsLinhas;
     int m_indiceLinha = -1;

@@ -1,6 +1,7 @@
 #include "RelatorioTabelaErros.h"
 
 #include "ConsultasConsole.h"
+#include "host/BancoDados.h"
 #include "host/RotinasBanco.h"
 
 #include <QDateTime>
@@ -8,7 +9,7 @@
 namespace console {
 
 RelatorioTabelaErros::RelatorioTabelaErros()
-    : lerLogotipo(&host::LogotipoEmpresa), m_Q_ListError(QStringLiteral("Data_Base")) {
+    : lerLogotipo(&host::LogotipoEmpresa), m_Q_ListError(host::kBancoDados) {
     montarQ_ListError(m_Q_ListError);
     m_relatorio.papel = QPageSize(QPageSize::Letter);  // "Carta", 215.9 x 279.4 mm
     m_relatorio.margensMm = QMarginsF(6.35, 6.35, 6.35, 6.35);

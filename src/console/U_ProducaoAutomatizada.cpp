@@ -36,7 +36,6 @@ QPointer<TF_ProducaoAutomatizada> F_ProducaoAutomatizada;
 namespace {
 
 // The date edit's empty value: the day before any production date.
-const QDate kDataVazia(1899, 12, 30);
 
 void colorir(QWidget* painel, const QColor& cor) {
     QPalette p = painel->palette();
@@ -63,12 +62,12 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget* parent)
       edtestacao(new QLineEdit),
       edtprogresso(new QLineEdit),
       pnInicio(new QFrame),
-      btnInicio(new QPushButton(textos::kIniciar)),
+      btnInicio(new QPushButton(textos::kIniciar())),
       btnatualizar(new QPushButton),
       btnTabelaErros(new QPushButton),
       cxGrid1(new QTableView),
-      cbMonitorar(new QCheckBox(textos::kMonitorar)),
-      cbReiniciaThread(new QCheckBox(textos::kReiniciaAutomatico)),
+      cbMonitorar(new QCheckBox(textos::kMonitorar())),
+      cbReiniciaThread(new QCheckBox(textos::kReiniciaAutomatico())),
       pnlLog(new QFrame),
       mmMonitorar(new QPlainTextEdit),
       Button1(new QPushButton(QStringLiteral("Ping"))),
@@ -83,15 +82,16 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget* parent)
     connect(m_modelo, &ModeloConsole::alterado, this, &TF_ProducaoAutomatizada::atualizarTela);
     connect(m_modelo, &ModeloConsole::linhaMonitorAdicionada, mmMonitorar,
             &QPlainTextEdit::appendPlainText);
-    connect(DBLookupComboBox1, &QComboBox::activated, this,
-            [this](int indice) { protegido([&] { m_modelo->escolherLinha(indice); }); });
+    connect(DBLookupComboBox1, &QComboBox::activated, this, [this](int indice) {
+        host::executarProtegido([&] { m_modelo->escolherLinha(indice); });
+    });
     connect(cxDateEdit1, &QDateEdit::dateChanged, this, [this](QDate dia) {
         if (!m_atualizando) {
             definirData(dia);
         }
     });
     connect(btnInicio, &QPushButton::clicked, this,
-            [this] { protegido([this] { m_modelo->btnInicioClick(); }); });
+            [this] { host::executarProtegido([this] { m_modelo->btnInicioClick(); }); });
     connect(btnatualizar, &QPushButton::clicked, this, &TF_ProducaoAutomatizada::btnatualizarClick);
     connect(btnTabelaErros, &QPushButton::clicked, this,
             &TF_ProducaoAutomatizada::btnTabelaErrosClick);
@@ -106,14 +106,14 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget* parent)
     connect(Button2, &QPushButton::clicked, this, [] {
         host::Operador::atual().mensagem(QString(),
                                          PortIsOpen(kPortaTeste, enderecoTestePorta())
-                                             ? textos::kPortaAberta
-                                             : textos::kPortaFechada,
+                                             ? textos::kPortaAberta()
+                                             : textos::kPortaFechada(),
                                          host::Operador::Icone::Informacao);
     });
     auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
     f10->setContext(Qt::WindowShortcut);
     connect(f10, &QShortcut::activated, this,
-            [this] { protegido([this] { m_modelo->teclaF10(); }); });
+            [this] { host::executarProtegido([this] { m_modelo->teclaF10(); }); });
 
     atualizarTela();
     F_ProducaoAutomatizada = this;
@@ -130,14 +130,14 @@ void TF_ProducaoAutomatizada::montarTela() {
     cxDateEdit1->setObjectName(QStringLiteral("cxDateEdit1"));
     cxDateEdit1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     cxDateEdit1->setCalendarPopup(true);
-    cxDateEdit1->setMinimumDate(kDataVazia);
+    cxDateEdit1->setMinimumDate(engine::kDayZero);
     cxDateEdit1->setSpecialValueText(QStringLiteral(" "));
-    cxDateEdit1->setDate(kDataVazia);
+    cxDateEdit1->setDate(engine::kDayZero);
     edtestacao->setObjectName(QStringLiteral("edtestacao"));
     edtestacao->setEnabled(false);
     edtprogresso->setObjectName(QStringLiteral("edtprogresso"));
     edtprogresso->setReadOnly(true);
-    edtprogresso->setText(textos::kParado);
+    edtprogresso->setText(textos::kParado());
 
     pnInicio->setObjectName(QStringLiteral("pnInicio"));
     pnInicio->setMinimumSize(140, 70);
@@ -152,18 +152,18 @@ void TF_ProducaoAutomatizada::montarTela() {
     (new QVBoxLayout(pnInicio))->addWidget(btnInicio);
 
     btnatualizar->setObjectName(QStringLiteral("btnatualizar"));
-    btnatualizar->setToolTip(textos::kAtualiza);
+    btnatualizar->setToolTip(textos::kAtualiza());
     btnatualizar->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     btnTabelaErros->setObjectName(QStringLiteral("btnTabelaErros"));
-    btnTabelaErros->setToolTip(textos::kTabelaErros);
+    btnTabelaErros->setToolTip(textos::kTabelaErros());
     btnTabelaErros->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
 
     auto* campos = new QGridLayout;
-    campos->addWidget(new QLabel(textos::kLinha), 0, 0);
+    campos->addWidget(new QLabel(textos::kLinha()), 0, 0);
     campos->addWidget(DBLookupComboBox1, 1, 0);
-    campos->addWidget(new QLabel(textos::kData), 0, 1);
+    campos->addWidget(new QLabel(textos::kData()), 0, 1);
     campos->addWidget(cxDateEdit1, 1, 1);
-    campos->addWidget(new QLabel(textos::kEstacao), 0, 2);
+    campos->addWidget(new QLabel(textos::kEstacao()), 0, 2);
     campos->addWidget(edtestacao, 1, 2);
     campos->addWidget(edtprogresso, 2, 0, 1, 3);
     auto* topo = new QHBoxLayout;
@@ -196,18 +196,18 @@ void TF_ProducaoAutomatizada::montarTela() {
     auto* pnLegenda = new QFrame;
     pnLegenda->setObjectName(QStringLiteral("pnLegenda"));
     auto* legenda = new QHBoxLayout(pnLegenda);
-    auto* titulo = new QLabel(textos::kLegendas);
+    auto* titulo = new QLabel(textos::kLegendas());
     titulo->setStyleSheet(QStringLiteral("font-weight: bold;"));
     legenda->addWidget(titulo);
     legenda->addWidget(quadradoLegenda(QStringLiteral("pnERROR_9999"), cores::kErrosGerais));
-    legenda->addWidget(new QLabel(textos::kErrosGerais));
+    legenda->addWidget(new QLabel(textos::kErrosGerais()));
     legenda->addWidget(quadradoLegenda(QStringLiteral("pnERROR_0005"), cores::kCaixaUtilizada));
-    legenda->addWidget(new QLabel(textos::kCaixaUtilizada));
+    legenda->addWidget(new QLabel(textos::kCaixaUtilizada()));
     legenda->addSpacing(24);
-    auto* atalho = new QLabel(textos::kAtalhoF10);
+    auto* atalho = new QLabel(textos::kAtalhoF10());
     atalho->setStyleSheet(QStringLiteral("font-weight: bold;"));
     legenda->addWidget(atalho);
-    legenda->addWidget(new QLabel(textos::kPararAutomacao));
+    legenda->addWidget(new QLabel(textos::kPararAutomacao()));
     legenda->addStretch(1);
     cbMonitorar->setObjectName(QStringLiteral("cbMonitorar"));
     cbReiniciaThread->setObjectName(QStringLiteral("cbReiniciaThread"));
@@ -236,22 +236,11 @@ void TF_ProducaoAutomatizada::montarTela() {
     principal->addWidget(pnlLog);
 }
 
-template <typename Acao>
-bool TF_ProducaoAutomatizada::protegido(Acao&& acao) {
-    try {
-        acao();
-        return true;
-    } catch (const std::exception& erro) {
-        host::tratarErro(erro);
-        return false;
-    }
-}
-
 void TF_ProducaoAutomatizada::showEvent(QShowEvent* evento) {
     QWidget::showEvent(evento);
     // Changing the close box shows the window again: that is not a new showing.
     if (!evento->spontaneous() && !m_trocandoMoldura) {
-        protegido([this] { m_modelo->FormShow(); });
+        host::executarProtegido([this] { m_modelo->FormShow(); });
     }
 }
 
@@ -277,14 +266,14 @@ void TF_ProducaoAutomatizada::atualizarTela() {
     DBLookupComboBox1->setEnabled(m_modelo->camposHabilitados());
     cxDateEdit1->setDate(m_modelo->dataProducao() > 0
                              ? engine::fromDayCount(m_modelo->dataProducao()).date()
-                             : kDataVazia);
+                             : engine::kDayZero);
     cxDateEdit1->setEnabled(m_modelo->camposHabilitados());
     edtestacao->setText(m_modelo->nomeEstacao());
 
     edtprogresso->setText(m_modelo->status());
     QPalette cores = edtprogresso->palette();
     cores.setColor(QPalette::Text,
-                   m_modelo->status() == textos::kParado ? QColor(Qt::red) : QColor(Qt::black));
+                   m_modelo->status() == textos::kParado() ? QColor(Qt::red) : QColor(Qt::black));
     edtprogresso->setPalette(cores);
 
     btnInicio->setText(m_modelo->legendaBotao());
@@ -310,22 +299,22 @@ bool TF_ProducaoAutomatizada::escolherLinhaPorId(double idLinhaProducao) {
     if (indice < 0) {
         return false;
     }
-    return protegido([&] { m_modelo->escolherLinha(indice); });
+    return host::executarProtegido([&] { m_modelo->escolherLinha(indice); });
 }
 
 void TF_ProducaoAutomatizada::definirData(QDate dia) {
-    protegido([&] {
+    host::executarProtegido([&] {
         m_modelo->definirDataProducao(
-            dia <= kDataVazia ? 0 : std::floor(engine::toDayCount(dia.startOfDay())));
+            dia <= engine::kDayZero ? 0 : std::floor(engine::toDayCount(dia.startOfDay())));
     });
 }
 
 void TF_ProducaoAutomatizada::btnatualizarClick() {
-    protegido([this] { m_modelo->btnatualizarClick(); });
+    host::executarProtegido([this] { m_modelo->btnatualizarClick(); });
 }
 
 void TF_ProducaoAutomatizada::btnTabelaErrosClick() {
-    protegido([this] {
+    host::executarProtegido([this] {
         m_relatorioErros.abrirQ_ListError();
         auto preview = std::make_unique<dialogs::TF_Preview>(this);
         preview->Execute(m_relatorioErros.ppRListError());
@@ -333,7 +322,7 @@ void TF_ProducaoAutomatizada::btnTabelaErrosClick() {
 }
 
 bool TF_ProducaoAutomatizada::gerarTabelaErrosPdf(const QString& arquivo) {
-    return protegido([&] {
+    return host::executarProtegido([&] {
         m_relatorioErros.abrirQ_ListError();
         dialogs::imprimirEmPdf(m_relatorioErros.ppRListError(), arquivo);
     });

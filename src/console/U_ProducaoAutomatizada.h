@@ -71,8 +71,6 @@ private:
     void montarTela();
     void atualizarTela();
     void carregarLinhas();
-    template <typename Acao>
-    bool protegido(Acao&& acao);
 
     ModeloConsole* m_modelo;
     ModeloGrade* m_grade;

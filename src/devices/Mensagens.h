@@ -6,7 +6,9 @@
 // The operator's texts of the device routines, in one place.
 namespace devices::mensagens {
 
-inline const QString kTituloAviso = QStringLiteral("Aviso");
+inline QString kTituloAviso() {
+    return QStringLiteral("Aviso");
+}
 
 inline QString portaIndisponivel(const QString& porta) {
     return QStringLiteral("Porta de Comunicação parametrizada \"") + porta +
@@ -23,11 +25,14 @@ inline QString configuracaoRecusada(const QString& arquivo, const QStringList& v
            QStringLiteral("\", mantidos os anteriores:\r") + valores.join(QLatin1Char('\r'));
 }
 
-inline const QString kDispositivoDesconhecido =
-    QStringLiteral("Dispositivo desconhecido.\rEntre em contato com o suporte técnico!");
+inline QString kDispositivoDesconhecido() {
+    return QStringLiteral("Dispositivo desconhecido.\rEntre em contato com o suporte técnico!");
+}
 
-inline const QString kBalancaNaoLocalizada = QStringLiteral(
-    "Atenção! Balança não localizada! Verifique se a Balança está ligada e conectada na "
-    "Estação de Trabalho!!");
+inline QString kBalancaNaoLocalizada() {
+    return QStringLiteral(
+        "Atenção! Balança não localizada! Verifique se a Balança está ligada e conectada na "
+        "Estação de Trabalho!!");
+}
 
 }  // namespace devices::mensagens

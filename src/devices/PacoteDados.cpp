@@ -1,6 +1,7 @@
 #include "PacoteDados.h"
 
 #include "PortaSerial.h"
+#include "host/PaginaCodigo.h"
 
 namespace devices {
 namespace {
@@ -20,7 +21,7 @@ void TPacoteDados::setPorta(TPortaSerial* porta) {
     if (porta) {
         m_conexao =
             connect(porta, &TPortaSerial::dadosRecebidos, this,
-                    [this](const QByteArray& dados) { receber(QString::fromLatin1(dados)); });
+                    [this](const QByteArray& dados) { receber(host::daPaginaCodigo(dados)); });
     }
 }
 

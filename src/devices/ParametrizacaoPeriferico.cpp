@@ -1,6 +1,7 @@
 #include "ParametrizacaoPeriferico.h"
 
 #include "engine/Query.h"
+#include "host/BancoDados.h"
 
 namespace devices {
 
@@ -33,7 +34,7 @@ TControleFluxo ControleFluxoDoTexto(const QString& texto) {
 }
 
 void MontarConsultaParametrizacao(engine::Query& consulta) {
-    consulta.setDatabaseName(QStringLiteral("Data_Base"));
+    consulta.setDatabaseName(host::kBancoDados);
     consulta.clearSql();
     const char16_t* const linhas[] = {
         u"SELECT /*ROTINASBALANCA*/",
@@ -273,7 +274,7 @@ TParametrizacaoPeriferico CarregarParametrizacaoPeriferico(qint64 codigoEmpresa,
                                                            const QString& nomeEstacao,
                                                            qint64 itemBalanca) {
     TParametrizacaoPeriferico parametro;
-    engine::Query consulta;
+    engine::Query consulta(host::kBancoDados);
     abrirConsulta(consulta, codigoEmpresa, nomeEstacao, itemBalanca);
     if (!consulta.Eof()) {
         copiarLinha(Linha(consulta), parametro);

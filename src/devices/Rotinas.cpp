@@ -2,8 +2,10 @@
 
 #include "Mensagens.h"
 #include "engine/Query.h"
+#include "host/BancoDados.h"
 #include "host/MapaPortas.h"
 #include "host/Operador.h"
+#include "host/PaginaCodigo.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -28,7 +30,7 @@ constexpr int kUltimaPortaDeteccao = 20;
 constexpr int kEsperaFechamentoSocketMs = 250;
 
 void advertir(const QString& texto) {
-    host::Operador::atual().mensagem(host::kTituloAdvertencia, texto,
+    host::Operador::atual().mensagem(host::kTituloAdvertencia(), texto,
                                      host::Operador::Icone::Advertencia);
 }
 
@@ -156,7 +158,7 @@ bool ConfigurarPortaBalanca(QObject* componente, const TParametrizacaoPeriferico
 
     if (auto* porta = qobject_cast<TPortaSerial*>(componente)) {
         if (!parametro.Parametrizado) {
-            carregarConfiguracao(*porta, pasta + kArquivoConfiguracaoPorta);
+            carregarConfiguracao(*porta, pasta + kArquivoConfiguracaoPorta());
         } else {
             porta->setPorta(parametro.PortaComunicacao);
             AplicarConfiguracaoBalanca(*porta, parametro);
@@ -186,7 +188,7 @@ bool ConfigurarPortaBalanca(QObject* componente, const TParametrizacaoPeriferico
         return false;
     }
 
-    advertir(mensagens::kDispositivoDesconhecido);
+    advertir(mensagens::kDispositivoDesconhecido());
     return false;
 }
 
@@ -197,13 +199,13 @@ bool ConfigurarPortaLeitor(QObject* componente, TPacoteDados* pacote,
 
     auto* porta = qobject_cast<TPortaSerial*>(componente);
     if (!porta) {
-        advertir(mensagens::kDispositivoDesconhecido);
+        advertir(mensagens::kDispositivoDesconhecido());
         return false;
     }
 
     QString portaLeitor = parametro.PortaComunicacaoLeitor;
     if (!parametro.Parametrizado) {
-        carregarConfiguracao(*porta, pasta + kArquivoConfiguracaoPorta);
+        carregarConfiguracao(*porta, pasta + kArquivoConfiguracaoPorta());
         portaLeitor = porta->porta();
     }
     if (!PortaSerialExiste(portaLeitor)) {
@@ -236,7 +238,7 @@ void FecharComunicacao(QObject* componente) {
     }
     if (auto* porta = qobject_cast<TPortaSerial*>(componente)) {
         if (porta->conectada()) {
-            GravarConfiguracaoPorta(porta, QString(), kArquivoConfiguracaoPorta);
+            GravarConfiguracaoPorta(porta, QString(), kArquivoConfiguracaoPorta());
             porta->limparBuffers();
             porta->fechar();
         }
@@ -305,7 +307,7 @@ QString LerPortaSerial(TPortaSerial& porta, const QString& nomePorta) {
     for (int tentativa = 0; tentativa < kTentativasLeitura; ++tentativa) {
         const QByteArray dados = porta.lerDireto(kTamanhoLeitura, kEsperaLeituraMs);
         if (!dados.isEmpty()) {
-            return QString::fromLatin1(dados);
+            return host::daPaginaCodigo(dados);
         }
     }
     return {};
@@ -331,7 +333,8 @@ void DetectarPortaBalanca(const TParametrizacaoPeriferico& parametro, TPortaSeri
         if (estavaAberta) {
             abrirLimpa(porta);
         }
-        host::Operador::atual().mensagem(mensagens::kTituloAviso, mensagens::kBalancaNaoLocalizada,
+        host::Operador::atual().mensagem(mensagens::kTituloAviso(),
+                                         mensagens::kBalancaNaoLocalizada(),
                                          host::Operador::Icone::Advertencia);
         return;
     }
@@ -344,7 +347,7 @@ void GravarPortaSerialBalanca(const TParametrizacaoPeriferico& parametro, const 
     if (porta.trimmed().isEmpty()) {
         return;
     }
-    engine::Query consulta(QStringLiteral("data_base"));
+    engine::Query consulta(host::kBancoDados);
     consulta.addLine(QStringLiteral("BEGIN"));
     consulta.addLine(
         QStringLiteral("  orvex_pcp.pkg_parametro_balanca_item.setar_porta_serial_balanca("

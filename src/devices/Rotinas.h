@@ -20,7 +20,9 @@ namespace devices {
 inline constexpr int kLimiteConexaoSocketMs = 600;
 
 // Settings file of the serial ports, in the temporary folder.
-inline const QString kArquivoConfiguracaoPorta = QStringLiteral("PORT.INI");
+inline QString kArquivoConfiguracaoPorta() {
+    return QStringLiteral("PORT.INI");
+}
 
 // Baud rates accepted for the scale and for the reader; any other value leaves the
 // port's baud rate as it is.

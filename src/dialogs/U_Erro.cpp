@@ -2,6 +2,7 @@
 
 #include "U_ProcessarContabilizacaoInconsistencia.h"
 #include "engine/Query.h"
+#include "host/BancoDados.h"
 #include "host/Operador.h"
 #include "host/TratadorErros.h"
 
@@ -25,10 +26,10 @@ TF_Erro* F_Erro = nullptr;
 
 namespace {
 
-const QString kMarcaContabil = QStringLiteral("CTB_ONLINE");
+constexpr QLatin1StringView kMarcaContabil{"CTB_ONLINE"};
 
 void executarBloco(const QStringList& partes) {
-    engine::Query bloco(QStringLiteral("Data_Base"));
+    engine::Query bloco(host::kBancoDados);
     bloco.addLine(partes.join(QString()));
     bloco.ExecSQL();
 }
@@ -102,7 +103,7 @@ void TF_Erro::Translate(const QString& mensagem) {
         return;
     }
     sMensagemTecnica = mensagem;
-    engine::Query consulta(QStringLiteral("Data_Base"));
+    engine::Query consulta(host::kBancoDados);
     consulta.addLine(QStringLiteral("select orvex.pkg_erro.mensagem_erro(:1) mensagem from dual"));
     consulta.ParamByName(QStringLiteral("1")).setAsString(mensagem);
     consulta.Open();

@@ -2,6 +2,7 @@
 
 #include "engine/FormatSettings.h"
 #include "engine/Variant.h"
+#include "host/BancoDados.h"
 #include "host/Formatos.h"
 #include "host/Operador.h"
 #include "host/RotinasBanco.h"
@@ -38,7 +39,7 @@ QString dataCurta(double dia) {
 
 TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(QWidget* parent)
     : TF_Single_Form5(parent),
-      Q_Inconsistencia(QStringLiteral("Data_Base")),
+      Q_Inconsistencia(host::kBancoDados),
       B_Imprime(new QPushButton(QStringLiteral("&Imprime"))),
       cxGrid1(new QTableView),
       lblTotal(new QLabel),

@@ -1,6 +1,12 @@
 #include "Connection.h"
 
+#include "Database.h"
+
 namespace engine {
+
+Connection::~Connection() {
+    Database::forget(this);
+}
 
 Transaction::Transaction(Connection& connection)
     : m_connection(connection), m_lock(connection.mutex()) {

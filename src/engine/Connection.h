@@ -30,10 +30,11 @@ public:
 };
 
 // The driver interface. Its pointer is the host's database handle. One connection is
-// shared by every thread of the process: it serializes its own use.
+// shared by every thread of the process: it serializes its own use. Destroying it detaches
+// every database that still holds it, so no query reaches a connection its owner dropped.
 class Connection {
 public:
-    virtual ~Connection() = default;
+    virtual ~Connection();
     virtual bool isOpen() const = 0;
     virtual void close() = 0;
     // Translates and prepares an Oracle-dialect statement; raises on a syntax error or an

@@ -67,6 +67,14 @@ QString Database::param(const QString& name) const {
     return {};
 }
 
+void Database::forget(const Connection* connection) {
+    std::lock_guard lock(g_registryMutex);
+    for (Database* database : std::as_const(registry())) {
+        Connection* held = const_cast<Connection*>(connection);
+        database->m_state->handle.compare_exchange_strong(held, nullptr);
+    }
+}
+
 Database* Database::find(const QString& name) {
     std::lock_guard lock(g_registryMutex);
     return registry().value(name.toUpper(), nullptr);

@@ -31,6 +31,8 @@ public:
     // Registered databases; names compare without regard to case. A Database registers
     // itself on construction and unregisters on destruction. Returns null when unknown.
     static Database* find(const QString& name);
+    // Detaches every registered database that holds the connection.
+    static void forget(const Connection* connection);
 
 private:
     QString m_name;

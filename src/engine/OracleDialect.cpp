@@ -114,11 +114,6 @@ std::vector<Token> tokenize(const QString& sql) {
     return tokens;
 }
 
-const QStringList kSchemas = {QStringLiteral("ORVEX"),     QStringLiteral("ORVEX_FIS"),
-                              QStringLiteral("ORVEX_PCP"), QStringLiteral("ORVEX_PEC"),
-                              QStringLiteral("ORVEX_VEN"), QStringLiteral("ORVEX_MAT"),
-                              QStringLiteral("ORVEX_FIN")};
-
 // Oracle functions of the subset, and the SQLite functions the driver offers for them.
 const QHash<QString, QString>& builtinFunctions() {
     static const QHash<QString, QString> functions = {
@@ -135,19 +130,25 @@ const QHash<QString, QString>& builtinFunctions() {
 
 // Oracle constructs outside the subset: a statement using one fails, naming it, instead
 // of being run with another meaning.
-const QStringList kUnsupportedWords = {
-    QStringLiteral("ROWNUM"),       QStringLiteral("ROWID"),     QStringLiteral("CONNECT"),
-    QStringLiteral("PRIOR"),        QStringLiteral("MERGE"),     QStringLiteral("MINUS"),
-    QStringLiteral("SYSTIMESTAMP"), QStringLiteral("CURRVAL"),   QStringLiteral("DECLARE"),
-    QStringLiteral("EXCEPTION"),    QStringLiteral("RETURNING"), QStringLiteral("PIVOT"),
-    QStringLiteral("LISTAGG")};
-const QStringList kUnsupportedFunctions = {
-    QStringLiteral("TO_DATE"),        QStringLiteral("TO_NUMBER"),
-    QStringLiteral("NVL2"),           QStringLiteral("ADD_MONTHS"),
-    QStringLiteral("MONTHS_BETWEEN"), QStringLiteral("LAST_DAY"),
-    QStringLiteral("NEXT_DAY"),       QStringLiteral("TO_DATE"),
-    QStringLiteral("REGEXP_LIKE"),    QStringLiteral("REGEXP_SUBSTR"),
-    QStringLiteral("REGEXP_REPLACE"), QStringLiteral("SYS_GUID")};
+const QStringList& unsupportedWords() {
+    static const QStringList words = {
+        QStringLiteral("ROWNUM"),       QStringLiteral("ROWID"),     QStringLiteral("CONNECT"),
+        QStringLiteral("PRIOR"),        QStringLiteral("MERGE"),     QStringLiteral("MINUS"),
+        QStringLiteral("SYSTIMESTAMP"), QStringLiteral("CURRVAL"),   QStringLiteral("DECLARE"),
+        QStringLiteral("EXCEPTION"),    QStringLiteral("RETURNING"), QStringLiteral("PIVOT"),
+        QStringLiteral("LISTAGG")};
+    return words;
+}
+const QStringList& unsupportedFunctions() {
+    static const QStringList functions = {
+        QStringLiteral("TO_DATE"),        QStringLiteral("TO_NUMBER"),
+        QStringLiteral("NVL2"),           QStringLiteral("ADD_MONTHS"),
+        QStringLiteral("MONTHS_BETWEEN"), QStringLiteral("LAST_DAY"),
+        QStringLiteral("NEXT_DAY"),       QStringLiteral("TO_DATE"),
+        QStringLiteral("REGEXP_LIKE"),    QStringLiteral("REGEXP_SUBSTR"),
+        QStringLiteral("REGEXP_REPLACE"), QStringLiteral("SYS_GUID")};
+    return functions;
+}
 
 [[noreturn]] void unsupported(const QString& construct) {
     throw UnsupportedConstruct(QStringLiteral("Unsupported Oracle construct: %1").arg(construct));
@@ -168,8 +169,9 @@ size_t nextSignificant(const std::vector<Token>& tokens, size_t i) {
 
 class Translator {
 public:
-    Translator(const std::function<bool(const QString&)>& isServerFunction, Translation& out)
-        : m_isServerFunction(isServerFunction), m_out(out) {}
+    Translator(const std::function<bool(const QString&)>& isServerFunction,
+               const std::function<bool(const QString&)>& isSchema, Translation& out)
+        : m_isServerFunction(isServerFunction), m_isSchema(isSchema), m_out(out) {}
 
     // Translates one statement (no trailing semicolon) into SQLite.
     TranslatedStatement statement(const std::vector<Token>& tokens) {
@@ -261,10 +263,10 @@ private:
             return last;
         }
         for (const QString& part : parts) {
-            if (kUnsupportedWords.contains(part))
+            if (unsupportedWords().contains(part))
                 unsupported(part);
         }
-        if (parts.size() >= 2 && kSchemas.contains(parts.first())) {
+        if (parts.size() >= 2 && m_isSchema && m_isSchema(parts.first())) {
             for (qsizetype length = parts.size(); length >= 2; --length) {
                 const QString qualified = parts.mid(0, length).join(QLatin1Char('.'));
                 if (m_isServerFunction && m_isServerFunction(qualified)) {
@@ -284,7 +286,7 @@ private:
         }
         if (parts.size() == 1 && !afterDot) {
             const QString& name = parts.first();
-            if (called && kUnsupportedFunctions.contains(name))
+            if (called && unsupportedFunctions().contains(name))
                 unsupported(name);
             if (called && builtinFunctions().contains(name)) {
                 sql += builtinFunctions().value(name);
@@ -305,6 +307,7 @@ private:
     }
 
     const std::function<bool(const QString&)>& m_isServerFunction;
+    const std::function<bool(const QString&)>& m_isSchema;
     Translation& m_out;
 };
 
@@ -400,9 +403,10 @@ QStringList parameterNamesOf(const QString& oracleSql) {
 }
 
 Translation translateOracle(const QString& oracleSql,
-                            const std::function<bool(const QString&)>& isServerFunction) {
+                            const std::function<bool(const QString&)>& isServerFunction,
+                            const std::function<bool(const QString&)>& isSchema) {
     Translation out;
-    Translator translator(isServerFunction, out);
+    Translator translator(isServerFunction, isSchema, out);
     const std::vector<Token> tokens = trimmed(tokenize(oracleSql));
     const size_t first = nextSignificant(tokens, 0);
     if (first >= tokens.size()) {

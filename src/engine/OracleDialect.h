@@ -29,10 +29,12 @@ QStringList parameterNamesOf(const QString& oracleSql);
 
 // Translates the Oracle subset the system speaks into SQLite. isServerFunction tells
 // whether a qualified name (upper case) is a server function, so that "A.B.C" without
-// parentheses is read as a call. Raises UnsupportedConstruct naming the construct for
-// anything outside the subset.
+// parentheses is read as a call; isSchema tells whether a name (upper case) is one of the
+// database's schemas, so that "SCHEMA.TABLE" names one object. Raises UnsupportedConstruct
+// naming the construct for anything outside the subset.
 Translation translateOracle(const QString& oracleSql,
-                            const std::function<bool(const QString&)>& isServerFunction);
+                            const std::function<bool(const QString&)>& isServerFunction,
+                            const std::function<bool(const QString&)>& isSchema);
 
 // The SQLite name of a schema object: ORVEX_PCP.LOTE_ENTRADA -> orvex_pcp__lote_entrada.
 QString sqliteNameOf(const QStringList& qualifiedParts);

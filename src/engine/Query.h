@@ -59,7 +59,7 @@ private:
 // rows and no prepared statement.
 class Query {
 public:
-    explicit Query(const QString& databaseName = QStringLiteral("Data_Base"));
+    explicit Query(const QString& databaseName);
     Query(const Query& other);
     Query& operator=(const Query& other);
     ~Query();

@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace engine {
@@ -32,10 +33,13 @@ struct ServerFunction {
 };
 
 // The server objects a database offers, keyed by upper-case qualified name
-// ("ORVEX.PKG_ORVEX.GET_EMPRESA"), plus the statements that set up each new session
-// (temporary tables private to the session) and the check of "SET ROLE ... IDENTIFIED BY".
+// ("ORVEX.PKG_ORVEX.GET_EMPRESA"), the upper-case names of its schemas (the prefixes a
+// statement may put before a table, a sequence or a package), plus the statements that set up each
+// new session (temporary tables private to the session) and the check of "SET ROLE ... IDENTIFIED
+// BY".
 struct ServerObjects {
     std::map<QString, ServerFunction> functions;
+    std::set<QString> schemas;
     std::vector<QString> sessionSetup;
     // Returns normally when the role may be enabled; throws DatabaseError otherwise.
     std::function<void(ServerSession&, const QString& role, const QString& password)> setRole;

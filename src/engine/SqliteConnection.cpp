@@ -35,8 +35,12 @@ struct SqliteConnection::Impl : ServerSession {
         return objects && objects->find(name) != nullptr;
     }
 
+    bool isSchema(const QString& name) const { return objects && objects->schemas.contains(name); }
+
     Translation translate(const QString& sql) const {
-        return translateOracle(sql, [this](const QString& name) { return isServerFunction(name); });
+        return translateOracle(
+            sql, [this](const QString& name) { return isServerFunction(name); },
+            [this](const QString& name) { return isSchema(name); });
     }
 
     // Server-session interface, used by server objects while a statement runs.
@@ -65,9 +69,12 @@ struct SqliteConnection::Impl : ServerSession {
 
 namespace {
 
-const QRegularExpression kSetRole(
-    QStringLiteral("^\\s*SET\\s+ROLE\\s+(\\w+)\\s+IDENTIFIED\\s+BY\\s+(\\S+?)\\s*;?\\s*$"),
-    QRegularExpression::CaseInsensitiveOption);
+const QRegularExpression& setRoleStatement() {
+    static const QRegularExpression statement(
+        QStringLiteral("^\\s*SET\\s+ROLE\\s+(\\w+)\\s+IDENTIFIED\\s+BY\\s+(\\S+?)\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return statement;
+}
 
 // Date-times that functions return carry this subtype, so that SYSDATE, TRUNC(SYSDATE) and
 // the like come back as dates, not as bare day counts.
@@ -506,7 +513,7 @@ void SqliteConnection::close() {
 std::unique_ptr<Statement> SqliteConnection::prepare(const QString& sql) {
     std::lock_guard lock(m_impl->mutex);
     m_impl->requireOpen();
-    const auto role = kSetRole.match(sql);
+    const auto role = setRoleStatement().match(sql);
     if (role.hasMatch()) {
         return std::make_unique<SetRoleStatement>(m_impl, role.captured(1).toUpper(),
                                                   role.captured(2));

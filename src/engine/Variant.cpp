@@ -8,8 +8,6 @@
 namespace engine {
 namespace {
 
-const QDate kDayZero(1899, 12, 30);
-
 QString dateTimeToText(double dayCount) {
     const FormatSettings& formats = FormatSettings::current();
     const QDateTime moment = fromDayCount(dayCount);

@@ -52,6 +52,9 @@ private:
     std::variant<std::monostate, qint64, double, QString, QByteArray> m_value;
 };
 
+// Day 0 of the day count: 1899-12-30.
+inline constexpr QDate kDayZero = QDate::fromJulianDay(2415019);
+
 // Day count (since 1899-12-30) of a local date-time, and back.
 double toDayCount(const QDateTime& value);
 QDateTime fromDayCount(double dayCount);

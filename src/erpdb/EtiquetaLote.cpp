@@ -10,7 +10,7 @@ namespace {
 
 // Lot label format when the destination gives none: day, month, two-digit year, a hyphen
 // and the lot's sequence in three digits ("150326-004").
-const QString formatoPadrao = QStringLiteral("DDMMAA-SSS");
+constexpr QLatin1StringView formatoPadrao{"DDMMAA-SSS"};
 
 QString comZeros(const QString& texto, qsizetype largura) {
     return texto.rightJustified(largura, QLatin1Char('0'));
@@ -24,7 +24,7 @@ QString comZeros(const QString& texto, qsizetype largura) {
 QString etiquetaLote(double dataLote, const QString& codigoProduto, qint64 sequenciaLote,
                      const QString& formato) {
     const QDate data = engine::fromDayCount(dataLote).date();
-    const QString padrao = formato.trimmed().isEmpty() ? formatoPadrao : formato.trimmed();
+    const QString padrao = formato.trimmed().isEmpty() ? QString(formatoPadrao) : formato.trimmed();
     QString texto;
     for (qsizetype i = 0; i < padrao.size();) {
         const QChar letra = padrao.at(i);

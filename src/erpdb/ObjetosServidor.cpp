@@ -16,7 +16,7 @@ using engine::ServerSession;
 using engine::Variant;
 using Argumentos = std::vector<Variant>;
 
-const QString chaveEmpresa = QStringLiteral("EMPRESA");
+constexpr QLatin1StringView chaveEmpresa{"EMPRESA"};
 // The company of a session that never set one: the DEFAULT COMPANY of the installation.
 constexpr qint64 empresaPadrao = 1;
 
@@ -226,6 +226,11 @@ std::vector<QString> preparacaoSessao() {
 
 std::shared_ptr<const engine::ServerObjects> criarObjetosServidor() {
     auto objetos = std::make_shared<engine::ServerObjects>();
+    // The ERP's schemas: the prefixes its statements put before tables, sequences, packages.
+    objetos->schemas = {QStringLiteral("ORVEX"),     QStringLiteral("ORVEX_FIS"),
+                        QStringLiteral("ORVEX_PCP"), QStringLiteral("ORVEX_PEC"),
+                        QStringLiteral("ORVEX_VEN"), QStringLiteral("ORVEX_MAT"),
+                        QStringLiteral("ORVEX_FIN")};
     auto& f = objetos->functions;
     f[QStringLiteral("ORVEX.PKG_ORVEX.SET_EMPRESA")] = funcao(1, 1, setEmpresa);
     f[QStringLiteral("ORVEX.PKG_ORVEX.GET_EMPRESA")] = funcao(0, 0, getEmpresa);

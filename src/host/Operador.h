@@ -30,6 +30,8 @@ public:
 };
 
 // Caption of the station's warning boxes.
-inline const QString kTituloAdvertencia = QStringLiteral(".:: Advertência ::.");
+inline QString kTituloAdvertencia() {
+    return QStringLiteral(".:: Advertência ::.");
+}
 
 }  // namespace host

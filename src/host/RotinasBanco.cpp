@@ -1,5 +1,6 @@
 #include "RotinasBanco.h"
 
+#include "BancoDados.h"
 #include "engine/Errors.h"
 #include "engine/Query.h"
 
@@ -7,8 +8,6 @@
 
 namespace host {
 namespace {
-
-const QString kBanco = QStringLiteral("Data_Base");
 
 // A sequence name, optionally with its schema: the only text ProximoSequencial lets into
 // its statement.
@@ -37,7 +36,7 @@ QString NomeEmpresa(double codigoEmpresa) {
     if (codigoEmpresa <= 0) {
         return QStringLiteral("<Todas>");
     }
-    engine::Query query(kBanco);
+    engine::Query query(kBancoDados);
     query.addLine(QStringLiteral(
         "select RAZAO_SOCIAL NOME from ORVEX_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"));
     query.ParamByName(QStringLiteral("empresa")).setAsFloat(codigoEmpresa);
@@ -50,7 +49,7 @@ QString NomeEmpresa(double codigoEmpresa) {
 
 std::optional<QImage> LogotipoEmpresa() {
     try {
-        engine::Query query(kBanco);
+        engine::Query query(kBancoDados);
         query.addLine(QStringLiteral("SELECT LOGOTIPO FROM ORVEX_FIS.EMPRESA"));
         query.addLine(QStringLiteral(" WHERE CODIGO_EMPRESA = ORVEX.PKG_ORVEX.GET_EMPRESA"));
         query.Open();
@@ -73,7 +72,7 @@ std::optional<QImage> LogotipoEmpresa() {
 }
 
 QString UsuarioBanco() {
-    engine::Query query(kBanco);
+    engine::Query query(kBancoDados);
     query.addLine(QStringLiteral("select user"));
     query.addLine(QStringLiteral("\"USER\""));
     query.addLine(QStringLiteral("from dual"));
@@ -83,7 +82,7 @@ QString UsuarioBanco() {
 
 engine::Variant BuscarValor(NomeSql tabela, NomeSql coluna, NomeSql colunaChave,
                             FragmentoSql condicao, const engine::Variant& valorChave) {
-    engine::Query query(kBanco);
+    engine::Query query(kBancoDados);
     query.addLine(QStringLiteral("SELECT ") + coluna.texto() + QStringLiteral(" FROM ") +
                   tabela.texto() + QStringLiteral(" WHERE ") + colunaChave.texto() +
                   QStringLiteral(" = :1"));
@@ -99,7 +98,7 @@ engine::Variant BuscarValor(NomeSql tabela, NomeSql coluna, NomeSql colunaChave,
 }
 
 engine::Variant EmpresaAtual() {
-    engine::Query query(kBanco);
+    engine::Query query(kBancoDados);
     query.addLine(QStringLiteral("select ORVEX.PKG_ORVEX.Get_Empresa EMPRESA from dual"));
     query.Open();
     return engine::Variant(query.FieldByName(QStringLiteral("EMPRESA")).asInteger());
@@ -112,7 +111,7 @@ double ProximoSequencial(const QString& nomeSequencia) {
         throw falha;
     }
     try {
-        engine::Query query(kBanco);
+        engine::Query query(kBancoDados);
         query.setSql(QStringLiteral("SELECT ") + nome +
                      QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL"));
         query.Open();
@@ -123,7 +122,7 @@ double ProximoSequencial(const QString& nomeSequencia) {
 }
 
 void LimparClausulaIn(int chave) {
-    engine::Query query(kBanco);
+    engine::Query query(kBancoDados);
     query.addLine(QStringLiteral("DELETE ORVEX.CLAUSULA_IN WHERE CHAVE = :Chave"));
     query.ParamByName(QStringLiteral("Chave")).setAsInteger(chave);
     query.ExecSQL();
@@ -145,7 +144,7 @@ void InserirClausulaIn(int chave, const engine::Variant& valor) {
         default:
             throw engine::Error(QStringLiteral("Tipo de dado inválido!"));
     }
-    engine::Query query(kBanco);
+    engine::Query query(kBancoDados);
     query.addLine(QStringLiteral("INSERT INTO ORVEX.CLAUSULA_IN ( CHAVE , "));
     query.addLine(coluna);
     query.addLine(QStringLiteral("VALUES ( :CHAVE , :DADOS )"));

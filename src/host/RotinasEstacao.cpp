@@ -1,5 +1,6 @@
 #include "RotinasEstacao.h"
 
+#include "BancoDados.h"
 #include "engine/Query.h"
 
 #include <unistd.h>
@@ -14,7 +15,7 @@ constexpr double kTresHoras = 0.125;  // of a day
 }  // namespace
 
 double DataHoraServidor() {
-    engine::Query query(QStringLiteral("Data_Base"));
+    engine::Query query(host::kBancoDados);
     query.addLine(QStringLiteral("SELECT SYSDATE"));
     query.addLine(QStringLiteral("\"Data\""));
     query.addLine(QStringLiteral("FROM DUAL"));
@@ -47,7 +48,7 @@ QString NomeMaquina() {
 }
 
 engine::Variant LerConfiguracao(NomeSql coluna) {
-    engine::Query query(QStringLiteral("Data_Base"));
+    engine::Query query(host::kBancoDados);
     query.addLine(QStringLiteral("SELECT ") + coluna.texto() +
                   QStringLiteral(" FROM ORVEX.CONFIG_ORVEX"));
     query.Open();

@@ -13,12 +13,15 @@ void instalarTratadorErros(std::function<void(const QString& mensagem)> tratador
 void tratarErro(const std::exception& erro);
 
 // Runs a window's event handler; an error that escapes it goes to the installed handler.
+// True when the handler ran to its end.
 template <typename Acao>
-void executarProtegido(Acao&& acao) {
+bool executarProtegido(Acao&& acao) {
     try {
         acao();
+        return true;
     } catch (const std::exception& erro) {
         tratarErro(erro);
+        return false;
     }
 }
 

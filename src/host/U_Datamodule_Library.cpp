@@ -1,5 +1,6 @@
 #include "U_Datamodule_Library.h"
 
+#include "BancoDados.h"
 #include "SenhaPapel.h"
 #include "engine/Connection.h"
 #include "engine/Database.h"
@@ -16,7 +17,7 @@ TDataModule_Library* DataModule_Library = nullptr;
 
 namespace {
 
-const QString kParametrosSessao = QStringLiteral("*BDE*");
+constexpr QLatin1StringView kParametrosSessao{"*BDE*"};
 
 // The number in a parameter, with the process's default formats; `padrao` when it is empty
 // or not a number.
@@ -40,7 +41,7 @@ int idiomaDoParametro(const QString& valor) {
 }
 
 TDataModule_Library::TDataModule_Library()
-    : m_database1(std::make_unique<engine::Database>(QStringLiteral("Data_Base"))) {
+    : m_database1(std::make_unique<engine::Database>(host::kBancoDados)) {
     m_database1->setParams(parametrosProjeto());
 }
 
@@ -102,7 +103,7 @@ void TDataModule_Library::AdotarConexaoHost(engine::Connection* conexaoHost) {
 }
 
 QString TDataModule_Library::LerParametrosSessao() {
-    engine::Query query(QStringLiteral("data_base"));
+    engine::Query query(host::kBancoDados);
     query.setSql(QStringLiteral(
         "select * from orvex.orvex_session where name like '*BDE*%' order by n_value"));
     query.Open();
@@ -123,7 +124,7 @@ QString TDataModule_Library::LerParametrosSessao() {
 }
 
 void TDataModule_Library::SetEmpresa(double codigoEmpresa) {
-    engine::Query query(QStringLiteral("Data_Base"));
+    engine::Query query(host::kBancoDados);
     query.setSql(QStringLiteral("BEGIN ORVEX.PKG_ORVEX.SET_EMPRESA(:empresa); END;"));
     query.ParamByName(QStringLiteral("empresa")).setAsFloat(codigoEmpresa);
     query.ExecSQL();
@@ -143,7 +144,7 @@ void TDataModule_Library::Conectar(const FabricaConexao& fabrica) {
 }
 
 void TDataModule_Library::Database1AfterConnect() {
-    engine::Query query(QStringLiteral("Data_Base"));
+    engine::Query query(host::kBancoDados);
     query.setSql(QStringLiteral("SET ROLE ORVEX_USER IDENTIFIED BY ") + lerSenhaPapel());
     query.ExecSQL();
     query.setSql(QStringLiteral("BEGIN ORVEX.SET_NLS_PARAMETERS; END;"));

@@ -3,6 +3,7 @@
 #include "U_EtiquetaZPL.h"
 #include "U_GeraEtiquetaProducao.h"
 #include "engine/Query.h"
+#include "host/BancoDados.h"
 #include "host/RotinasBanco.h"
 #include "host/RotinasEstacao.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 // The first open order item with what a box of it would carry.
 TEtiqueta etiquetaDoPrimeiroItemAberto() {
-    engine::Query q;
+    engine::Query q(host::kBancoDados);
     q.addLine(
         QStringLiteral("SELECT i.id_item_tabela_pcp, i.id_tabela_pcp, i.sequencial_produto,"));
     q.addLine(QStringLiteral("       i.id_idioma, i.sexo, i.id_ordem_venda, t.id_linha_producao,"));

@@ -2,7 +2,6 @@
 // ImprimirZPL, old-style layouts through a statement built from the field definitions.
 #include "CampoLayout.h"
 #include "MensagensEtiqueta.h"
-#include "PaginaCodigo.h"
 #include "ParametrosLayout.h"
 #include "PastaImpressao.h"
 #include "TransporteArquivo.h"
@@ -10,6 +9,7 @@
 #include "U_GeraEtiquetaProducao.h"
 #include "engine/OracleDialect.h"
 #include "engine/Query.h"
+#include "host/PaginaCodigo.h"
 #include "host/RotinasBanco.h"
 #include "host/RotinasEstacao.h"
 
@@ -271,7 +271,7 @@ QString TGeraEtiquetaTesteira::TextoImpressaoUnica(engine::Query& completo) cons
         for (int i = 0; i < nomes.size(); ++i) {
             const QString valor = completo.Fields(i).asString();
             texto += nomes[i].contains(QLatin1String("UNICODE"))
-                         ? host::HexParaTexto(paraPaginaCodigo(valor))
+                         ? host::HexParaTexto(host::paraPaginaCodigo(valor))
                          : valor;
         }
     }
@@ -285,7 +285,7 @@ void TGeraEtiquetaTesteira::GravarArquivoImpressao(const QString& arquivo,
         throw ErroEtiqueta(saida.fileName() + QStringLiteral(": ") + saida.errorString());
     }
     const auto gravarLinha = [&](const QString& linha) {
-        if (saida.write(paraPaginaCodigo(linha.trimmed() + QStringLiteral("\r\n"))) < 0) {
+        if (saida.write(host::paraPaginaCodigo(linha.trimmed() + QStringLiteral("\r\n"))) < 0) {
             throw ErroEtiqueta(saida.fileName() + QStringLiteral(": ") + saida.errorString());
         }
     };

@@ -5,7 +5,7 @@
 // Every text the label subsystem shows to the operator or raises, in one place.
 namespace labels::mensagens {
 
-inline const QChar CR = QLatin1Char('\r');
+inline constexpr QChar CR = u'\r';
 
 // Layouts and ZPL.
 inline QString layoutZplNaoLocalizado(const QString& id) {

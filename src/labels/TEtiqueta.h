@@ -135,7 +135,7 @@ struct TEtiqueta {
     engine::Query* Q_ParametrosAdicionais = nullptr;             // cleared by the job
     bool etiquetaInterna = false;                                // cleared by the job
     bool atualizarQuantidadeEtiquetasInternasImpressas = false;  // cleared by the job
-    QString dataBaseName;  // database name of the job's queries; blank = "data_base"
+    QString dataBaseName;  // database name of the job's queries; blank = host::kBancoDados
     bool setaImpressaoClassificacaoFinalRastreabilidade = false;  // carried
     QString codigoBarrasEtiquetaInterna;                          // carried
     engine::Variant idRecepcaoOrigem;

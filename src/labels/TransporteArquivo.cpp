@@ -2,8 +2,8 @@
 
 #include "ImpressoraCups.h"
 #include "MensagensEtiqueta.h"
-#include "PaginaCodigo.h"
 #include "PortaImpressora.h"
+#include "host/PaginaCodigo.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -27,7 +27,7 @@ bool lerLinhasJuntas(QFile& arquivo, QString& texto) {
                 linha.chop(1);
             }
         }
-        texto += daPaginaCodigo(linha);
+        texto += host::daPaginaCodigo(linha);
     }
     return arquivo.error() == QFileDevice::NoError;
 }
@@ -66,7 +66,7 @@ bool ImprimirArquivoPorta(const QString& arquivo, const QString& porta,
         avisar(mensagens::abrirPorta(porta));
         return falhou;
     }
-    if (!saida.gravar(paraPaginaCodigo(texto + QStringLiteral("\r\n")))) {
+    if (!saida.gravar(host::paraPaginaCodigo(texto + QStringLiteral("\r\n")))) {
         qCWarning(lcTransporte) << porta << saida.erro();
         avisar(mensagens::enviarDados());
     }

@@ -1,11 +1,12 @@
 #include "U_EtiquetaZPL.h"
 
 #include "MensagensEtiqueta.h"
-#include "PaginaCodigo.h"
 #include "PortaImpressora.h"
 #include "engine/FormatSettings.h"
 #include "engine/OracleDialect.h"
 #include "engine/Query.h"
+#include "host/BancoDados.h"
+#include "host/PaginaCodigo.h"
 #include "host/RotinasBanco.h"
 #include "host/RotinasEstacao.h"
 
@@ -17,10 +18,8 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcZpl, "station.labels.zpl")
 
-const QString kBanco = QStringLiteral("Data_Base");
-
 QString resolucaoDaEstacao() {
-    engine::Query q(kBanco);
+    engine::Query q(host::kBancoDados);
     q.addLine(QStringLiteral("select /*PRG #8214*/ B.RESOLUCAO_IMPRESSORA_ZEBRA"));
     q.addLine(QStringLiteral("  from orvex_pcp.parametro_balanca b"));
     q.addLine(QStringLiteral(" where b.codigo_empresa = :codigo_empresa"));
@@ -90,7 +89,7 @@ bool TParametrosEtiquetaList::ImprimirZPL(const QString& portaImpressora, const 
     const QString id = TextoIdLayout(idLayout);
     const QString resolucaoUsada = resolucao.isEmpty() ? resolucaoDaEstacao() : resolucao;
 
-    engine::Query layout(kBanco);
+    engine::Query layout(host::kBancoDados);
     layout.addLine(QStringLiteral("select /*PRG #8214*/ SQL, LAYOUT_ETIQUETA,"));
     layout.addLine(QStringLiteral("       LAYOUT_ETIQUETA_300dpi, LAYOUT_ETIQUETA_600dpi"));
     layout.addLine(QStringLiteral("  from ORVEX_VEN.LAYOUT_EXP"));
@@ -130,7 +129,7 @@ bool TParametrosEtiquetaList::ImprimirZPL(const QString& portaImpressora, const 
         throw ErroEtiqueta(mensagens::resolucaoDesconhecida(resolucaoUsada, id));
     }
 
-    engine::Query dados(kBanco);
+    engine::Query dados(host::kBancoDados);
     dados.setSql(sqlFixa.isEmpty() ? coluna("SQL") : sqlFixa);
     const QStringList parametros = engine::parameterNamesOf(dados.text());
     for (const QString& nome : parametros) {
@@ -161,7 +160,7 @@ bool TParametrosEtiquetaList::ImprimirZPL(const QString& portaImpressora, const 
             colunas.push_back({nomes[i], dados.Fields(i).asString()});
         }
         EnviarImpressora(PreencherModeloZPL(modelo, colunas), portaImpressora);
-        host::RegistrarUsoLayout(kBanco, idLayout);
+        host::RegistrarUsoLayout(host::kBancoDados, idLayout);
     }
     return true;
 }
@@ -228,7 +227,7 @@ QString PreencherModeloZPL(const QString& modelo, const std::vector<ColunaZPL>& 
         }
         const QString unicode = QStringLiteral("<<UNICODE ") + coluna.nome + QStringLiteral(">>");
         if (texto.contains(unicode, Qt::CaseSensitive)) {
-            substituirMarcador(texto, unicode, host::HexParaTexto(paraPaginaCodigo(coluna.texto)));
+            substituirMarcador(texto, unicode, host::HexParaTexto(host::paraPaginaCodigo(coluna.texto)));
         }
     }
     return texto;

@@ -2,6 +2,7 @@
 
 #include "MensagensEtiqueta.h"
 #include "NumeroCaixa.h"
+#include "host/BancoDados.h"
 #include "host/Operador.h"
 
 #include <QLoggingCategory>
@@ -178,7 +179,7 @@ TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta& etq, bool etqInter
     etiqueta.atualizarQuantidadeEtiquetasInternasImpressas = false;
     etiqueta.etiquetaInterna = false;
     const QString nome = etiqueta.dataBaseName.trimmed();
-    dataBaseNameThread = nome.isEmpty() ? QStringLiteral("data_base") : nome;
+    dataBaseNameThread = nome.isEmpty() ? QString(host::kBancoDados) : nome;
 }
 
 TGeraEtiquetaTesteira::~TGeraEtiquetaTesteira() = default;

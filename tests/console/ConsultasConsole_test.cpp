@@ -2,13 +2,14 @@
 
 #include "console/CatalogoErros.h"
 #include "console/ConsultasConsole.h"
+#include "host/BancoDados.h"
 
 namespace {
 
 class ConsultasConsoleTest : public ConsoleFixture {};
 
 TEST_F(ConsultasConsoleTest, TheErrorTableListsThe30CodesInCatalogueOrder) {
-    engine::Query Q_ListError;
+    engine::Query Q_ListError(host::kBancoDados);
     console::montarQ_ListError(Q_ListError);
     Q_ListError.Open();
     const auto& catalogo = console::catalogoErros();
@@ -23,7 +24,7 @@ TEST_F(ConsultasConsoleTest, TheErrorTableListsThe30CodesInCatalogueOrder) {
 }
 
 TEST_F(ConsultasConsoleTest, TheErrorTableTextsThatDiffer) {
-    engine::Query Q_ListError;
+    engine::Query Q_ListError(host::kBancoDados);
     console::montarQ_ListError(Q_ListError);
     Q_ListError.Open();
     struct Esperado {
@@ -76,7 +77,7 @@ TEST_F(ConsultasConsoleTest, TheErrorTableTextsThatDiffer) {
 }
 
 TEST_F(ConsultasConsoleTest, ProcessesOfALineWithManualOutputWeighing) {
-    engine::Query Q_Processo;
+    engine::Query Q_Processo(host::kBancoDados);
     console::montarQ_Processo(Q_Processo);
     Q_Processo.ParamByName(QStringLiteral("ID_LINHA_PRODUCAO")).setAsFloat(7);
     Q_Processo.Open();

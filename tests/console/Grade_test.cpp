@@ -22,10 +22,10 @@ TEST(CorDaLinha, ByTheCodeOfTheRecordedMessage) {
         engine::Variant mensagem;
         std::optional<QColor> cor;
     } casos[] = {
-        {console::ERROR_0005, usada},
-        {console::ERROR_0014, geral},
-        {console::ERROR_0001, geral},
-        {console::ERROR_9999, geral},
+        {console::ERROR_0005(), usada},
+        {console::ERROR_0014(), geral},
+        {console::ERROR_0001(), geral},
+        {console::ERROR_9999(), geral},
         {console::ERROR_0022_Composto(1001, 1234.5), geral},
         {QStringLiteral("  ERROR_0005: com brancos  "), usada},
         {QStringLiteral("Gerado Lote Entrada"), std::nullopt},

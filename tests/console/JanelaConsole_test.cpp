@@ -45,23 +45,23 @@ TEST_F(JanelaConsoleTest, F10DoesNothingWhileThePanelIsDisabled) {
     EXPECT_EQ(janela->pnInicio->palette().color(QPalette::Window), QColor(160, 160, 164));
     QTest::keyClick(janela.get(), Qt::Key_F10);
     EXPECT_EQ(criacoes, 0);
-    EXPECT_EQ(janela->btnInicio->text(), textos::kIniciar);
+    EXPECT_EQ(janela->btnInicio->text(), textos::kIniciar());
 
     escolher(*janela, kLinhaSerial);
     EXPECT_TRUE(janela->pnInicio->isEnabled());
     EXPECT_EQ(janela->pnInicio->palette().color(QPalette::Window), QColor(0, 128, 0));
     QTest::keyClick(janela.get(), Qt::Key_F10);
     EXPECT_EQ(criacoes, 1);
-    EXPECT_EQ(janela->btnInicio->text(), textos::kParar);
+    EXPECT_EQ(janela->btnInicio->text(), textos::kParar());
     EXPECT_EQ(janela->pnInicio->palette().color(QPalette::Window), QColor(204, 0, 0));
     EXPECT_FALSE(janela->DBLookupComboBox1->isEnabled());
     EXPECT_FALSE(janela->cxDateEdit1->isEnabled());
     EXPECT_FALSE(janela->windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_EQ(janela->edtprogresso->text(), textos::kAguardandoPesagem);
+    EXPECT_EQ(janela->edtprogresso->text(), textos::kAguardandoPesagem());
 
     QTest::keyClick(janela.get(), Qt::Key_F10);  // stops
-    EXPECT_EQ(janela->btnInicio->text(), textos::kIniciar);
-    EXPECT_EQ(janela->edtprogresso->text(), textos::kParado);
+    EXPECT_EQ(janela->btnInicio->text(), textos::kIniciar());
+    EXPECT_EQ(janela->edtprogresso->text(), textos::kParado());
     EXPECT_EQ(janela->edtprogresso->palette().color(QPalette::Text), QColor(Qt::red));
     EXPECT_TRUE(janela->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_TRUE(janela->DBLookupComboBox1->isEnabled());

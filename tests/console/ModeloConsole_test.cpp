@@ -1,4 +1,5 @@
 #include "ConsoleFixture.h"
+#include "host/BancoDados.h"
 #include "host/Operador.h"
 #include "support/OperadorGravador.h"
 
@@ -19,7 +20,7 @@ class ModeloConsoleTest : public ConsoleFixture {};
 TEST_F(ModeloConsoleTest, StartPanelFollowsTheStationTheLineAndTheDate) {
     ModeloConsole modelo;
     modelo.FormShow();
-    EXPECT_EQ(modelo.status(), textos::kAguardandoInicio);
+    EXPECT_EQ(modelo.status(), textos::kAguardandoInicio());
     EXPECT_EQ(modelo.nomeEstacao(), QStringLiteral("ESTACAO01"));
     // Shown without a line: grey and disabled.
     EXPECT_EQ(modelo.corPainel(), cores::kPainelIncompleto);
@@ -34,7 +35,7 @@ TEST_F(ModeloConsoleTest, StartPanelFollowsTheStationTheLineAndTheDate) {
     EXPECT_FALSE(modelo.painelHabilitado());
     modelo.teclaF10();
     EXPECT_EQ(criacoes, 0);
-    EXPECT_EQ(modelo.legendaBotao(), textos::kIniciar);
+    EXPECT_EQ(modelo.legendaBotao(), textos::kIniciar());
     EXPECT_FALSE(modelo.timerAtivo());
 }
 
@@ -85,7 +86,7 @@ TEST_F(ModeloConsoleTest, ACreationErrorLeavesTheConsoleStopped) {
     mostrarComLinha(modelo, kLinhaSerial);
     falharCriacao = true;
     EXPECT_THROW(modelo.btnInicioClick(), std::runtime_error);
-    EXPECT_EQ(modelo.legendaBotao(), textos::kIniciar);
+    EXPECT_EQ(modelo.legendaBotao(), textos::kIniciar());
     EXPECT_FALSE(modelo.timerAtivo());
     EXPECT_EQ(modelo.threadAtual(), nullptr);
 }
@@ -96,10 +97,10 @@ TEST_F(ModeloConsoleTest, WithoutAReadingThreadTheConsoleSaysSoAndStaysStopped) 
     ModeloConsole modelo;
     mostrarComLinha(modelo, kLinhaSerial);
     modelo.btnInicioClick();
-    EXPECT_EQ(modelo.legendaBotao(), textos::kIniciar);
+    EXPECT_EQ(modelo.legendaBotao(), textos::kIniciar());
     EXPECT_FALSE(modelo.timerAtivo());
-    EXPECT_EQ(operador.linhas(),
-              QStringList{host::kTituloAdvertencia + QStringLiteral(": ") + textos::kSemLeitura});
+    EXPECT_EQ(operador.linhas(), QStringList{host::kTituloAdvertencia() + QStringLiteral(": ") +
+                                             textos::kSemLeitura()});
     host::Operador::instalar(nullptr);
 }
 
@@ -113,15 +114,15 @@ TEST_F(ModeloConsoleTest, TheTimerReplacesTheThreadAndTheOldOneEndsQuietly) {
     EXPECT_EQ(threads[0]->terminacoesPedidas, 1);
     EXPECT_EQ(threads[1]->partidas, 1);
     EXPECT_EQ(modelo.threadAtual(), threads[1]);
-    EXPECT_EQ(modelo.legendaBotao(), textos::kParar);
+    EXPECT_EQ(modelo.legendaBotao(), textos::kParar());
     EXPECT_TRUE(modelo.timerAtivo());
 
     // The old thread ends after the new one is current: "Parado" for a moment, the
     // reference stays on the new thread, production keeps running.
     encerrarThread(0);
-    EXPECT_EQ(modelo.status(), textos::kParado);
+    EXPECT_EQ(modelo.status(), textos::kParado());
     EXPECT_EQ(modelo.threadAtual(), threads[1]);
-    EXPECT_EQ(modelo.legendaBotao(), textos::kParar);
+    EXPECT_EQ(modelo.legendaBotao(), textos::kParar());
 
     // The new thread's own texts come back, and the grid still loads.
     modelo.canal()->definirStatus(QStringLiteral("ERP Disponível - Aguardando..."));
@@ -142,8 +143,8 @@ TEST_F(ModeloConsoleTest, AThreadEndingOnAFatalErrorStopsTheConsole) {
     ThreadFalsa* thread = threads[0];
     thread->encerrar();
     threads[0] = nullptr;
-    EXPECT_EQ(modelo.legendaBotao(), textos::kIniciar);
-    EXPECT_EQ(modelo.status(), textos::kParado);
+    EXPECT_EQ(modelo.legendaBotao(), textos::kIniciar());
+    EXPECT_EQ(modelo.status(), textos::kParado());
     EXPECT_FALSE(modelo.timerAtivo());
     EXPECT_EQ(modelo.threadAtual(), nullptr);
 }
@@ -187,13 +188,13 @@ TEST_F(ModeloConsoleTest, TheCaptionFollowsTheSupplierOfTheFirstLine) {
         const char* fornecedor;
         QString titulo;
     } casos[] = {
-        {"Asuan", textos::kTituloAsuan},
-        {"Aplipack", textos::kTituloSerial},
-        {"Torfresma", textos::kTituloSerial},
+        {"Asuan", textos::kTituloAsuan()},
+        {"Aplipack", textos::kTituloSerial()},
+        {"Torfresma", textos::kTituloSerial()},
     };
     for (const Caso& caso : casos) {
         // The line 01 sorts first: give it the supplier of the case.
-        engine::Query ajuste;
+        engine::Query ajuste(host::kBancoDados);
         ajuste.setSql(
             QStringLiteral("UPDATE orvex_pcp.linha_producao SET fornecedor_esteira_automat = :f "
                            "WHERE id_linha_producao = 1"));
@@ -221,7 +222,7 @@ TEST_F(ModeloConsoleTest, TheListHoldsTODASAndTheUsersAutomatedLines) {
 
 // The number of today's recorded events of a line (0 = every line).
 int eventosDeHoje(double idLinha) {
-    engine::Query contagem;
+    engine::Query contagem(host::kBancoDados);
     contagem.setSql(
         QStringLiteral("SELECT COUNT(*) N FROM orvex_pcp.producao_automatica "
                        "WHERE origem_automatica = 1 AND TRUNC(data_criacao) = TRUNC(SYSDATE) "
@@ -251,12 +252,12 @@ TEST_F(ModeloConsoleTest, TODASShowsEveryLinesRowsOfTheDate) {
 
 TEST_F(ModeloConsoleTest, GridRowsAreNewestFirstAndKeepUnknownPreLabels) {
     // A box whose pre-label does not exist (ERROR_0004) is listed too.
-    engine::Query inserir;
+    engine::Query inserir(host::kBancoDados);
     inserir.setSql(QStringLiteral(
         "INSERT INTO orvex_pcp.producao_automatica (id_producao_automatica, id_linha_producao, "
         "id_pre_etiqueta, data_criacao, mensagem_erro) VALUES "
         "(orvex_pcp.sq_producao_automatica.NEXTVAL, 1, 99999999, SYSDATE, :m)"));
-    inserir.ParamByName(QStringLiteral("m")).setAsString(console::ERROR_0004);
+    inserir.ParamByName(QStringLiteral("m")).setAsString(console::ERROR_0004());
     inserir.ExecSQL();
 
     ModeloConsole modelo;
@@ -265,7 +266,7 @@ TEST_F(ModeloConsoleTest, GridRowsAreNewestFirstAndKeepUnknownPreLabels) {
     ASSERT_FALSE(modelo.grade().empty());
     const auto& primeira = modelo.grade().front();
     EXPECT_EQ(primeira.at(1).toText(), QStringLiteral("99999999"));
-    EXPECT_EQ(primeira.at(10).toText(), console::ERROR_0004);
+    EXPECT_EQ(primeira.at(10).toText(), console::ERROR_0004());
     double anterior = 1e9;
     for (const auto& linha : modelo.grade()) {
         const double registro = linha.at(0).toDateTime();

@@ -1,6 +1,7 @@
 #include "BancoFixture.h"
 #include "devices/ParametrizacaoPeriferico.h"
 
+#include "host/BancoDados.h"
 #include "support/QtPrinters.h"
 
 using devices::CarregarParametrizacaoPeriferico;
@@ -116,7 +117,7 @@ TEST_F(BancoFixture, EstacaoSemItens) {
 }
 
 TEST_F(BancoFixture, ParametrosDeProducaoDoConsole) {
-    engine::Query Q_ParametrosProducao;
+    engine::Query Q_ParametrosProducao(host::kBancoDados);
     devices::AbrirParametrosProducao(Q_ParametrosProducao, 1, QStringLiteral("EST01"));
     ASSERT_FALSE(Q_ParametrosProducao.Eof());
     EXPECT_EQ(Q_ParametrosProducao.RecordCount(), 1);

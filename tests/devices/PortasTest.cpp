@@ -307,6 +307,35 @@ TEST_F(PortasFixture, LerPortaSerial) {
     EXPECT_EQ(porta.porta(), QStringLiteral("COM5"));
 }
 
+// Bytes 0x80-0x9F are where Windows-1252 and Latin-1 differ: "€" and "Œ" must not arrive
+// as control characters.
+TEST_F(PortasFixture, TextoDosDispositivosNaPaginaDeCodigoDaEstacao) {
+    const QString esperado = QStringLiteral("\u20AC\u0152 A\u00C7\u00C3O");
+    const QByteArray bytes("\x80\x8C A\xC7\xC3O");
+
+    PseudoTerminal& balanca = m_mapa.terminal(QStringLiteral("COM5"));
+    TPortaSerial porta;
+    balanca.enviar(bytes);
+    EXPECT_EQ(devices::LerPortaSerial(porta, QStringLiteral("COM5")), esperado);
+
+    PseudoTerminal& terminal = m_mapa.terminal(QStringLiteral("COM1"));
+    TParametrizacaoPeriferico parametro = parametros(QString());
+    parametro.PortaComunicacaoLeitor = QStringLiteral("COM1");
+    parametro.BitsSegundosLeitor = 9600;
+    parametro.StringInicioLeitor = QStringLiteral("\x02");
+    parametro.StringFimLeitor = QStringLiteral("\r\n");
+    TPortaSerial leitor;
+    devices::TPacoteDados pacote;
+    QStringList recebidos;
+    QObject::connect(&pacote, &devices::TPacoteDados::pacote,
+                     [&](const QString& texto) { recebidos << texto; });
+    ASSERT_TRUE(devices::ConfigurarPortaLeitor(&leitor, &pacote, parametro));
+    ASSERT_TRUE(aguardar([&] { return leitor.conectada(); }));
+    terminal.enviar("\x02" + bytes + "\r\n");
+    ASSERT_TRUE(aguardar([&] { return recebidos.size() == 1; }));
+    EXPECT_EQ(recebidos.first(), esperado);
+}
+
 TEST_F(PortasFixture, SocketDaBalanca) {
     QTcpServer servidor;
     ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost));

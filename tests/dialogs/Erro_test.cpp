@@ -5,6 +5,7 @@
 #include "engine/ServerObjects.h"
 #include "engine/SqliteConnection.h"
 #include "erpdb/ErpDb.h"
+#include "host/BancoDados.h"
 #include "host/Operador.h"
 #include "host/TratadorErros.h"
 #include "support/QtPrinters.h"
@@ -57,12 +58,12 @@ protected:
     }
 
     static void executar(const QString& sql) {
-        engine::Query q;
+        engine::Query q(host::kBancoDados);
         q.setSql(sql);
         q.ExecSQL();
     }
     static int inconsistenciasGravadas() {
-        engine::Query q;
+        engine::Query q(host::kBancoDados);
         q.setSql(QStringLiteral("SELECT COUNT(*) N FROM orvex_fis.inconsistencia_contabilizacao"));
         q.Open();
         return int(q.FieldByName(QStringLiteral("N")).asInteger());
@@ -73,7 +74,7 @@ protected:
     OperadorGravador* operador = nullptr;
     QTemporaryDir m_pasta;
     std::unique_ptr<engine::SqliteConnection> m_conexao;
-    engine::Database m_banco{QStringLiteral("Data_Base")};
+    engine::Database m_banco{host::kBancoDados};
 };
 
 TEST_F(ErroTest, ShowsTheServersTextAndCopiesTheTwoHeadedBlocks) {

@@ -8,7 +8,10 @@
 #include <memory>
 #include "support/QtPrinters.h"
 
-// A fresh SQLite file registered as the database "Data_Base".
+// The name the fixture's database is registered under.
+inline constexpr QLatin1StringView kBanco{"Data_Base"};
+
+// A fresh SQLite file registered as the database kBanco.
 class EngineFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -24,5 +27,5 @@ protected:
 
     QTemporaryDir m_dir;
     std::unique_ptr<engine::SqliteConnection> m_connection;
-    engine::Database m_database{QStringLiteral("Data_Base")};
+    engine::Database m_database{kBanco};
 };

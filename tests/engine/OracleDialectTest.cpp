@@ -15,8 +15,13 @@ bool serverFunction(const QString& name) {
            name == QLatin1String("ORVEX.SET_NLS_PARAMETERS");
 }
 
+bool schema(const QString& name) {
+    return name == QLatin1String("ORVEX") || name == QLatin1String("ORVEX_PCP") ||
+           name == QLatin1String("ORVEX_VEN");
+}
+
 QString sqliteOf(const char* oracle) {
-    const auto translation = translateOracle(QString::fromUtf8(oracle), serverFunction);
+    const auto translation = translateOracle(QString::fromUtf8(oracle), serverFunction, schema);
     QStringList parts;
     for (const auto& statement : translation.statements)
         parts << statement.sql;
@@ -89,7 +94,7 @@ TEST(OracleDialect, RejectsWhatItDoesNotTranslateNamingTheConstruct) {
     };
     for (const Case& c : cases) {
         try {
-            translateOracle(QString::fromUtf8(c.oracle), serverFunction);
+            translateOracle(QString::fromUtf8(c.oracle), serverFunction, schema);
             ADD_FAILURE() << "accepted: " << c.oracle;
         } catch (const engine::UnsupportedConstruct& error) {
             EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.named))) << error.what();
@@ -104,16 +109,26 @@ TEST(OracleDialect, FindsParametersOutsideLiteralsCommentsAndQuotedNames) {
         (QStringList{QStringLiteral("CHAVE"), QStringLiteral("1")}));
 }
 
+TEST(OracleDialect, OnlyTheDatabasesSchemasQualifyNames) {
+    // The same text is a schema's table for the database that has the schema, and an alias
+    // or table column for one that has not.
+    const QString oracle = QStringLiteral("select orvex_fin.conta from orvex_fin");
+    EXPECT_EQ(translateOracle(oracle, serverFunction, schema).statements.at(0).sql, oracle);
+    const auto comEsquema = [](const QString& name) { return name == QLatin1String("ORVEX_FIN"); };
+    EXPECT_EQ(translateOracle(oracle, serverFunction, comEsquema).statements.at(0).sql,
+              QStringLiteral("select orvex_fin__conta from orvex_fin"));
+}
+
 TEST(OracleDialect, KeepsTheCaseOfQuotedNames) {
-    const auto translation =
-        translateOracle(QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL"), serverFunction);
+    const auto translation = translateOracle(QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL"),
+                                             serverFunction, schema);
     EXPECT_TRUE(translation.quotedNames.contains(QStringLiteral("Data")));
     EXPECT_TRUE(translation.returnsRows);
 }
 
 TEST(OracleDialect, RejectsUnterminatedTextAndSeveralStatements) {
-    EXPECT_THROW(translateOracle(QStringLiteral("select 'abc from dual"), serverFunction),
+    EXPECT_THROW(translateOracle(QStringLiteral("select 'abc from dual"), serverFunction, schema),
                  engine::DatabaseError);
-    EXPECT_THROW(translateOracle(QStringLiteral("delete t; delete u"), serverFunction),
+    EXPECT_THROW(translateOracle(QStringLiteral("delete t; delete u"), serverFunction, schema),
                  engine::DatabaseError);
 }

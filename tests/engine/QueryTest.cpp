@@ -1,6 +1,7 @@
 #include "EngineFixture.h"
 #include "engine/Errors.h"
 #include "engine/Query.h"
+#include "support/Excecao.h"
 
 #include <QDateTime>
 #include <set>
@@ -11,9 +12,11 @@ using engine::Variant;
 
 namespace {
 
-// A small server: one package keeping a per-session value, one failing procedure.
+// A small server: two schemas, one package keeping a per-session value, one failing
+// procedure.
 std::shared_ptr<const engine::ServerObjects> testServer() {
     auto objects = std::make_shared<engine::ServerObjects>();
+    objects->schemas = {QStringLiteral("ORVEX"), QStringLiteral("ORVEX_PCP")};
     objects->functions[QStringLiteral("ORVEX.PKG_ORVEX.SET_EMPRESA")] = {
         1, 1, [](engine::ServerSession& session, const std::vector<Variant>& args) {
             session.setSessionValue(QStringLiteral("EMPRESA"), args[0]);
@@ -59,18 +62,18 @@ protected:
         exec("CREATE SEQUENCE orvex_pcp.sq_numero_caixa");
     }
     void exec(const char* sql) {
-        Query query;
+        Query query(kBanco);
         query.addLine(QString::fromUtf8(sql));
         query.ExecSQL();
     }
     Variant single(const char* sql) {
-        Query query;
+        Query query(kBanco);
         query.addLine(QString::fromUtf8(sql));
         query.Open();
         return query.Fields(0).value();
     }
     int rows(const char* table) {
-        Query query;
+        Query query(kBanco);
         query.addLine(QStringLiteral("select count(*) from %1").arg(QString::fromUtf8(table)));
         query.Open();
         return int(query.Fields(0).asInteger());
@@ -91,7 +94,7 @@ TEST_F(QueryTest, ColumnNamesComeBackUpperCaseUnlessQuoted) {
 }
 
 TEST_F(QueryTest, EmptyTextBindsAsNullAndDatesComeBackAsDates) {
-    Query insert;
+    Query insert(kBanco);
     insert.addLine(
         QStringLiteral("insert into orvex.caixa (id, nome, criada) values (:id, :nome, :criada)"));
     insert.ParamByName(QStringLiteral("id")).setAsFloat(1);
@@ -100,7 +103,7 @@ TEST_F(QueryTest, EmptyTextBindsAsNullAndDatesComeBackAsDates) {
     insert.ExecSQL();
     EXPECT_EQ(insert.RowsAffected(), 1);
 
-    Query query;
+    Query query(kBanco);
     query.addLine(QStringLiteral(
         "select nome, criada, criada + 1 amanha from orvex.caixa where nome is null"));
     query.Open();
@@ -113,7 +116,7 @@ TEST_F(QueryTest, EmptyTextBindsAsNullAndDatesComeBackAsDates) {
 TEST_F(QueryTest, ReopeningTheSameStatementDoesNotPrepareAgain) {
     CountingConnection counting(*m_connection);
     m_database.setHandle(&counting);
-    Query query;
+    Query query(kBanco);
     query.addLine(QStringLiteral("select count(*) from orvex.caixa where id = :id"));
     for (int id = 0; id < 3; ++id) {
         query.ParamByName(QStringLiteral("ID")).setAsInteger(id);
@@ -133,7 +136,7 @@ TEST_F(QueryTest, SequencesHandOutUniqueIncreasingValuesAcrossThreads) {
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&seen, t] {
-            Query query;
+            Query query(kBanco);
             query.setSql(
                 QStringLiteral("SELECT ORVEX_PCP.SQ_NUMERO_CAIXA.NEXTVAL SEQUENCIAL FROM DUAL"));
             for (int k = 0; k < kEach; ++k) {
@@ -170,7 +173,7 @@ TEST_F(QueryTest, TheServerClockCanBeMovedAndFrozen) {
 }
 
 TEST_F(QueryTest, PackageValuesBelongToTheSession) {
-    Query set;
+    Query set(kBanco);
     set.addLine(QStringLiteral("BEGIN ORVEX.PKG_ORVEX.SET_EMPRESA(:empresa); END;"));
     set.ParamByName(QStringLiteral("empresa")).setAsFloat(2);
     set.ExecSQL();
@@ -194,19 +197,19 @@ TEST_F(QueryTest, BadInputGetsAClearErrorAndChangesNothing) {
         const char* message;
     } cases[] = {
         {[] {
-             Query q;
+             Query q(kBanco);
              q.addLine(QStringLiteral("delete orvex.caixa where rownum = 1"));
              q.ExecSQL();
          },
          "Unsupported Oracle construct: ROWNUM"},
         {[] {
-             Query q;
+             Query q(kBanco);
              q.addLine(QStringLiteral("delete orvex.caixa where id = :id"));
              q.ParamByName(QStringLiteral("codigo")).setAsInteger(1);
          },
          "Parameter 'codigo' not found"},
         {[] {
-             Query q;
+             Query q(kBanco);
              q.addLine(QStringLiteral("delete orvex.caixa where id = :id"));
              q.ExecSQL();
          },
@@ -218,42 +221,33 @@ TEST_F(QueryTest, BadInputGetsAClearErrorAndChangesNothing) {
          },
          "Database 'Nenhuma' not found"},
         {[] {
-             Query q;
+             Query q(kBanco);
              q.addLine(QStringLiteral("delete orvex.tabela_inexistente"));
              q.ExecSQL();
          },
          "no such table: orvex__tabela_inexistente"},
         {[] {
-             Query q;
+             Query q(kBanco);
              q.addLine(QStringLiteral("begin delete orvex.caixa; orvex.pkg_teste.falha; end;"));
              q.ExecSQL();
          },
          "ORA-20001: falha do servidor"},
     };
     for (const Case& c : cases) {
-        try {
-            c.run();
-            ADD_FAILURE() << "no error for " << c.message;
-        } catch (const engine::Error& error) {
-            EXPECT_EQ(error.message(), QString::fromUtf8(c.message));
-        }
+        EXPECT_EQ(mensagemDaExcecao<engine::Error>(c.run), QString::fromUtf8(c.message));
         EXPECT_EQ(rows("orvex.caixa"), 1) << c.message;
     }
 }
 
 TEST_F(QueryTest, AClosedDatabaseRefusesStatements) {
-    Query query;
+    Query query(kBanco);
     query.addLine(QStringLiteral("select 1 from dual"));
     query.Open();
     m_connection->close();
     EXPECT_THROW(query.Open(), engine::Error);
     m_database.setHandle(nullptr);
-    try {
-        query.Open();
-        FAIL();
-    } catch (const engine::Error& error) {
-        EXPECT_EQ(error.message(), QStringLiteral("Database 'Data_Base' is not connected"));
-    }
+    EXPECT_EQ(mensagemDaExcecao<engine::Error>([&] { query.Open(); }),
+              QStringLiteral("Database 'Data_Base' is not connected"));
 }
 
 TEST_F(QueryTest, ATransactionRollsBackUnlessCommitted) {
@@ -272,7 +266,7 @@ TEST_F(QueryTest, ATransactionRollsBackUnlessCommitted) {
 
 TEST_F(QueryTest, NumbersBoundAsTextCompareWithNumericColumns) {
     exec("insert into orvex.caixa (id, nome) values (15, 'quinze')");
-    Query query;
+    Query query(kBanco);
     query.addLine(QStringLiteral("SELECT nome FROM orvex.caixa WHERE id = :1"));
     query.ParamByName(QStringLiteral("1")).setAsString(Variant(qint64(15)).toText());
     query.Open();
@@ -283,7 +277,7 @@ TEST_F(QueryTest, NumbersBoundAsTextCompareWithNumericColumns) {
 TEST_F(QueryTest, ServerDatesComeBackAsDates) {
     engine::ServerClock::freeze(*m_connection,
                                 engine::toDayCount(QDateTime(QDate(2026, 12, 15), QTime(8, 30))));
-    Query query;
+    Query query(kBanco);
     query.addLine(QStringLiteral(
         "SELECT SYSDATE \"Data\", TRUNC(SYSDATE) dia, NVL(SYSDATE, 0) nvl_data FROM DUAL"));
     query.Open();

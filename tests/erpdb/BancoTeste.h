@@ -3,6 +3,7 @@
 #include "engine/Database.h"
 #include "engine/SqliteConnection.h"
 #include "erpdb/ErpDb.h"
+#include "host/BancoDados.h"
 
 #include <QTemporaryDir>
 #include <memory>
@@ -47,7 +48,7 @@ public:
 private:
     QTemporaryDir m_pasta;
     std::unique_ptr<engine::SqliteConnection> m_conexao;
-    engine::Database m_banco{QStringLiteral("Data_Base")};
+    engine::Database m_banco{host::kBancoDados};
 };
 
 }  // namespace erpdb::teste

@@ -2,6 +2,7 @@
 
 #include "engine/Query.h"
 #include "engine/Variant.h"
+#include "host/BancoDados.h"
 
 #include <QString>
 #include <initializer_list>
@@ -13,7 +14,7 @@ using Parametros = std::initializer_list<std::pair<const char*, engine::Variant>
 
 // Opens a statement on a named database with its parameters and returns the query, open.
 inline engine::Query abrirConsulta(const QString& comando, Parametros parametros = {},
-                                   const QString& banco = QStringLiteral("Data_Base")) {
+                                   const QString& banco = host::kBancoDados) {
     engine::Query consulta(banco);
     consulta.setSql(comando);
     for (const auto& [nome, valor] : parametros) {
@@ -25,13 +26,13 @@ inline engine::Query abrirConsulta(const QString& comando, Parametros parametros
 
 // The first column of the first row (Null when there is no row).
 inline engine::Variant valor(const QString& comando, Parametros parametros = {},
-                             const QString& banco = QStringLiteral("Data_Base")) {
+                             const QString& banco = host::kBancoDados) {
     const engine::Query consulta = abrirConsulta(comando, parametros, banco);
     return consulta.Eof() ? engine::Variant::null() : consulta.Fields(0).value();
 }
 
 inline void executar(const QString& comando, Parametros parametros = {},
-                     const QString& banco = QStringLiteral("Data_Base")) {
+                     const QString& banco = host::kBancoDados) {
     engine::Query consulta(banco);
     consulta.setSql(comando);
     for (const auto& [nome, valor] : parametros) {

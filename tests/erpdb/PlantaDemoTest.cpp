@@ -4,6 +4,7 @@
 #include "engine/Errors.h"
 #include "engine/OracleDialect.h"
 #include "engine/SqliteConnection.h"
+#include "host/BancoDados.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ protected:
 
 // The console's line list: "TODAS" and the active automated lines of the user's companies
 // that are assigned to the user.
-QStringList linhasDoConsole(const QString& banco = QStringLiteral("Data_Base")) {
+QStringList linhasDoConsole(const QString& banco = host::kBancoDados) {
     engine::Query consulta = abrirConsulta(
         QStringLiteral(
             "select 0 id_linha_producao, 'TODAS' descricao, NULL fornecedor from dual\n"
@@ -166,7 +167,7 @@ Variant valorDoParametro(const QString& nome, const Variant& idEvento) {
 engine::Query abrirSqlDoLayout(const QString& comando) {
     const Variant idEvento = valor(
         QStringLiteral("select min(id_producao_automatica) from orvex_pcp.producao_automatica"));
-    engine::Query consulta;
+    engine::Query consulta(host::kBancoDados);
     consulta.setSql(comando);
     for (const QString& nome : engine::parameterNamesOf(comando)) {
         consulta.ParamByName(nome).setValue(valorDoParametro(nome, Variant(idEvento.toText())));

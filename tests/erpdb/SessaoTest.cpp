@@ -2,6 +2,7 @@
 #include "Consulta.h"
 
 #include "engine/Errors.h"
+#include "host/BancoDados.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -43,8 +44,8 @@ TEST_F(DuasSessoes, ClausulaInEPrivadaDeCadaSessao) {
     };
     const QString contar =
         QStringLiteral("select count(*) from orvex.clausula_in where chave = :chave");
-    inserir(QStringLiteral("Data_Base"), 9, 1001);
-    inserir(QStringLiteral("Data_Base"), 9, 1002);
+    inserir(host::kBancoDados, 9, 1001);
+    inserir(host::kBancoDados, 9, 1002);
     inserir(b, 9, 2001);
 
     EXPECT_EQ(valor(contar, {{"chave", Variant(9)}}).toInteger(), 2);

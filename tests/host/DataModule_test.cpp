@@ -1,5 +1,6 @@
 #include "BancoTeste.h"
 #include "engine/Errors.h"
+#include "host/BancoDados.h"
 #include "host/RotinasBanco.h"
 #include "host/U_Datamodule_Library.h"
 
@@ -76,7 +77,7 @@ private:
 
 TEST_F(DataModule, StartsDetachedWithTheDesignTimeParameters) {
     EXPECT_FALSE(modulo->Database1().connected());
-    EXPECT_EQ(engine::Database::find(QStringLiteral("data_base")), &modulo->Database1());
+    EXPECT_EQ(engine::Database::find(host::kBancoDados), &modulo->Database1());
     EXPECT_EQ(modulo->Database1().param(QStringLiteral("DEFAULT COMPANY")), QStringLiteral("1"));
     EXPECT_EQ(modulo->siLangDispatcher_Main().idiomaAtivo(), 1);
 }

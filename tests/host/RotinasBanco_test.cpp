@@ -1,6 +1,8 @@
 #include "host/RotinasBanco.h"
 #include "BancoTeste.h"
 #include "engine/Errors.h"
+#include "host/BancoDados.h"
+#include "support/Excecao.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -25,7 +27,7 @@ protected:
     }
 
     void gravarLogotipo(int empresa, const QByteArray& bytes) {
-        engine::Query query;
+        engine::Query query(host::kBancoDados);
         query.setSql(QStringLiteral(
             "update orvex_fis.empresa set logotipo = :logo where codigo_empresa = :empresa"));
         query.ParamByName(QStringLiteral("logo")).setValue(Variant(bytes));
@@ -37,7 +39,7 @@ protected:
     }
     // The values of the scratch list under a key, as "column:value" texts.
     QStringList clausulaIn(int chave) {
-        engine::Query query;
+        engine::Query query(host::kBancoDados);
         query.setSql(QStringLiteral(
             "select numero, data, caracter from orvex.clausula_in where chave = :chave"));
         query.ParamByName(QStringLiteral("chave")).setAsInteger(chave);
@@ -55,16 +57,6 @@ protected:
         return valores;
     }
 };
-
-template <typename Acao>
-QString mensagemDoErro(Acao&& acao) {
-    try {
-        acao();
-    } catch (const std::exception& erro) {
-        return QString::fromUtf8(erro.what());
-    }
-    return QStringLiteral("<no error>");
-}
 
 TEST_F(RotinasBanco, NomeEmpresaDoesNotAskTheDatabaseForZeroOrLess) {
     dataBase().setHandle(nullptr);  // any query would fail now
@@ -184,13 +176,13 @@ TEST_F(RotinasBanco, ProximoSequencialReplacesEveryFailureWithItsOwnMessage) {
         {QStringLiteral("   "), QStringLiteral("Sequence  não existe!")},
     };
     for (const Caso& caso : casos) {
-        EXPECT_EQ(mensagemDoErro([&] { host::ProximoSequencial(caso.nome); }), caso.mensagem)
+        EXPECT_EQ(mensagemDaExcecao([&] { host::ProximoSequencial(caso.nome); }), caso.mensagem)
             << caso.nome.toStdString();
     }
     EXPECT_EQ(valor(QStringLiteral("select count(*) from orvex_fis.empresa")).toInteger(), 2);
 
     dataBase().setHandle(nullptr);  // not only a missing sequence
-    EXPECT_EQ(mensagemDoErro(
+    EXPECT_EQ(mensagemDaExcecao(
                   [] { host::ProximoSequencial(QStringLiteral("ORVEX_PCP.SQ_NUMERO_CAIXA")); }),
               QStringLiteral("Sequence ORVEX_PCP.SQ_NUMERO_CAIXA não existe!"));
 }
@@ -225,7 +217,7 @@ TEST_F(RotinasBanco, InserirClausulaInRefusesOtherKindsBeforeTheDatabase) {
     const Variant invalidos[] = {Variant(), Variant::null(), Variant(true),
                                  Variant(QByteArrayLiteral("\x01\x02"))};
     for (const Variant& valorInvalido : invalidos) {
-        EXPECT_EQ(mensagemDoErro([&] { host::InserirClausulaIn(9, valorInvalido); }),
+        EXPECT_EQ(mensagemDaExcecao([&] { host::InserirClausulaIn(9, valorInvalido); }),
                   QStringLiteral("Tipo de dado inválido!"))
             << Variant::typeName(valorInvalido.type()).toStdString();
     }

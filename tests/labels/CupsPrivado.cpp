@@ -2,6 +2,7 @@
 
 #include <cups/cups.h>
 #include <grp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
+#include <csignal>
 #include <stdexcept>
 
 namespace {
@@ -73,6 +75,14 @@ CupsPrivado::CupsPrivado(quint16 portaImpressora) {
 
     m_cupsd = std::make_unique<QProcess>();
     m_cupsd->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The daemon dies with the test process, even when that is killed and this destructor
+    // never runs.
+    const pid_t pai = getpid();
+    m_cupsd->setChildProcessModifier([pai] {
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != pai) {
+            _exit(127);
+        }
+    });
     m_cupsd->start(
         programa(QStringLiteral("cupsd")),
         {QStringLiteral("-f"), QStringLiteral("-c"), raiz + QStringLiteral("/cupsd.conf"),
@@ -106,6 +116,10 @@ CupsPrivado::CupsPrivado(quint16 portaImpressora) {
                          QStringLiteral("-m"), QStringLiteral("raw")});
         executarLpadmin({QStringLiteral("-d"), QStringLiteral("etiquetas")});
     }
+}
+
+qint64 CupsPrivado::pid() const {
+    return m_cupsd->processId();
 }
 
 CupsPrivado::~CupsPrivado() {

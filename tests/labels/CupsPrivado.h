@@ -9,7 +9,8 @@ class QProcess;
 // A private CUPS daemon for one test: its configuration, spool and socket in a temporary
 // folder, optionally with a raw queue "etiquetas" set as the default destination, whose
 // device forwards each job byte for byte to a loopback port (as a network label printer
-// hangs off CUPS). usar() points this process's CUPS clients at it.
+// hangs off CUPS). usar() points this process's CUPS clients at it. The daemon never
+// outlives the process that started it.
 class CupsPrivado {
 public:
     // Empty when cupsd is installed; otherwise why the CUPS tests must be skipped.
@@ -23,6 +24,8 @@ public:
     CupsPrivado& operator=(const CupsPrivado&) = delete;
 
     QString servidor() const;
+    // The daemon's process id.
+    qint64 pid() const;
     void usar() const;
 
 private:

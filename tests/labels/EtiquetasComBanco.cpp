@@ -1,6 +1,7 @@
 #include "EtiquetasComBanco.h"
 
 #include "engine/Query.h"
+#include "host/BancoDados.h"
 
 using engine::Variant;
 
@@ -40,14 +41,14 @@ void EtiquetasComBanco::TearDown() {
 }
 
 void EtiquetasComBanco::executar(const QString& sql, const std::vector<Variant>& args) {
-    engine::Query q;
+    engine::Query q(host::kBancoDados);
     q.setSql(sql);
     vincular(q, args);
     q.ExecSQL();
 }
 
 Variant EtiquetasComBanco::valor(const QString& sql, const std::vector<Variant>& args) {
-    engine::Query q;
+    engine::Query q(host::kBancoDados);
     q.setSql(sql);
     vincular(q, args);
     q.Open();

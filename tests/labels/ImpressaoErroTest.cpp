@@ -1,6 +1,7 @@
 #include "console/ImpressaoErro.h"
 #include "engine/Query.h"
 #include "erpdb/BancoTeste.h"
+#include "host/BancoDados.h"
 #include "labels/U_GeraEtiquetaProducao.h"
 #include "support/QtPrinters.h"
 
@@ -21,7 +22,7 @@ protected:
 
     // The id of the demo's recorded event whose message starts with the code.
     qint64 eventoComErro(const QString& codigo) {
-        engine::Query query;
+        engine::Query query(host::kBancoDados);
         query.addLine(
             QStringLiteral("select id_producao_automatica from orvex_pcp.producao_automatica"));
         query.addLine(QStringLiteral("where substr(mensagem_erro, 1, 10) = :codigo"));
@@ -60,7 +61,7 @@ TEST_F(ImpressaoErro, TheRecordCarriesTheLineLayoutTheStationAndTheLanguage) {
         EXPECT_EQ(etiqueta.codigoEmpresa.toInteger(), 1);
         EXPECT_EQ(etiqueta.numeroCaixa, QStringLiteral("77"));
         EXPECT_EQ(etiqueta.nomeTerminal, QStringLiteral("ESTACAO01"));
-        EXPECT_EQ(etiqueta.dataBaseName, QStringLiteral("data_base"));
+        EXPECT_EQ(etiqueta.dataBaseName, host::kBancoDados);
         EXPECT_TRUE(etiqueta.usaSpoolImpressora);
         EXPECT_TRUE(etiqueta.imprimeTesteira);
         EXPECT_FALSE(etiqueta.geraLoteEntrada);

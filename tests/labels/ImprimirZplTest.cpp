@@ -2,6 +2,7 @@
 #include "EtiquetasComBanco.h"
 #include "OuvinteTcp.h"
 #include "labels/U_EtiquetaZPL.h"
+#include "support/Excecao.h"
 #include "support/QtPrinters.h"
 
 #include <QFile>
@@ -24,12 +25,8 @@ protected:
     // ImprimirZPL's error text, or "<no error>".
     QString erro(double idLayout, const QString& sqlFixa = QString(),
                  const QString& resolucao = QString()) {
-        try {
-            m_lista.ImprimirZPL(porta(), sqlFixa, idLayout, resolucao);
-        } catch (const std::exception& e) {
-            return QString::fromUtf8(e.what());
-        }
-        return QStringLiteral("<no error>");
+        return mensagemDaExcecao(
+            [&] { m_lista.ImprimirZPL(porta(), sqlFixa, idLayout, resolucao); });
     }
     engine::Variant usoDoLayout(int id) {
         return valor(

@@ -1,5 +1,6 @@
 // Box numbering against the ERP stand-in.
 #include "EtiquetasComBanco.h"
+#include "host/BancoDados.h"
 #include "labels/NumeroCaixa.h"
 
 using labels::FormatarComPicture;
@@ -34,7 +35,7 @@ TEST_F(NumeroCaixa, FactoryCodeFollowsTheFormattedSequenceValue) {
         const qint64 n = proximoNumeroCaixa();
         QString codigoFabrica = QStringLiteral("antes");
         EXPECT_EQ(
-            GerarNumeroCaixa(QStringLiteral("data_base"), 10, codigoFabrica),
+            GerarNumeroCaixa(host::kBancoDados, 10, codigoFabrica),
             FormatarComPicture(n, QLatin1String(c.pictureEsperada)) + QLatin1String(c.sufixo));
         EXPECT_EQ(codigoFabrica, QLatin1String(c.codigoFabrica));
     }
@@ -44,7 +45,7 @@ TEST_F(NumeroCaixa, CompanyWithoutNumberingUsesTheDefaultPictureAndNoSuffix) {
     executar(QStringLiteral("DELETE orvex_pcp.parametro_numero_etiqueta WHERE codigo_empresa = 1"));
     const qint64 n = proximoNumeroCaixa();
     QString codigoFabrica;
-    EXPECT_EQ(GerarNumeroCaixa(QStringLiteral("data_base"), 10, codigoFabrica),
+    EXPECT_EQ(GerarNumeroCaixa(host::kBancoDados, 10, codigoFabrica),
               FormatarComPicture(n, QStringLiteral("00000000")));
 }
 
@@ -56,7 +57,7 @@ TEST_F(NumeroCaixa, AnyFailureGivesAnEmptyNumber) {
                                 "WHERE id_linha_producao = 10"),
                  {codigo});
         QString codigoFabrica;
-        EXPECT_EQ(GerarNumeroCaixa(QStringLiteral("data_base"), 10, codigoFabrica), QString());
+        EXPECT_EQ(GerarNumeroCaixa(host::kBancoDados, 10, codigoFabrica), QString());
     }
     // A database name nobody registered: every statement fails.
     QString codigoFabrica = QStringLiteral("12");

@@ -2,8 +2,8 @@
 // --test-label does.
 #include "OuvinteTcp.h"
 #include "erpdb/BancoTeste.h"
+#include "host/PaginaCodigo.h"
 #include "labels/EtiquetaTeste.h"
-#include "labels/PaginaCodigo.h"
 #include "labels/U_GeraEtiquetaProducao.h"
 #include "support/OperadorGravador.h"
 #include "support/QtPrinters.h"
@@ -46,7 +46,7 @@ TEST_F(PlantaDemo, TestLabelsOfBothStylesPrint) {
     // 11: old style, the print file's lines joined in the station's code page.
     ASSERT_TRUE(ImprimirEtiquetaTeste(11, porta()));
     ASSERT_TRUE(m_impressora.esperar(2));
-    const QString arquivo = daPaginaCodigo(m_impressora.recebidos()[1]);
+    const QString arquivo = host::daPaginaCodigo(m_impressora.recebidos()[1]);
     EXPECT_TRUE(arquivo.startsWith(QStringLiteral("^XA"))) << arquivo.toStdString();
     EXPECT_TRUE(arquivo.contains(QStringLiteral("100101"))) << arquivo.toStdString();
     EXPECT_TRUE(arquivo.endsWith(QStringLiteral("\r\n")));

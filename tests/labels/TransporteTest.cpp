@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "support/Excecao.h"
 
 using namespace labels;
 
@@ -70,13 +71,9 @@ TEST_F(Transporte, EnviarImpressoraReachesLptThroughThePortMap) {
 
 TEST_F(Transporte, EnviarImpressoraFailsWithTheStepMessage) {
     const QString porta = caminho(QStringLiteral("sem/pasta/porta"));
-    try {
-        EnviarImpressora(QStringLiteral("^XA^XZ"), porta);
-        FAIL() << "no error";
-    } catch (const ErroEtiqueta& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Problemas ao abrir a porta ") + porta +
-                                   QStringLiteral(" da impressora !"));
-    }
+    EXPECT_EQ(
+        mensagemDaExcecao<ErroEtiqueta>([&] { EnviarImpressora(QStringLiteral("^XA^XZ"), porta); }),
+        QStringLiteral("Problemas ao abrir a porta ") + porta + QStringLiteral(" da impressora !"));
 }
 
 TEST_F(Transporte, EnviarImpressoraSendsToARawTcpPrinter) {
@@ -94,22 +91,15 @@ TEST_F(Transporte, ARawTcpPrinterThatRefusesIsNamedInTheError) {
         portaFechada = efemero.porta();
     }
     const QString porta = QStringLiteral("tcp://127.0.0.1:%1").arg(portaFechada);
-    try {
-        EnviarImpressora(QStringLiteral("^XA^XZ"), porta);
-        FAIL() << "no error";
-    } catch (const ErroEtiqueta& e) {
-        EXPECT_EQ(e.message(),
-                  QStringLiteral("Problemas ao abrir a porta tcp://127.0.0.1:%1 da impressora !")
-                      .arg(portaFechada));
-    }
+    EXPECT_EQ(
+        mensagemDaExcecao<ErroEtiqueta>([&] { EnviarImpressora(QStringLiteral("^XA^XZ"), porta); }),
+        QStringLiteral("Problemas ao abrir a porta tcp://127.0.0.1:%1 da impressora !")
+            .arg(portaFechada));
     for (const QString& invalida : {QStringLiteral("tcp://"), QStringLiteral("tcp://host:porta")}) {
-        try {
-            EnviarImpressora(QStringLiteral("^XA^XZ"), invalida);
-            FAIL() << "no error for " << invalida.toStdString();
-        } catch (const ErroEtiqueta& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("Problemas ao abrir conexão com a porta ") +
-                                       invalida + QStringLiteral(" da impressora !"));
-        }
+        EXPECT_EQ(mensagemDaExcecao<ErroEtiqueta>(
+                      [&] { EnviarImpressora(QStringLiteral("^XA^XZ"), invalida); }),
+                  QStringLiteral("Problemas ao abrir conexão com a porta ") + invalida +
+                      QStringLiteral(" da impressora !"));
     }
 }
 
@@ -287,13 +277,9 @@ TEST_F(TransporteCups, WithoutADefaultPrinterTheSpoolerAndTsprnFail) {
     EXPECT_EQ(m_avisos[0].fonte, 9);
     EXPECT_TRUE(m_avisos[0].som);
 
-    try {
-        EnviarImpressora(QStringLiteral("^XA^XZ"), QStringLiteral("TSPRN"));
-        FAIL() << "no error";
-    } catch (const ErroEtiqueta& e) {
-        EXPECT_EQ(e.message(),
-                  QStringLiteral("Problemas ao abrir conexão com a porta TSPRN da impressora !"));
-    }
+    EXPECT_EQ(mensagemDaExcecao<ErroEtiqueta>(
+                  [] { EnviarImpressora(QStringLiteral("^XA^XZ"), QStringLiteral("TSPRN")); }),
+              QStringLiteral("Problemas ao abrir conexão com a porta TSPRN da impressora !"));
     EXPECT_TRUE(ImprimirArquivoPorta(arquivo, QStringLiteral("PRN"), mensageiro()));
     EXPECT_EQ(m_avisos.back().texto,
               QStringLiteral("Problemas ao abrir conexão com a porta PRN da impressora !"));

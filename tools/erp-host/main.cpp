@@ -8,7 +8,9 @@
 #include "engine/Query.h"
 #include "engine/SqliteConnection.h"
 #include "erpdb/ErpDb.h"
+#include "host/BancoDados.h"
 #include "host/Formatos.h"
+#include "host/U_Datamodule_Library.h"
 #include "labels/EtiquetaTeste.h"
 
 #include <dlfcn.h>
@@ -31,8 +33,8 @@ using DBSyncFn = void (*)(void*, engine::Connection*, void*);
 using ExFProducaoAutomatizadaFn = void (*)(void*, unsigned char);
 using LibExitFn = void (*)();
 
-const QString kUsuarioHost = QStringLiteral("ORVEX_DEMO");
-const QString kBancoHost = QStringLiteral("ERP_HOST");
+constexpr QLatin1StringView kUsuarioHost{"ORVEX_DEMO"};
+constexpr QLatin1StringView kBancoHost{"ERP_HOST"};
 
 QTextStream& saida() {
     static QTextStream fluxo(stdout);
@@ -108,29 +110,19 @@ void prepararSessao(engine::Connection& conexao, const OpcoesHost& opcoes,
     empresa.ParamByName(QStringLiteral("empresa")).setAsFloat(opcoes.empresa);
     empresa.ExecSQL();
 
-    const QList<std::pair<QString, QString>> parametros = {
+    // The library's design-time list, with this host's server, user, company and language.
+    QList<std::pair<QString, QString>> parametros = {
         {QStringLiteral("SERVER NAME"), caminhoBanco},
         {QStringLiteral("USER NAME"), kUsuarioHost},
-        {QStringLiteral("NET PROTOCOL"), QStringLiteral("TNS")},
-        {QStringLiteral("OPEN MODE"), QStringLiteral("READ/WRITE")},
-        {QStringLiteral("SCHEMA CACHE SIZE"), QStringLiteral("8")},
-        {QStringLiteral("LANGDRIVER"), QStringLiteral("BLLT1PT0")},
-        {QStringLiteral("SQLQRYMODE"), QStringLiteral("SERVER")},
-        {QStringLiteral("SQLPASSTHRU MODE"), QStringLiteral("SHARED AUTOCOMMIT")},
-        {QStringLiteral("SCHEMA CACHE TIME"), QStringLiteral("-1")},
-        {QStringLiteral("MAX ROWS"), QStringLiteral("-1")},
-        {QStringLiteral("BATCH COUNT"), QStringLiteral("200")},
-        {QStringLiteral("ENABLE SCHEMA CACHE"), QStringLiteral("FALSE")},
-        {QStringLiteral("SCHEMA CACHE DIR"), QString()},
-        {QStringLiteral("ENABLE BCD"), QStringLiteral("FALSE")},
-        {QStringLiteral("ENABLE INTEGERS"), QStringLiteral("FALSE")},
-        {QStringLiteral("LIST SYNONYMS"), QStringLiteral("NONE")},
-        {QStringLiteral("ROWSET SIZE"), QStringLiteral("20")},
-        {QStringLiteral("BLOBS TO CACHE"), QStringLiteral("6144")},
-        {QStringLiteral("BLOB SIZE"), QStringLiteral("8192")},
-        {QStringLiteral("DEFAULT COMPANY"), QString::number(opcoes.empresa)},
-        {QStringLiteral("LANGUAGE"), opcoes.idioma},
     };
+    for (const QString& linha : host::TDataModule_Library::parametrosProjeto()) {
+        const qsizetype igual = linha.indexOf(QLatin1Char('='));
+        const QString nome = linha.left(igual);
+        parametros.append({nome, nome == QLatin1String("DEFAULT COMPANY")
+                                     ? QString::number(opcoes.empresa)
+                                     : linha.mid(igual + 1)});
+    }
+    parametros.append({QStringLiteral("LANGUAGE"), opcoes.idioma});
     engine::Query limpar(kBancoHost);
     limpar.setSql(QStringLiteral("delete orvex.orvex_session where name like '*BDE*%'"));
     limpar.ExecSQL();
@@ -292,7 +284,7 @@ private:
 // unit runs here as the reading thread would run it.
 int imprimirEtiquetaTeste(const OpcoesHost& opcoes) {
     auto conexao = abrirBanco(opcoes.banco);
-    engine::Database banco(QStringLiteral("Data_Base"));
+    engine::Database banco(host::kBancoDados);
     banco.setHandle(conexao.get());
     host::aplicarFormatosProcesso();
     const bool impressa = labels::ImprimirEtiquetaTeste(*opcoes.layoutTeste, opcoes.portaTeste);

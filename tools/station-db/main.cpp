@@ -7,6 +7,7 @@
 #include "engine/Query.h"
 #include "engine/SqliteConnection.h"
 #include "erpdb/ErpDb.h"
+#include "host/BancoDados.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -24,13 +25,15 @@ QTextStream& err() {
     return stream;
 }
 
-const QString kUsage = QStringLiteral(
-    "usage:\n"
-    "  station-db create PATH [--demo]\n"
-    "  station-db sql PATH STATEMENT [--param NAME=VALUE]... [--user NAME]\n"
-    "      VALUE: d:dd/mm/yyyy hh:mm:ss binds a date, n:NUMBER a number, anything else text\n"
-    "  station-db clock PATH --offset-minutes N | --freeze \"dd/mm/yyyy hh:mm:ss\" | --clear\n"
-    "The role password of a new database is taken from STATION_ROLE_PASSWORD when set.\n");
+QString usage() {
+    return QStringLiteral(
+        "usage:\n"
+        "  station-db create PATH [--demo]\n"
+        "  station-db sql PATH STATEMENT [--param NAME=VALUE]... [--user NAME]\n"
+        "      VALUE: d:dd/mm/yyyy hh:mm:ss binds a date, n:NUMBER a number, anything else text\n"
+        "  station-db clock PATH --offset-minutes N | --freeze \"dd/mm/yyyy hh:mm:ss\" | --clear\n"
+        "The role password of a new database is taken from STATION_ROLE_PASSWORD when set.\n");
+}
 
 class UsageError : public std::runtime_error {
 public:
@@ -72,7 +75,7 @@ std::unique_ptr<engine::SqliteConnection> openExisting(const QString& path, cons
 
 int create(const QStringList& args) {
     if (args.size() < 1)
-        throw UsageError(kUsage);
+        throw UsageError(usage());
     const QString path = args[0];
     if (QFileInfo::exists(path))
         throw UsageError(QStringLiteral("%1 already exists").arg(path));
@@ -90,7 +93,7 @@ int create(const QStringList& args) {
 
 int sql(const QStringList& args) {
     if (args.size() < 2)
-        throw UsageError(kUsage);
+        throw UsageError(usage());
     QString user = QStringLiteral("ORVEX_DEMO");
     std::vector<std::pair<QString, engine::Variant>> params;
     for (qsizetype i = 2; i < args.size(); ++i) {
@@ -103,13 +106,13 @@ int sql(const QStringList& args) {
         } else if (args[i] == QLatin1String("--user") && i + 1 < args.size()) {
             user = args[++i];
         } else {
-            throw UsageError(QStringLiteral("unknown argument %1\n%2").arg(args[i], kUsage));
+            throw UsageError(QStringLiteral("unknown argument %1\n%2").arg(args[i], usage()));
         }
     }
     auto connection = openExisting(args[0], user);
-    engine::Database database(QStringLiteral("Data_Base"));
+    engine::Database database(host::kBancoDados);
     database.setHandle(connection.get());
-    engine::Query query;
+    engine::Query query(host::kBancoDados);
     query.setSql(args[1]);
     for (const auto& [name, value] : params)
         query.ParamByName(name).setValue(value);
@@ -132,7 +135,7 @@ int sql(const QStringList& args) {
 
 int clock(const QStringList& args) {
     if (args.size() < 2)
-        throw UsageError(kUsage);
+        throw UsageError(usage());
     auto connection = openExisting(args[0], QStringLiteral("ORVEX_DEMO"));
     const QString option = args[1];
     if (option == QLatin1String("--offset-minutes") && args.size() == 3) {
@@ -142,7 +145,7 @@ int clock(const QStringList& args) {
     } else if (option == QLatin1String("--clear") && args.size() == 2) {
         engine::ServerClock::clear(*connection);
     } else {
-        throw UsageError(kUsage);
+        throw UsageError(usage());
     }
     return 0;
 }
@@ -154,7 +157,7 @@ int main(int argc, char** argv) {
     QStringList args = application.arguments().mid(1);
     try {
         if (args.isEmpty())
-            throw UsageError(kUsage);
+            throw UsageError(usage());
         const QString command = args.takeFirst();
         if (command == QLatin1String("create"))
             return create(args);
@@ -162,7 +165,7 @@ int main(int argc, char** argv) {
             return sql(args);
         if (command == QLatin1String("clock"))
             return clock(args);
-        throw UsageError(kUsage);
+        throw UsageError(usage());
     } catch (const UsageError& error) {
         err() << error.what() << Qt::endl;
         return 2;

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 
-// Widgets, timers and queued calls need an application; without a screen, offscreen.
+// The one main of the Qt test suites: widgets, timers, queued calls, ports and sockets need
+// an application and its event loop; without a screen the widgets draw off screen.
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");  // also when ctest lists the tests

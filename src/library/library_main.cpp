@@ -1,16 +1,16 @@
 #include "library_main.h"
 
-#include "Formatos.h"
-#include "Operador.h"
-#include "RotinasEstacao.h"
-#include "TratadorErros.h"
-#include "U_Datamodule_Library.h"
 #include "console/U_ProducaoAutomatizada.h"
 #include "dialogs/OperadorQt.h"
 #include "dialogs/U_Erro.h"
 #include "engine/Errors.h"
 #include "engine/Variant.h"
 #include "labels/U_GeraEtiquetaProducao.h"
+#include "host/Formatos.h"
+#include "host/Operador.h"
+#include "host/RotinasEstacao.h"
+#include "host/TratadorErros.h"
+#include "host/U_Datamodule_Library.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -24,9 +24,6 @@ int g_argc = 1;
 char g_nomePrograma[] = "producao_automatica";
 char* g_argv[] = {g_nomePrograma, nullptr};
 QApplication* g_aplicacaoPropria = nullptr;
-
-const QString kAvisoRelogio =
-    QStringLiteral("Data/hora do servidor é muito diferente do computador local.");
 
 void garantirAplicacao() {
     if (!QCoreApplication::instance()) {
@@ -52,8 +49,12 @@ void instalarOperador() {
     }
 }
 
-// The initialisation block: runs once when the host loads the library.
-void inicializarBiblioteca() {
+// The initialisation block: runs on the first export call (and again on the first call
+// after LibExit), never from a static constructor, so it depends on no initialisation order.
+void garantirIniciada() {
+    if (host::DataModule_Library) {
+        return;
+    }
     garantirAplicacao();
     instalarOperador();
     dialogs::CriarDialogoErro();
@@ -62,16 +63,11 @@ void inicializarBiblioteca() {
         host::DataModule_Library->DataModuleCreate(QCoreApplication::applicationDirPath());
     } catch (const std::exception& erro) {
         // Loading must never bring the host down: the grid keeps its built-in texts.
-        host::Operador::atual().mensagem(QStringLiteral(".:: Advertência ::."),
-                                         QString::fromUtf8(erro.what()),
+        host::Operador::atual().mensagem(host::kTituloAdvertencia(), QString::fromUtf8(erro.what()),
                                          host::Operador::Icone::Advertencia);
     }
     host::aplicarFormatosProcesso();
 }
-
-struct InicializacaoBiblioteca {
-    InicializacaoBiblioteca() { inicializarBiblioteca(); }
-} g_inicializacao;
 
 }  // namespace
 
@@ -92,7 +88,10 @@ void AbrirConsole(console::TF_ProducaoAutomatizada* consoleForm, bool modal) {
         return;
     }
     if (relogiosMuitoDiferentes(dataHoraServidor, dataHoraLocal)) {
-        Operador::atual().mensagem(kTituloAdvertencia, kAvisoRelogio, Operador::Icone::Advertencia);
+        Operador::atual().mensagem(
+            kTituloAdvertencia(),
+            QStringLiteral("Data/hora do servidor é muito diferente do computador local."),
+            Operador::Icone::Advertencia);
     } else {
         QEventLoop espera;
         QObject::connect(janela, &QObject::destroyed, &espera, &QEventLoop::quit);
@@ -108,12 +107,13 @@ void AbrirConsole(console::TF_ProducaoAutomatizada* consoleForm, bool modal) {
 extern "C" {
 
 void DBSync(void*, engine::Connection* conexaoHost, void*) {
-    garantirAplicacao();
+    garantirIniciada();
     dialogs::InstalarDialogoErro();
     host::DataModule_Library->AdotarConexaoHost(conexaoHost);
 }
 
 void Ex_F_ProducaoAutomatizada(void*, unsigned char modal) {
+    garantirIniciada();
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         // A host with a windowless Qt application cannot show the console; Qt would end
         // the host's process for a window made without one.

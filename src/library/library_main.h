@@ -3,7 +3,9 @@
 // The library's entry points, called by the ERP host in this order: DBSync once its
 // database connection is open, Ex_F_ProducaoAutomatizada each time the operator opens the
 // console, LibExit before the host unloads the library. All three run on the host's main
-// thread. A database error is not caught: it reaches the host's call.
+// thread. A database error is not caught: it reaches the host's call. The library starts up
+// on the first call of DBSync or Ex_F_ProducaoAutomatizada (its application object when the
+// host has none, the operator, the error dialog, the data module, the process formats).
 
 namespace engine {
 class Connection;
@@ -21,7 +23,8 @@ PRODUCAO_AUTOMATICA_EXPORT void DBSync(void* reservado1, engine::Connection* con
                                        void* reservado3);
 // Creates the console and opens it, modal when the flag (second argument) is non-zero.
 PRODUCAO_AUTOMATICA_EXPORT void Ex_F_ProducaoAutomatizada(void* reservado, unsigned char modal);
-// Releases the process-wide objects; no export may be called afterwards.
+// Releases the process-wide objects; a later DBSync or Ex_F_ProducaoAutomatizada starts the
+// library again.
 PRODUCAO_AUTOMATICA_EXPORT void LibExit();
 }
 

@@ -1,6 +1,6 @@
-#include "BancoTeste.h"
 #include "console/ModeloConsole.h"
 #include "console/U_ProducaoAutomatizada.h"
+#include "host/BancoTeste.h"
 #include "host/RotinasEstacao.h"
 
 #include <QApplication>
@@ -57,12 +57,3 @@ TEST_F(ConsoleShell, AShowThatFailsIsReportedNotThrown) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");  // also when ctest lists the tests
-    }
-    QApplication aplicacao(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -3,7 +3,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-namespace labels {
+namespace host {
 namespace {
 
 QByteArray nomePaginaCodigo() {
@@ -26,4 +26,4 @@ QString daPaginaCodigo(const QByteArray& bytes) {
     return decodificador.decode(bytes);
 }
 
-}  // namespace labels
+}  // namespace host

@@ -73,8 +73,8 @@ TEST(CatalogoErros, HoldsTheThirtyRecordedTexts) {
         gravados << erro.textoGravado;
     }
     EXPECT_EQ(gravados, kTextosGravados);
-    EXPECT_EQ(console::ERROR_0005, kTextosGravados[4]);
-    EXPECT_EQ(console::ERROR_9999, kTextosGravados.last());
+    EXPECT_EQ(console::ERROR_0005(), kTextosGravados[4]);
+    EXPECT_EQ(console::ERROR_9999(), kTextosGravados.last());
 }
 
 TEST(CatalogoErros, CodeDigitsStandAtSevenToTen) {

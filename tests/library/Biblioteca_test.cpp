@@ -1,15 +1,17 @@
-// The library's lifecycle, in one process per test as a host would see it: the
-// initialisation block has run before main (there is no application object yet, so the
-// library makes its own), then the exports are called.
+// The library's lifecycle as a host sees it: each test is one session of the host, from the
+// first export call (there is no application object, so the library makes its own) to
+// LibExit. The tests pass one per process and all in one process.
 #include "console/U_ProducaoAutomatizada.h"
 #include "engine/Database.h"
 #include "engine/FormatSettings.h"
 #include "engine/Query.h"
 #include "engine/SqliteConnection.h"
 #include "erpdb/ErpDb.h"
+#include "host/BancoDados.h"
 #include "host/Operador.h"
 #include "host/U_Datamodule_Library.h"
-#include "host/library_main.h"
+#include "library/library_main.h"
+#include "support/Excecao.h"
 #include "support/OperadorGravador.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +35,7 @@ protected:
         hostDb->setHandle(conexao.get());
         operador = &OperadorGravador::instalar();
     }
+    void TearDown() override { LibExit(); }
 
     void linhaSessao(const QString& nome, const QString& valor, int posicao) {
         erpdb::gravarLinhaSessao(*conexao, nome, valor, posicao);
@@ -70,11 +73,16 @@ private:
     QTemporaryDir m_pasta;
 };
 
-TEST_F(Biblioteca, LoadingCreatesTheApplicationTheModuleAndTheFormats) {
+TEST_F(Biblioteca, TheFirstExportStartsTheLibrary) {
+    // Nothing runs when the library is loaded: no application, no module yet.
+    EXPECT_EQ(QCoreApplication::instance(), nullptr);
+    EXPECT_EQ(host::DataModule_Library, nullptr);
+    // Never synchronised, so the console cannot read the server clock; the call has started
+    // the library all the same.
+    EXPECT_THROW(Ex_F_ProducaoAutomatizada(nullptr, 1), std::exception);
     EXPECT_NE(qobject_cast<QApplication*>(QCoreApplication::instance()), nullptr);
     ASSERT_NE(host::DataModule_Library, nullptr);
-    EXPECT_EQ(engine::Database::find(QStringLiteral("Data_Base")),
-              &host::DataModule_Library->Database1());
+    EXPECT_EQ(engine::Database::find(host::kBancoDados), &host::DataModule_Library->Database1());
     EXPECT_FALSE(host::DataModule_Library->Database1().connected());
     EXPECT_EQ(engine::FormatSettings::current().shortDateFormat, QStringLiteral("dd/MM/yyyy"));
     // This test process fixes the American separators (STATION_NUMBER_LOCALE=en_US), so
@@ -152,14 +160,20 @@ TEST_F(Biblioteca, LibExitReleasesAndClearsEveryReference) {
 
     EXPECT_TRUE(console::F_ProducaoAutomatizada.isNull());
     EXPECT_EQ(host::DataModule_Library, nullptr);
-    EXPECT_EQ(engine::Database::find(QStringLiteral("Data_Base")), nullptr);
+    EXPECT_EQ(engine::Database::find(host::kBancoDados), nullptr);
     EXPECT_EQ(QCoreApplication::instance(), nullptr);  // the library's own application
     EXPECT_TRUE(conexao->isOpen());                    // the host's connection is the host's
 }
 
-}  // namespace
+TEST_F(Biblioteca, AConnectionTheHostDroppedIsNeverUsed) {
+    DBSync(nullptr, conexao.get(), nullptr);
+    hostDb->setHandle(nullptr);
+    conexao.reset();  // the host closes and frees its connection, the library still loaded
 
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    EXPECT_EQ(host::DataModule_Library->Database1().handle(), nullptr);
+    EXPECT_EQ(mensagemDaExcecao([] { Ex_F_ProducaoAutomatizada(nullptr, 1); }),
+              QStringLiteral("Database 'Data_Base' is not connected"));
+    EXPECT_TRUE(console::F_ProducaoAutomatizada.isNull());
 }
+
+}  // namespace
