@@ -1,6 +1,6 @@
 #include "devices/BibliotecaOpc.h"
 
-#include "labels/PaginaCodigo.h"
+#include "host/PaginaCodigo.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,11 +14,11 @@ namespace {
 constexpr qsizetype kTamanhoNome = 100;
 
 QByteArray paraOitoBits(const QString& texto) {
-    return labels::paraPaginaCodigo(texto);
+    return host::paraPaginaCodigo(texto);
 }
 
 QString deOitoBits(const char* bytes, qsizetype tamanhoMaximo) {
-    return labels::daPaginaCodigo(QByteArray(bytes, qstrnlen(bytes, tamanhoMaximo)));
+    return host::daPaginaCodigo(QByteArray(bytes, qstrnlen(bytes, tamanhoMaximo)));
 }
 
 // The text as the library takes it: at most 100 characters; the library's copy stops at an

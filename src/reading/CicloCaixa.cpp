@@ -1,4 +1,5 @@
 #include "CicloCaixa.h"
+#include "host/BancoDados.h"
 
 #include "ConsultasLeitura.h"
 #include "console/CatalogoErros.h"
@@ -43,8 +44,8 @@ void vincularLinhaErro(engine::Query& insere, double idProducaoAutomatica, const
     insere.ParamByName(QStringLiteral("id_producao_automatica")).setAsFloat(idProducaoAutomatica);
     // An unknown pre-label is not pointed at: the row would name a box that does not exist.
     insere.ParamByName(QStringLiteral("id_pre_etiqueta"))
-        .setValue(caixa.vERRO == console::ERROR_0004 ? engine::Variant::null()
-                                                     : numeroOuNulo(caixa.FNumeroCaixa));
+        .setValue(caixa.vERRO == console::ERROR_0004() ? engine::Variant::null()
+                                                       : numeroOuNulo(caixa.FNumeroCaixa));
     insere.ParamByName(QStringLiteral("id_lote_entrada"))
         .setValue(caixa.vIdLoteEntrada > 0 ? engine::Variant(caixa.vIdLoteEntrada)
                                            : engine::Variant::null());
@@ -88,7 +89,7 @@ void CicloCaixa::verificarProduto(DadosCaixa& caixa) const {
     const qint64 codigo = caixa.FRetorno.left(kInicioPreEtiqueta).toLongLong(&numero);
     caixa.FCodigoProduto = numero ? QString::number(codigo) : QString();
     if (caixa.FCodigoProduto.isEmpty() || caixa.FCodigoProduto == QLatin1String("0")) {
-        caixa.vERRO = console::ERROR_0001;
+        caixa.vERRO = console::ERROR_0001();
     }
 }
 
@@ -97,16 +98,16 @@ void CicloCaixa::verificarPreEtiqueta(DadosCaixa& caixa) const {
     const double idPreEtiqueta = numeroOuNaN(caixa.FNumeroCaixa);
     // Empty, all zeros or not a number: the reader did not read the pre-label.
     if (std::isnan(idPreEtiqueta) || idPreEtiqueta == 0) {
-        caixa.vERRO = console::ERROR_0001;
+        caixa.vERRO = console::ERROR_0001();
         return;
     }
 
-    engine::Query consulta;
+    engine::Query consulta{host::kBancoDados};
     montarCaixaProduzida(consulta);
     consulta.ParamByName(QStringLiteral("id_pre_etiqueta")).setAsFloat(idPreEtiqueta);
     consulta.Open();
     if (!consulta.Eof()) {
-        caixa.vERRO = console::ERROR_0005;
+        caixa.vERRO = console::ERROR_0005();
         return;
     }
 
@@ -114,7 +115,7 @@ void CicloCaixa::verificarPreEtiqueta(DadosCaixa& caixa) const {
     consulta.ParamByName(QStringLiteral("id_pre_etiqueta")).setAsFloat(idPreEtiqueta);
     consulta.Open();
     if (consulta.Eof()) {
-        caixa.vERRO = console::ERROR_0004;
+        caixa.vERRO = console::ERROR_0004();
         return;
     }
     caixa.vLinhaProducao =
@@ -126,7 +127,7 @@ void CicloCaixa::verificarPreEtiqueta(DadosCaixa& caixa) const {
         .setAsFloat(caixa.vLinhaProducao);
     m_linhaProducao.Open();
     if (m_linhaProducao.Eof()) {
-        caixa.vERRO = console::ERROR_0014;
+        caixa.vERRO = console::ERROR_0014();
     } else {
         caixa.vImprimiEtiquetaErro =
             int(m_linhaProducao.FieldByName(QStringLiteral("imprime_etiqueta_erro")).asInteger());
@@ -135,7 +136,7 @@ void CicloCaixa::verificarPreEtiqueta(DadosCaixa& caixa) const {
     // A box chosen as a sample must have been collected, whatever its line's state.
     if (consulta.FieldByName(QStringLiteral("amostra")).asString() == QLatin1String("S") &&
         consulta.FieldByName(QStringLiteral("data_coleta_amostra")).isNull()) {
-        caixa.vERRO = console::ERROR_0018;
+        caixa.vERRO = console::ERROR_0018();
     }
 }
 
@@ -150,7 +151,7 @@ void CicloCaixa::lerPeso(DadosCaixa& caixa) const {
     const double gramas = devices::TextoParaReal(caixa.FPeso, 0);
     caixa.Peso_Gravar = std::isfinite(gramas) ? gramas / 1000 : 0;
     if (!(caixa.Peso_Gravar > 0)) {
-        caixa.vERRO = console::ERROR_0002;
+        caixa.vERRO = console::ERROR_0002();
     }
 }
 
@@ -160,13 +161,13 @@ void CicloCaixa::lerPecas(DadosCaixa& caixa) const {
     caixa.FPecas.toInt(&numero);
     const bool naoLida = caixa.FPecas.isEmpty() || caixa.FPecas == QLatin1String("00");
     if ((!caixa.FPecas.isEmpty() && !numero) || (naoLida && m_fornecedorEsteira == kAsuan)) {
-        caixa.vERRO = console::ERROR_0010;
+        caixa.vERRO = console::ERROR_0010();
     }
 }
 
 double CicloCaixa::GravarErroCaixa(const DadosCaixa& caixa) const {
     const double id = proximoIdProducaoAutomatica();
-    engine::Query insere;
+    engine::Query insere{host::kBancoDados};
     montarQ_InsereProducao_Automatica(insere);
     vincularLinhaErro(insere, id, caixa, caixa.vERRO);
     insere.ParamByName(QStringLiteral("id_linha_producao"))
@@ -182,9 +183,9 @@ bool CicloCaixa::GravarErroExcecao(const DadosCaixa& caixa,
     try {
         // The operator must see why the line stopped, even when the box had no code yet.
         const QString mensagem = caixa.vERRO.isEmpty()
-                                     ? console::ERROR_9999 + QStringLiteral(": ") + textoExcecao
+                                     ? console::ERROR_9999() + QStringLiteral(": ") + textoExcecao
                                      : caixa.vERRO;
-        engine::Query insere;
+        engine::Query insere{host::kBancoDados};
         montarQ_InsereProducao_Automatica(insere);
         vincularLinhaErro(insere, proximoIdProducaoAutomatica(), caixa, mensagem);
         insere.ParamByName(QStringLiteral("id_linha_producao")).setAsFloat(caixa.vLinhaProducao);

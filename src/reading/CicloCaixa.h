@@ -2,6 +2,7 @@
 
 #include "engine/Query.h"
 #include "engine/Variant.h"
+#include "host/BancoDados.h"
 
 #include <QString>
 
@@ -118,7 +119,7 @@ private:
 
     QString m_fornecedorEsteira;
     // Reopened for each box; kept open for the steps after the checks.
-    mutable engine::Query m_linhaProducao;
+    mutable engine::Query m_linhaProducao{host::kBancoDados};
 };
 
 }  // namespace reading

@@ -1,4 +1,5 @@
 #include "OrdemProducao.h"
+#include "host/BancoDados.h"
 
 #include "ConsultasLeitura.h"
 #include "console/CatalogoErros.h"
@@ -69,7 +70,7 @@ void OrdemProducao::CarregarItemOrdemProducao(DadosCaixa& caixa, const QString& 
     const engine::Variant ordem = campo(m_ordemProducao, "ID_TABELA_PCP");
     if (ordem.toFloat() == 0) {
         m_detalhesProduto.ParamByName(QStringLiteral("ORDEM_PRODUCAO")).setAsFloat(0);
-        caixa.vERRO = console::ERROR_0006;
+        caixa.vERRO = console::ERROR_0006();
         return;
     }
     caixa.numero_op = ordem.toText();
@@ -78,17 +79,17 @@ void OrdemProducao::CarregarItemOrdemProducao(DadosCaixa& caixa, const QString& 
     // A product that is not of the box's origin has no limits of its own: the box is never
     // checked against the previous box's or stored without its product.
     if (m_detalhesProduto.Eof()) {
-        caixa.vERRO = console::ERROR_0006;
+        caixa.vERRO = console::ERROR_0006();
         return;
     }
 
-    engine::Query situacao;
+    engine::Query situacao{host::kBancoDados};
     montarSituacaoItem(situacao);
     situacao.ParamByName(QStringLiteral("id_item_tabela_pcp"))
         .setAsInteger(campo(m_detalhesProduto, "ID_ITEM_TABELA_PCP").toInteger());
     situacao.Open();
     if (campo(situacao, "SITUACAO").toText() == QLatin1String("C")) {
-        caixa.vERRO = console::ERROR_0016;
+        caixa.vERRO = console::ERROR_0016();
         return;
     }
     caixa.vIdProcesso = campo(situacao, "ID_PROCESSO").toFloat();
@@ -146,7 +147,7 @@ void OrdemProducao::verificarControlePecas(DadosCaixa& caixa) const {
     // without it, and the reason goes to the log.
     try {
         const engine::Variant ordemVenda = campo(m_detalhesProduto, "ID_ORDEM_VENDA");
-        engine::Query destino;
+        engine::Query destino{host::kBancoDados};
         montarDestinoAbate(destino, !ordemVenda.isNull());
         if (!ordemVenda.isNull()) {
             destino.ParamByName(QStringLiteral("ID_ORDEM_VENDA")).setValue(ordemVenda);
@@ -205,7 +206,7 @@ void OrdemProducao::BuscarOrdemProducao(DadosCaixa& caixa, const QString& codigo
     m_ordemProducao.Open();
     m_ordemProducao.First();
     if (campo(m_ordemProducao, "ID_TABELA_PCP").toFloat() == 0) {
-        caixa.vERRO = console::ERROR_0006;
+        caixa.vERRO = console::ERROR_0006();
     }
 }
 
@@ -256,7 +257,7 @@ void OrdemProducao::VerificaQuantidadeProduzida() {
     const bool emUnidades =
         campo(m_detalhesProduto, "TIPO_UNIDADE_MEDIDA").toText() == QLatin1String("U");
     const engine::Variant item = campo(m_detalhesProduto, "ID_ITEM_TABELA_PCP");
-    engine::Query quantidade;
+    engine::Query quantidade{host::kBancoDados};
     montarQuantidadeProduzida(quantidade, emUnidades);
     quantidade.ParamByName(QStringLiteral("id_item_tabela_pcp")).setValue(item);
     quantidade.ParamByName(QStringLiteral("codigo_produto"))
@@ -270,7 +271,7 @@ void OrdemProducao::VerificaQuantidadeProduzida() {
     if (produzir > produzida) {
         return;
     }
-    engine::Query conclui;
+    engine::Query conclui{host::kBancoDados};
     montarConcluirItem(conclui);
     conclui.ParamByName(QStringLiteral("id_item_tabela_pcp")).setValue(item);
     conclui.ParamByName(QStringLiteral("sequencial_produto"))

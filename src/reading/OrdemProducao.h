@@ -4,6 +4,7 @@
 #include "ContextoLinha.h"
 #include "Tara.h"
 #include "engine/Query.h"
+#include "host/BancoDados.h"
 
 #include <QString>
 
@@ -57,13 +58,13 @@ private:
 
     ContextoLinha m_contexto;
     const engine::Query& m_linhaProducao;
-    engine::Query m_ordemProducaoDefault;
-    engine::Query m_prioridadeOp;
-    engine::Query m_ordemProducao;
-    engine::Query m_detalhesProduto;
-    engine::Query m_layoutOrdem;
-    engine::Query m_layout;
-    engine::Query m_parametros;
+    engine::Query m_ordemProducaoDefault{host::kBancoDados};
+    engine::Query m_prioridadeOp{host::kBancoDados};
+    engine::Query m_ordemProducao{host::kBancoDados};
+    engine::Query m_detalhesProduto{host::kBancoDados};
+    engine::Query m_layoutOrdem{host::kBancoDados};
+    engine::Query m_layout{host::kBancoDados};
+    engine::Query m_parametros{host::kBancoDados};
     Tara m_tara;
 };
 

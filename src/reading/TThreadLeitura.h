@@ -6,6 +6,7 @@
 #include "devices/ParametrizacaoPeriferico.h"
 #include "devices/U_RotinaBalanca.h"
 #include "engine/Query.h"
+#include "host/BancoDados.h"
 #include "reading/CicloCaixa.h"
 
 #include <QPointer>
@@ -195,9 +196,9 @@ private:
     std::condition_variable m_acordar;
 
     // The thread's own statements (used by the worker once it runs).
-    engine::Query Q_Aux;
-    engine::Query Q_PreEtiqueta;
-    engine::Query Q_LinhaProducao;
+    engine::Query Q_Aux{host::kBancoDados};
+    engine::Query Q_PreEtiqueta{host::kBancoDados};
+    engine::Query Q_LinhaProducao{host::kBancoDados};
 
     // Weighing (serial and IP lines).
     int vLimite = 0;

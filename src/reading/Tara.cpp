@@ -142,11 +142,11 @@ void VerificarPecasEPeso(DadosCaixa& caixa, const engine::Query& Q_DetalhesProdu
     }
     const double pecas = pecasDaCaixa(caixa.FPecas);
     if (pecas < caixa.peca_minima) {
-        caixa.vERRO = console::ERROR_0011;
+        caixa.vERRO = console::ERROR_0011();
         return;
     }
     if (pecas > caixa.peca_maxima) {
-        caixa.vERRO = console::ERROR_0012;
+        caixa.vERRO = console::ERROR_0012();
         return;
     }
 
@@ -162,14 +162,14 @@ void VerificarPecasEPeso(DadosCaixa& caixa, const engine::Query& Q_DetalhesProdu
             ArredondarPeso(pesoLiquido + numero(Q_DetalhesProduto, "VARIACAO_PESO_PADRAO_MAXIMO"));
         if (caixa.Peso_Gravar < caixa.pesopadraoMinimo ||
             caixa.Peso_Gravar > caixa.pesopadraoMaximo) {
-            caixa.vERRO = console::ERROR_0015;
+            caixa.vERRO = console::ERROR_0015();
         } else {
             caixa.Peso_Gravar = ArredondarPeso(pesoLiquido);
         }
     } else if (caixa.Peso_Gravar < caixa.peso_minimo) {
-        caixa.vERRO = console::ERROR_0008;
+        caixa.vERRO = console::ERROR_0008();
     } else if (caixa.Peso_Gravar > caixa.peso_maximo) {
-        caixa.vERRO = console::ERROR_0009;
+        caixa.vERRO = console::ERROR_0009();
     }
 }
 

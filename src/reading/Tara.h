@@ -2,6 +2,7 @@
 
 #include "CicloCaixa.h"
 #include "engine/Query.h"
+#include "host/BancoDados.h"
 
 namespace reading {
 
@@ -34,7 +35,7 @@ public:
                       const engine::Query& Q_DetalhesProduto, const engine::Query& Q_OrdemProducao);
 
 private:
-    engine::Query Q_Tara;
+    engine::Query Q_Tara{host::kBancoDados};
 };
 
 // The checks of a box after its tare, in order, each only while vERRO is empty: pieces

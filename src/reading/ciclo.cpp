@@ -106,7 +106,7 @@ void TThreadLeitura::caminhoExcecao(const QString& texto) {
     m_canal->vErroThread = true;
     m_canal->vReiniciaThread = m_canal->reiniciaProcessoAutomaticamente();
     m_canal->Monitoragem(m_caixa.vERRO.isEmpty()
-                             ? console::ERROR_9999 + QStringLiteral(": ") + texto
+                             ? console::ERROR_9999() + QStringLiteral(": ") + texto
                              : m_caixa.vERRO);
     m_ciclo.GravarErroExcecao(m_caixa, texto);
     m_canal->ExecutaBotaoAtualizar();

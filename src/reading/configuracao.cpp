@@ -2,6 +2,7 @@
 // devices, opened on the console's thread; and their closing.
 
 #include "TThreadLeitura.h"
+#include "host/BancoDados.h"
 
 #include "ConsultasLeitura.h"
 #include "console/CanalConsole.h"
@@ -11,8 +12,8 @@
 #include "devices/Rotinas.h"
 #include "engine/Errors.h"
 #include "host/Operador.h"
+#include "host/PaginaCodigo.h"
 #include "host/RotinasEstacao.h"
-#include "labels/PaginaCodigo.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -42,7 +43,7 @@ constexpr int kReconexaoPadraoMs = 5000;
 constexpr int32_t kMaximoItensServidor = 100;
 
 void advertir(const QString& texto) {
-    host::Operador::atual().mensagem(host::kTituloAdvertencia, texto,
+    host::Operador::atual().mensagem(host::kTituloAdvertencia(), texto,
                                      host::Operador::Icone::Advertencia);
 }
 
@@ -61,7 +62,7 @@ int milissegundosDaConfiguracao(const char* nome, int padrao) {
 // each, trimmed, in the channel.
 void enfileirarMensagens(console::CanalConsole& canal, console::CanalConsole::Campo campo,
                          const QByteArray& recebido) {
-    const QString texto = labels::daPaginaCodigo(recebido);
+    const QString texto = host::daPaginaCodigo(recebido);
     for (const QString& parte : texto.split(QRegularExpression(QStringLiteral("[\r\n]")))) {
         const QString mensagem = devices::Aparar(parte);
         if (!mensagem.isEmpty()) {
@@ -289,7 +290,7 @@ bool TThreadLeitura::abrirLeitorEBalanca() {
     });
 
     const QString estacao = host::NomeMaquina();
-    engine::Query Q_Balanca;
+    engine::Query Q_Balanca{host::kBancoDados};
     montarQ_Balanca(Q_Balanca);
     Q_Balanca.ParamByName(QStringLiteral("NOME_ESTACAO")).setAsString(estacao);
     Q_Balanca.ParamByName(QStringLiteral("CODIGO_EMPRESA")).setAsInteger(m_retrato.codigoEmpresa);
@@ -307,7 +308,7 @@ bool TThreadLeitura::abrirLeitorEBalanca() {
     ssClientBalanca = new devices::TSocketCliente;
     connect(ssClientBalanca, &QTcpSocket::readyRead, this, [this] {
         m_canal->anexar(Campo::vRetornossClientBalanca,
-                        labels::daPaginaCodigo(ssClientBalanca->readAll()));
+                        host::daPaginaCodigo(ssClientBalanca->readAll()));
     });
 
     parametrizado = true;
@@ -334,7 +335,7 @@ void TThreadLeitura::CriaListaBalanca() {
     }
     m_listaCriada = true;
     const QString estacao = host::NomeMaquina();
-    engine::Query Q_ListaBalanca;
+    engine::Query Q_ListaBalanca{host::kBancoDados};
     montarQ_ListaBalanca(Q_ListaBalanca);
     Q_ListaBalanca.ParamByName(QStringLiteral("CODIGO_EMPRESA"))
         .setAsInteger(m_retrato.codigoEmpresa);
@@ -419,7 +420,7 @@ void TThreadLeitura::configurarOpc() {
         if (!m_opc) {
             throw engine::Error(erro);
         }
-        engine::Query Q_ParametrosPLC;
+        engine::Query Q_ParametrosPLC{host::kBancoDados};
         montarQ_ParametrosPLC(Q_ParametrosPLC);
         Q_ParametrosPLC.ParamByName(QStringLiteral("codigo_empresa"))
             .setAsInteger(m_retrato.codigoEmpresa);
@@ -431,7 +432,7 @@ void TThreadLeitura::configurarOpc() {
         TagWrite = Q_ParametrosPLC.FieldByName(QStringLiteral("PLC_TAG_WRITE_ITEM1")).asString();
     } catch (const std::exception& erro) {
         m_canal->Monitoragem(QString::fromStdString(erro.what()));
-        falhaConfiguracao(console::ERROR_9994, true);
+        falhaConfiguracao(console::ERROR_9994(), true);
     }
     ConectarServidorOPC(TagServer);
     AdicionarItemOPC(TagWrite, kIndiceTagEscrita);
@@ -442,14 +443,14 @@ void TThreadLeitura::configurarOpc() {
         }
     } catch (const std::exception& erro) {
         m_canal->Monitoragem(QString::fromStdString(erro.what()));
-        falhaConfiguracao(console::ERROR_9993, true);
+        falhaConfiguracao(console::ERROR_9993(), true);
     }
 }
 
 void TThreadLeitura::ConectarServidorOPC(const QString& servidor) {
     std::lock_guard trava(m_travaOpc);
     if (!m_opc) {
-        falhaConfiguracao(console::ERROR_9995, false);
+        falhaConfiguracao(console::ERROR_9995(), false);
         return;
     }
     int32_t taxa = 0;
@@ -468,8 +469,8 @@ void TThreadLeitura::ConectarServidorOPC(const QString& servidor) {
                              nomes.join(QStringLiteral(", ")));
     }
     if (myconnectionhandle == -1) {
-        advertir(console::ERROR_9995);
-        falhaConfiguracao(console::ERROR_9995, false);
+        advertir(console::ERROR_9995());
+        falhaConfiguracao(console::ERROR_9995(), false);
     }
 }
 
@@ -481,7 +482,7 @@ void TThreadLeitura::AdicionarItemOPC(const QString& tag, int indice) {
                              : 0;
     if (item <= 0) {
         trava.unlock();
-        falhaConfiguracao(console::ERROR_9996, true);
+        falhaConfiguracao(console::ERROR_9996(), true);
         return;
     }
     if ((indice >= 0 && indice <= kQtdeTagLeitura) || indice == kIndiceTagEscrita ||
@@ -500,7 +501,7 @@ void TThreadLeitura::falhaConfiguracao(const QString& erro, bool gravarLinha) {
     if (!gravarLinha) {
         return;
     }
-    engine::Query Q_InsereProducao_Automatica;
+    engine::Query Q_InsereProducao_Automatica{host::kBancoDados};
     montarQ_InsereProducao_Automatica(Q_InsereProducao_Automatica);
     for (const char* nulo :
          {"id_pre_etiqueta", "id_lote_entrada", "data_producao", "string_plc", "id_tabela_pcp"}) {

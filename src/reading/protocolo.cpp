@@ -12,7 +12,7 @@
 #include "engine/Errors.h"
 #include "engine/FormatSettings.h"
 #include "host/Operador.h"
-#include "labels/PaginaCodigo.h"
+#include "host/PaginaCodigo.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -127,7 +127,7 @@ QString TThreadLeitura::lerAplipack() {
     QString& vERRO = m_caixa.vERRO;
     // An identifier of zeros is a box whose label was not read.
     if (idAlfa.trimmed().isEmpty() || idAlfa == QLatin1String("0000000")) {
-        vERRO = console::ERROR_0001;
+        vERRO = console::ERROR_0001();
     }
     QString idPreEtiqueta;
     if (vERRO.isEmpty()) {
@@ -143,7 +143,7 @@ QString TThreadLeitura::lerAplipack() {
     bool produtoNumero = false;
     const qint64 codigoProduto = produto.toLongLong(&produtoNumero);
     if (!somenteDigitos(produto) || !produtoNumero) {
-        vERRO = console::ERROR_0001;
+        vERRO = console::ERROR_0001();
         return mensagem;
     }
     // The weight uses a decimal comma whatever the workstation says.
@@ -151,7 +151,7 @@ QString TThreadLeitura::lerAplipack() {
     const double quilos =
         QString(peso).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&pesoNumero);
     if (!pesoNumero || peso.contains(QLatin1Char(' '))) {
-        vERRO = console::ERROR_0002;
+        vERRO = console::ERROR_0002();
         return mensagem;
     }
     return CompletarZerosEsquerda(QString::number(codigoProduto), 9) +
@@ -168,7 +168,7 @@ void TThreadLeitura::responderTorfresma(const QString& resposta) {
         throw engine::Error(
             QStringLiteral("Nenhuma esteira Torfresma conectada para a resposta: ") + resposta);
     }
-    const QByteArray bytes = labels::paraPaginaCodigo(resposta);
+    const QByteArray bytes = host::paraPaginaCodigo(resposta);
     QMetaObject::invokeMethod(
         this,
         [this, bytes] {
@@ -190,7 +190,7 @@ bool TThreadLeitura::buscarPreEtiqueta(engine::Query& consulta, QString* idPreEt
     consulta.Close();
     consulta.Open();
     if (consulta.isEmpty()) {
-        m_caixa.vERRO = console::ERROR_0004;
+        m_caixa.vERRO = console::ERROR_0004();
         return false;
     }
     *idPreEtiqueta =
@@ -207,7 +207,7 @@ bool TThreadLeitura::reabrirLinha() {
         .setAsFloat(m_caixa.vLinhaProducao);
     Q_LinhaProducao.Open();
     if (Q_LinhaProducao.isEmpty()) {
-        m_caixa.vERRO = console::ERROR_0014;
+        m_caixa.vERRO = console::ERROR_0014();
         return false;
     }
     vLimite = int(Q_LinhaProducao.FieldByName(QStringLiteral("TIMEOUT_PESAGEM")).asInteger());
@@ -227,12 +227,12 @@ QString TThreadLeitura::lerLeitorBalanca() {
     QString resultado = codigo;
     if (codigo.size() != kTamanhoCodigoLeitor) {
         resultado = kEventoPreenchimento;
-        vERRO = console::ERROR_0019 + QStringLiteral(": ") + codigo;
+        vERRO = console::ERROR_0019() + QStringLiteral(": ") + codigo;
     }
     if (resultado != kEventoPreenchimento) {
         const QString id = resultado.mid(9, 10);
         if (!somenteDigitos(id) || id == QLatin1String("0000000000")) {
-            vERRO = console::ERROR_0001;
+            vERRO = console::ERROR_0001();
         }
         QString idPreEtiqueta;
         if (vERRO.isEmpty()) {
@@ -303,7 +303,7 @@ QString TThreadLeitura::pesar(const QString& codigo) {
     }
     pesagemAtiva = false;
     if (!lido) {
-        m_caixa.vERRO = console::ERROR_0002;
+        m_caixa.vERRO = console::ERROR_0002();
         return codigo;
     }
     return codigo + gramas(m_pesoLido) + QLatin1Char('g');
@@ -368,7 +368,7 @@ QString TThreadLeitura::lerAsuan() {
     }
     QString identificador;
     if (!lerItemOpc(kIndiceTagIdentificador, &identificador)) {
-        falhaLeituraOpc(console::ERROR_9996);
+        falhaLeituraOpc(console::ERROR_9996());
         return QString();
     }
     if (identificador != QLatin1String("1")) {
@@ -381,7 +381,7 @@ QString TThreadLeitura::lerAsuan() {
     for (int i = 0; i <= kQtdeTagLeitura; ++i) {
         QString valor;
         if (!lerItemOpc(i, &valor)) {
-            falhaLeituraOpc(console::ERROR_9997);
+            falhaLeituraOpc(console::ERROR_9997());
             return QString();
         }
         if (valor.isEmpty()) {
@@ -390,7 +390,7 @@ QString TThreadLeitura::lerAsuan() {
         bool inteiro = false;
         const int caractere = valor.toInt(&inteiro);
         if (!inteiro || caractere <= 0 || caractere > 0xFFFF) {
-            falhaLeituraOpc(console::ERROR_9997);
+            falhaLeituraOpc(console::ERROR_9997());
             return QString();
         }
         evento += QChar(caractere);

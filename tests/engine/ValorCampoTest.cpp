@@ -9,7 +9,7 @@ class ValorCampoTest : public EngineFixture {};
 
 // Absent where the result is empty or the query closed; a wrong name is never absent.
 TEST_F(ValorCampoTest, NullOnlyForAMissingRowNeverForAMissingColumn) {
-    engine::Query consulta;
+    engine::Query consulta(kBanco);
     EXPECT_TRUE(engine::FieldValueOrNull(consulta, QStringLiteral("x")).isNull());
 
     consulta.setSql(QStringLiteral("SELECT 7 valor FROM dual WHERE 1 = :tem"));

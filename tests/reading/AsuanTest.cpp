@@ -20,7 +20,7 @@ protected:
     }
     ~AsuanTest() override { qunsetenv("STATION_PLC_ADDRESS"); }
 
-    bool parado() const { return modelo->legendaBotao() == console::textos::kIniciar; }
+    bool parado() const { return modelo->legendaBotao() == console::textos::kIniciar(); }
 
     opc::SimuladorPlc plc{opc::SimuladorPlc::Opcoes{}};
 };
@@ -58,17 +58,17 @@ TEST_F(AsuanTest, ATagThatIsNotAnIntegerFailsTheBoxOnce) {
     iniciar(kLinhaAsuan);
     plc.enfileirar(kEvento);
     ASSERT_TRUE(aguardar([this] { return !mensagens().isEmpty(); }));
-    EXPECT_EQ(mensagens().at(0), console::ERROR_9997);
+    EXPECT_EQ(mensagens().at(0), console::ERROR_9997());
     // The next read of the tags is good: the box goes through, and one row marks the fault.
     ASSERT_TRUE(aguardar([this] { return concluidas().size() == 1; }));
-    EXPECT_EQ(mensagens(), QStringList{console::ERROR_9997});
+    EXPECT_EQ(mensagens(), QStringList{console::ERROR_9997()});
 }
 
 TEST_F(AsuanTest, AWrongServerNameWarnsAndStops) {
     executar(QStringLiteral("UPDATE orvex_pcp.parametro_balanca SET plc_tag_server = 'Outro.1'"));
     iniciar(kLinhaAsuan);
-    EXPECT_TRUE(operador.linhas().contains(host::kTituloAdvertencia + QStringLiteral(": ") +
-                                           console::ERROR_9995));
+    EXPECT_TRUE(operador.linhas().contains(host::kTituloAdvertencia() + QStringLiteral(": ") +
+                                           console::ERROR_9995()));
     EXPECT_TRUE(aguardar([this] { return parado(); }));
 }
 
@@ -80,8 +80,8 @@ TEST_F(AsuanTest, WithoutTheLibraryTheSetUpRowsCarryTheLineAndTheConsoleStops) {
     ASSERT_TRUE(aguardar([this] { return parado(); }));
     const QStringList linhas = mensagens();
     ASSERT_FALSE(linhas.isEmpty());
-    EXPECT_EQ(linhas.at(0), console::ERROR_9994);
-    EXPECT_EQ(linhas.count(console::ERROR_9996), 34);
+    EXPECT_EQ(linhas.at(0), console::ERROR_9994());
+    EXPECT_EQ(linhas.count(console::ERROR_9996()), 34);
     EXPECT_EQ(
         erpdb::teste::valor(
             QStringLiteral(

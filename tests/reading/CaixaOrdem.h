@@ -3,6 +3,7 @@
 #include "PlantaLeitura.h"
 #include "engine/Query.h"
 #include "engine/SqliteConnection.h"
+#include "host/BancoDados.h"
 #include "reading/ConsultasLeitura.h"
 #include "reading/OrdemProducao.h"
 
@@ -51,5 +52,5 @@ protected:
     }
 
     double hoje;
-    engine::Query Q_LinhaProducao;
+    engine::Query Q_LinhaProducao{host::kBancoDados};
 };

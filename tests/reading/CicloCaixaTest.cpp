@@ -86,50 +86,50 @@ TEST_F(CicloCaixaTest, EachEventGetsItsOutcome) {
          4},
 
         {"pre-label all zeros", kSerial, evento("000000101", "0000000000", "12", "12345g"),
-         console::ERROR_0001, 0},
+         console::ERROR_0001(), 0},
         {"product all zeros", kSerial, evento("000000000", kPreEtiquetaLinha04, "12", "12345g"),
-         console::ERROR_0001, 0},
+         console::ERROR_0001(), 0},
         {"product garbled", kSerial, evento("0000001A1", kPreEtiquetaLinha04, "12", "12345g"),
-         console::ERROR_0001, 0},
+         console::ERROR_0001(), 0},
         {"pre-label garbled", kSerial, evento("000000101", "00040000X1", "12", "12345g"),
-         console::ERROR_0001, 0},
-        {"event shorter than a product code", kSerial, QStringLiteral("0001"), console::ERROR_0001,
-         0},
+         console::ERROR_0001(), 0},
+        {"event shorter than a product code", kSerial, QStringLiteral("0001"),
+         console::ERROR_0001(), 0},
         {"unknown pre-label", kSerial, evento("000000101", kPreEtiquetaInexistente, "12", "12345g"),
-         console::ERROR_0004, 0},
+         console::ERROR_0004(), 0},
         {"box weighed twice", kSerial, evento("000000101", kPreEtiquetaProduzida, "12", "12345g"),
-         console::ERROR_0005, 0},
+         console::ERROR_0005(), 0},
         {"inactive line", kSerial, evento("000000101", kPreEtiquetaLinhaInativa, "12", "12345g"),
-         console::ERROR_0014, 6},
+         console::ERROR_0014(), 6},
         {"line without a conveyor", kSerial,
-         evento("000000101", kPreEtiquetaLinhaManual, "12", "12345g"), console::ERROR_0014, 7},
+         evento("000000101", kPreEtiquetaLinhaManual, "12", "12345g"), console::ERROR_0014(), 7},
         {"sample not collected", kSerial, evento("000000101", kAmostraSemColeta, "12", "12345g"),
-         console::ERROR_0018, 4},
+         console::ERROR_0018(), 4},
         {"sample not collected on an inactive line", kSerial,
-         evento("000000101", kAmostraLinhaInativa, "12", "12345g"), console::ERROR_0018, 6},
+         evento("000000101", kAmostraLinhaInativa, "12", "12345g"), console::ERROR_0018(), 6},
 
         {"zero grams", kSerial, evento("000000101", kPreEtiquetaLinha04, "12", "0g"),
-         console::ERROR_0002, 4},
+         console::ERROR_0002(), 4},
         {"only the unit", kSerial, evento("000000101", kPreEtiquetaLinha04, "12", "g"),
-         console::ERROR_0002, 4},
+         console::ERROR_0002(), 4},
         {"a letter in the weight", kSerial,
-         evento("000000101", kPreEtiquetaLinha04, "12", "12a45g"), console::ERROR_0002, 4},
+         evento("000000101", kPreEtiquetaLinha04, "12", "12a45g"), console::ERROR_0002(), 4},
         {"negative weight", kSerial, evento("000000101", kPreEtiquetaLinha04, "12", "-500g"),
-         console::ERROR_0002, 4},
+         console::ERROR_0002(), 4},
         {"no weight at all", kSerial, evento("000000101", kPreEtiquetaLinha04, "12", ""),
-         console::ERROR_0002, 4},
+         console::ERROR_0002(), 4},
         {"weight that is not finite", kSerial,
-         evento("000000101", kPreEtiquetaLinha04, "12", "infg"), console::ERROR_0002, 4},
+         evento("000000101", kPreEtiquetaLinha04, "12", "infg"), console::ERROR_0002(), 4},
 
         {"Asuan without pieces", kAsuan, evento("000000102", kPreEtiquetaAsuan, "00", "9800g"),
-         console::ERROR_0010, 3},
+         console::ERROR_0010(), 3},
         {"Asuan event cut before the pieces", kAsuan,
          QLatin1String("000000102") + QLatin1String(kPreEtiquetaAsuan) + QStringLiteral("R1 "),
-         console::ERROR_0002, 3},
+         console::ERROR_0002(), 3},
         {"garbled pieces", kSerial, evento("000000101", kPreEtiquetaLinha04, "1x", "12345g"),
-         console::ERROR_0010, 4},
+         console::ERROR_0010(), 4},
         {"garbled pieces on Asuan", kAsuan, evento("000000102", kPreEtiquetaAsuan, "?5", "9800g"),
-         console::ERROR_0010, 3},
+         console::ERROR_0010(), 3},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -178,23 +178,23 @@ TEST_F(CicloCaixaTest, OnlyTheFirstUnitOfTheWeightIsRemoved) {
         verificar(kSerial, evento("000000101", kPreEtiquetaLinha04, "12", "12g345g"));
     EXPECT_EQ(caixa.FPeso, QStringLiteral("12345g"));
     EXPECT_EQ(caixa.Peso_Gravar, 0);
-    EXPECT_EQ(caixa.vERRO, console::ERROR_0002);
+    EXPECT_EQ(caixa.vERRO, console::ERROR_0002());
 }
 
 TEST_F(CicloCaixaTest, TheFirstFailureDecidesAndLaterFieldsStayUnread) {
     // A reader error set before the checks: nothing of the filler is read.
     DadosCaixa caixa;
     caixa.FRetorno = QStringLiteral("00000000000000000000000000000g");
-    caixa.vERRO = console::ERROR_0019 + QStringLiteral(": 123");
+    caixa.vERRO = console::ERROR_0019() + QStringLiteral(": 123");
     caixa.Peso_Gravar = 7.5;  // the previous box's weight
     CicloCaixa(kSerial).VerificarEvento(caixa);
-    EXPECT_EQ(caixa.vERRO, console::ERROR_0019 + QStringLiteral(": 123"));
+    EXPECT_EQ(caixa.vERRO, console::ERROR_0019() + QStringLiteral(": 123"));
     EXPECT_EQ(caixa.FCodigoProduto, QString());
     EXPECT_EQ(caixa.Peso_Gravar, 7.5);
 
     // An unknown pre-label with no weight: the pre-label decides, the weight is not read.
     caixa = verificar(kAsuan, evento("000000101", kPreEtiquetaInexistente, "00", "0g"));
-    EXPECT_EQ(caixa.vERRO, console::ERROR_0004);
+    EXPECT_EQ(caixa.vERRO, console::ERROR_0004());
     EXPECT_EQ(caixa.FPeso, QString());
     EXPECT_EQ(caixa.FPecas, QString());
 }
@@ -215,7 +215,7 @@ TEST_F(CicloCaixaTest, LineRowStaysOpenForTheLaterStepsAndNeverShowsAnEarlierBox
     reading::LimparDadosCaixa(caixa);
     caixa.FRetorno = evento("000000000", kPreEtiquetaLinha04, "12", "12345g");
     ciclo.VerificarEvento(caixa);
-    EXPECT_EQ(caixa.vERRO, console::ERROR_0001);
+    EXPECT_EQ(caixa.vERRO, console::ERROR_0001());
     EXPECT_TRUE(ciclo.Q_LinhaProducao().Eof());
 }
 
@@ -232,7 +232,7 @@ TEST_F(CicloCaixaTest, ErrorLabelSwitchIsTheLineOfThePreLabel) {
     reading::LimparDadosCaixa(caixa);
     caixa.FRetorno = evento("000000101", "0005000009", "12", "0g");
     ciclo.VerificarEvento(caixa);
-    EXPECT_EQ(caixa.vERRO, console::ERROR_0002);
+    EXPECT_EQ(caixa.vERRO, console::ERROR_0002());
     EXPECT_EQ(caixa.vImprimiEtiquetaErro, 0);
     EXPECT_EQ(caixa.codigoEmpresaPreEtiqueta, 2);
 }
@@ -240,7 +240,7 @@ TEST_F(CicloCaixaTest, ErrorLabelSwitchIsTheLineOfThePreLabel) {
 TEST_F(CicloCaixaTest, ClearingKeepsOnlyWhatLivesFromBoxToBox) {
     DadosCaixa caixa;
     caixa.FRetorno = QStringLiteral("x");
-    caixa.vERRO = console::ERROR_0002;
+    caixa.vERRO = console::ERROR_0002();
     caixa.FCodigoProduto = QStringLiteral("101");
     caixa.FPecas = QStringLiteral("12");
     caixa.data_producao = engine::Variant::dateTime(46000);
@@ -298,7 +298,7 @@ TEST_F(CicloCaixaTest, ErrorRowOfAFailedBox) {
     {
         Caso caso{
             "weight below the minimum", {}, 4.0, 4000001.0, std::nullopt, dataProducao, 1004.0};
-        caso.caixa.vERRO = console::ERROR_0008;
+        caso.caixa.vERRO = console::ERROR_0008();
         caso.caixa.FRetorno = evento("000000101", kPreEtiquetaLinha04, "12", "2000g");
         caso.caixa.FNumeroCaixa = QLatin1String(kPreEtiquetaLinha04);
         caso.caixa.vLinhaProducao = 4;
@@ -309,7 +309,7 @@ TEST_F(CicloCaixaTest, ErrorRowOfAFailedBox) {
     {
         Caso caso{"unknown pre-label", {},           std::nullopt, std::nullopt,
                   std::nullopt,        std::nullopt, std::nullopt};
-        caso.caixa.vERRO = console::ERROR_0004;
+        caso.caixa.vERRO = console::ERROR_0004();
         caso.caixa.FRetorno = evento("000000101", kPreEtiquetaInexistente, "12", "2000g");
         caso.caixa.FNumeroCaixa = QLatin1String(kPreEtiquetaInexistente);
         casos.push_back(caso);
@@ -322,7 +322,7 @@ TEST_F(CicloCaixaTest, ErrorRowOfAFailedBox) {
                   77.0,
                   std::nullopt,
                   std::nullopt};
-        caso.caixa.vERRO = console::ERROR_9992;
+        caso.caixa.vERRO = console::ERROR_9992();
         caso.caixa.FRetorno = evento("000000102", kPreEtiquetaAsuan, "05", "9800g");
         caso.caixa.FNumeroCaixa = QLatin1String(kPreEtiquetaAsuan);
         caso.caixa.vLinhaProducao = 3;
@@ -337,14 +337,14 @@ TEST_F(CicloCaixaTest, ErrorRowOfAFailedBox) {
                   std::nullopt,
                   std::nullopt,
                   std::nullopt};
-        caso.caixa.vERRO = console::ERROR_0019 + QStringLiteral(": 12");
+        caso.caixa.vERRO = console::ERROR_0019() + QStringLiteral(": 12");
         caso.caixa.FRetorno = QStringLiteral("00000000000000000000000000000g");
         casos.push_back(caso);
     }
     {
         Caso caso{"pre-label garbled", {},           std::nullopt, std::nullopt,
                   std::nullopt,        std::nullopt, std::nullopt};
-        caso.caixa.vERRO = console::ERROR_0001;
+        caso.caixa.vERRO = console::ERROR_0001();
         caso.caixa.FRetorno = evento("000000101", "00040000X1", "12", "2000g");
         caso.caixa.FNumeroCaixa = QStringLiteral("00040000X1");
         casos.push_back(caso);
@@ -379,7 +379,7 @@ TEST_F(CicloCaixaTest, ErrorRowOfAFailedBox) {
 TEST_F(CicloCaixaTest, EventStringIsStoredCutToItsColumn) {
     const QString longo = QString(250, QLatin1Char('7'));
     DadosCaixa caixa;
-    caixa.vERRO = console::ERROR_0019 + QStringLiteral(": ") + longo;
+    caixa.vERRO = console::ERROR_0019() + QStringLiteral(": ") + longo;
     caixa.FRetorno = longo;
     const CicloCaixa ciclo(kSerial);
     EXPECT_EQ(linhaGravada(ciclo.GravarErroCaixa(caixa))
@@ -397,7 +397,7 @@ TEST_F(CicloCaixaTest, EventStringIsStoredCutToItsColumn) {
 
 TEST_F(CicloCaixaTest, ExceptionRowTellsWhyTheLineStopped) {
     const CicloCaixa ciclo(kSerial);
-    const QString semCodigo = console::ERROR_9999 + QStringLiteral(": database is locked");
+    const QString semCodigo = console::ERROR_9999() + QStringLiteral(": database is locked");
     const struct {
         const char* nome;
         QString vERRO;
@@ -406,8 +406,8 @@ TEST_F(CicloCaixaTest, ExceptionRowTellsWhyTheLineStopped) {
         std::optional<double> idPreEtiqueta;
     } casos[] = {
         {"no code yet", {}, QLatin1String(kPreEtiquetaLinha04), semCodigo, 4000001.0},
-        {"a code already set", console::ERROR_0008, QLatin1String(kPreEtiquetaLinha04),
-         console::ERROR_0008, 4000001.0},
+        {"a code already set", console::ERROR_0008(), QLatin1String(kPreEtiquetaLinha04),
+         console::ERROR_0008(), 4000001.0},
         {"pre-label garbled", {}, QStringLiteral("00040000X1"), semCodigo, std::nullopt},
         {"no pre-label read", {}, {}, semCodigo, std::nullopt},
     };

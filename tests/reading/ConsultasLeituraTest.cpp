@@ -1,4 +1,5 @@
 #include "PlantaLeitura.h"
+#include "host/BancoDados.h"
 
 #include "engine/Query.h"
 #include "reading/ConsultasLeitura.h"
@@ -40,14 +41,14 @@ TEST_F(ConsultasLeituraTest, EveryStatementPrepares) {
         {"pre-etiqueta do leitor", reading::montarPreEtiquetaLeitor},
     };
     for (const auto& [nome, montar] : montadores) {
-        engine::Query consulta;
+        engine::Query consulta{host::kBancoDados};
         montar(consulta);
         EXPECT_NO_THROW(banco.conexao().prepare(consulta.text())) << nome;
     }
 }
 
 TEST_F(ConsultasLeituraTest, LineRowOnlyForAnActiveAutomatedLineOfTheUser) {
-    engine::Query Q_LinhaProducao;
+    engine::Query Q_LinhaProducao{host::kBancoDados};
     reading::montarQ_LinhaProducao(Q_LinhaProducao);
     const struct {
         double linha;
@@ -69,7 +70,7 @@ TEST_F(ConsultasLeituraTest, LineRowOnlyForAnActiveAutomatedLineOfTheUser) {
 
 TEST_F(ConsultasLeituraTest, TheStationsScaleItemsAndPorts) {
     // The demo station: a serial default item on COM3 and an IP item without a port.
-    engine::Query Q_Balanca;
+    engine::Query Q_Balanca{host::kBancoDados};
     reading::montarQ_Balanca(Q_Balanca);
     Q_Balanca.ParamByName(QStringLiteral("NOME_ESTACAO")).setAsString(QStringLiteral("ESTACAO01"));
     Q_Balanca.ParamByName(QStringLiteral("CODIGO_EMPRESA")).setAsInteger(1);
@@ -84,7 +85,7 @@ TEST_F(ConsultasLeituraTest, TheStationsScaleItemsAndPorts) {
     Q_Balanca.Open();
     EXPECT_EQ(Q_Balanca.RecordCount(), 2);
 
-    engine::Query Q_ListaBalanca;
+    engine::Query Q_ListaBalanca{host::kBancoDados};
     reading::montarQ_ListaBalanca(Q_ListaBalanca);
     Q_ListaBalanca.ParamByName(QStringLiteral("NOME_ESTACAO"))
         .setAsString(QStringLiteral("ESTACAO01"));

@@ -68,12 +68,12 @@ TEST_F(AplipackTest, UnreadOrGarbledMessagesFailTheirBoxAndTheLineGoesOn) {
         QString erro;
         QString evento;  // the row's event string; the message itself when empty
     } casos[] = {
-        {"xx0000000x001234012x12.34", console::ERROR_0001, {}},  // seven zeros: unread
-        {"xx       x001234012x12.34", console::ERROR_0001, {}},
-        {"xxZZZ9999x001234012x12.34", console::ERROR_0004, {}},
-        {"xx0012345x00A234012x12.34", console::ERROR_0001, {}},  // garbled product code
-        {bom + "1X.34", console::ERROR_0002, {}},                // garbled weight
-        {bom + "00.00", console::ERROR_0002, QStringLiteral("0000012340000000987R1012%0g")},
+        {"xx0000000x001234012x12.34", console::ERROR_0001(), {}},  // seven zeros: unread
+        {"xx       x001234012x12.34", console::ERROR_0001(), {}},
+        {"xxZZZ9999x001234012x12.34", console::ERROR_0004(), {}},
+        {"xx0012345x00A234012x12.34", console::ERROR_0001(), {}},  // garbled product code
+        {bom + "1X.34", console::ERROR_0002(), {}},                // garbled weight
+        {bom + "00.00", console::ERROR_0002(), QStringLiteral("0000012340000000987R1012%0g")},
     };
     QStringList esperadas;
     for (const auto& caso : casos) {

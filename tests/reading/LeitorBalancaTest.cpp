@@ -52,15 +52,15 @@ TEST_F(LeitorBalancaTest, ReaderCodesThatFailTheirBox) {
         QString erro;
         QString evento;
     } casos[] = {
-        {curto, console::ERROR_0019 + QStringLiteral(": ") + QString::fromLatin1(curto),
+        {curto, console::ERROR_0019() + QStringLiteral(": ") + QString::fromLatin1(curto),
          reading::TThreadLeitura::kEventoPreenchimento},
-        {longo, console::ERROR_0019 + QStringLiteral(": ") + QString::fromLatin1(longo),
+        {longo, console::ERROR_0019() + QStringLiteral(": ") + QString::fromLatin1(longo),
          reading::TThreadLeitura::kEventoPreenchimento},
-        {"0001001010000000000R1012%", console::ERROR_0001,
+        {"0001001010000000000R1012%", console::ERROR_0001(),
          QStringLiteral("0001001010000000000R1012%")},
-        {"00010010100040A0001R1012%", console::ERROR_0001,
+        {"00010010100040A0001R1012%", console::ERROR_0001(),
          QStringLiteral("00010010100040A0001R1012%")},
-        {"0001001010009999999R1012%", console::ERROR_0004,
+        {"0001001010009999999R1012%", console::ERROR_0004(),
          QStringLiteral("0001001010009999999R1012%")},
     };
     QStringList esperadas;
@@ -79,12 +79,12 @@ TEST_F(LeitorBalancaTest, WeighingsThatFailTheirBox) {
     iniciar(kLinhaSerial);
     // A silent scale.
     ler(kCodigo);
-    ASSERT_TRUE(aguardar([this] { return mensagens() == QStringList{console::ERROR_0002}; }));
+    ASSERT_TRUE(aguardar([this] { return mensagens() == QStringList{console::ERROR_0002()}; }));
     // A garbled product code is weighed, then fails.
     ler("00010X1010004000001R1012%");
     pesar(2, {"ST,GS,012.480kg"});
     ASSERT_TRUE(aguardar([this] { return mensagens().size() == 2; }));
-    EXPECT_EQ(mensagens().at(1), console::ERROR_0001) << mensagens().at(1).toStdString();
+    EXPECT_EQ(mensagens().at(1), console::ERROR_0001()) << mensagens().at(1).toStdString();
     EXPECT_TRUE(concluidas().isEmpty());
 }
 
@@ -118,8 +118,8 @@ TEST_F(LeitorBalancaTest, AStationWithoutScalesOrSerialPortsDoesNotStart) {
         operador.limpar();
         iniciar(kLinhaSerial);
         EXPECT_EQ(modelo->threadAtual(), nullptr) << caso.ajuste;
-        EXPECT_EQ(modelo->legendaBotao(), console::textos::kIniciar);
-        EXPECT_TRUE(operador.linhas().contains(host::kTituloAdvertencia + QStringLiteral(": ") +
+        EXPECT_EQ(modelo->legendaBotao(), console::textos::kIniciar());
+        EXPECT_TRUE(operador.linhas().contains(host::kTituloAdvertencia() + QStringLiteral(": ") +
                                                caso.aviso))
             << operador.linhas().join(QLatin1Char('|')).toStdString();
         executar(QString::fromUtf8(caso.desfazer));
@@ -170,7 +170,7 @@ TEST_F(BalancaIpTest, FramesSplitAcrossWritesAndASilentScaleNeverReusesAWeight) 
 
     // The next box gets nothing from the scale.
     leitor.enviar(kCodigo2 + "\r");
-    ASSERT_TRUE(aguardar([this] { return mensagens() == QStringList{console::ERROR_0002}; }));
+    ASSERT_TRUE(aguardar([this] { return mensagens() == QStringList{console::ERROR_0002()}; }));
     EXPECT_EQ(concluidas().size(), 1);
 }
 

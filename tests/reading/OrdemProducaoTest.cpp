@@ -155,15 +155,15 @@ INSTANTIATE_TEST_SUITE_P(
                   0,
                   {}},
         CasoBusca{"product without an order on the line", "", 0, 14, 30, "D", "100104", 4, 0, 0, 0,
-                  console::ERROR_0006},
+                  console::ERROR_0006()},
         CasoBusca{"concluded item is no candidate",
                   "UPDATE orvex_pcp.item_tabela_pcp SET situacao = 'C' "
                   "WHERE id_item_tabela_pcp = 10041",
-                  0, 14, 30, "D", "100101", 4, 0, 0, 0, console::ERROR_0006},
+                  0, 14, 30, "D", "100101", 4, 0, 0, 0, console::ERROR_0006()},
         // Under production control only orders running by their hours history count.
         CasoBusca{"production control without history",
                   "UPDATE orvex_pcp.parametros SET utiliza_controle_producao = 1", 0, 14, 30, "D",
-                  "100101", 4, 0, 0, 0, console::ERROR_0006},
+                  "100101", 4, 0, 0, 0, console::ERROR_0006()},
         CasoBusca{"production control with a running order",
                   "UPDATE orvex_pcp.parametros SET utiliza_controle_producao = 1",
                   0,
@@ -186,7 +186,7 @@ TEST_F(OrdemProducaoTest, TheSelectedProcessNarrowsTheItems) {
         double processo;
         QString vERRO;
         double vIdProcesso;
-    } casos[] = {{0, {}, 2}, {2, {}, 2}, {1, console::ERROR_0006, 0}};
+    } casos[] = {{0, {}, 2}, {2, {}, 2}, {1, console::ERROR_0006(), 0}};
     for (const auto& caso : casos) {
         auto busca = novaBusca(caso.processo);
         const DadosCaixa resultado = carregar(*busca, caixa("100101", 4));
@@ -255,7 +255,7 @@ TEST_F(OrdemProducaoTest, NoProductDetailsForTheOriginFailsTheBox) {
     DadosCaixa outra = caixa("100101", 4);
     outra.Origem = QStringLiteral("E");
     outra = carregar(*busca, outra);
-    EXPECT_EQ(outra.vERRO, console::ERROR_0006);
+    EXPECT_EQ(outra.vERRO, console::ERROR_0006());
     EXPECT_EQ(outra.peso_maximo, 0);  // not the previous box's 20.4
 
     // The order's own origin wins over its product line's.
@@ -271,7 +271,7 @@ TEST_F(OrdemProducaoTest, NoProductDetailsForTheOriginFailsTheBox) {
 TEST_F(OrdemProducaoTest, ConcludedItemOfTheKeptOrder) {
     auto busca = novaBusca();
     DadosCaixa reprocesso = carregar(*busca, caixa("100101", 4, "RE"));
-    EXPECT_EQ(reprocesso.vERRO, console::ERROR_0006);  // no search yet to keep
+    EXPECT_EQ(reprocesso.vERRO, console::ERROR_0006());  // no search yet to keep
 
     ASSERT_TRUE(carregar(*busca, caixa("100101", 4)).vERRO.isEmpty());
     reprocesso = carregar(*busca, caixa("100101", 4, "RE"));
@@ -280,7 +280,7 @@ TEST_F(OrdemProducaoTest, ConcludedItemOfTheKeptOrder) {
 
     executar(QStringLiteral(
         "UPDATE orvex_pcp.item_tabela_pcp SET situacao = 'C' WHERE id_item_tabela_pcp = 10041"));
-    EXPECT_EQ(carregar(*busca, caixa("100101", 4, "RE")).vERRO, console::ERROR_0016);
+    EXPECT_EQ(carregar(*busca, caixa("100101", 4, "RE")).vERRO, console::ERROR_0016());
 }
 
 struct CasoLimites {
@@ -476,7 +476,7 @@ TEST_F(QuantidadeProduzidaTest, KilogramsSumWeights) {
     EXPECT_EQ(situacao(10041), QStringLiteral("C"));
 
     // The next box of the product finds no other order of the line.
-    EXPECT_EQ(carregar(*busca, caixa("100101", 4)).vERRO, console::ERROR_0006);
+    EXPECT_EQ(carregar(*busca, caixa("100101", 4)).vERRO, console::ERROR_0006());
 }
 
 TEST_F(QuantidadeProduzidaTest, NoQuantityToProduceClosesOnTheFirstBox) {

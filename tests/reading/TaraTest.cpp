@@ -121,19 +121,19 @@ struct CasoVerificacao {
 TEST_F(TaraTest, ChecksOfTheBox) {
     const CasoVerificacao casos[] = {
         {"worked example", "100101", "10", 12.480, {}, 12.030, 0},
-        {"pieces below the minimum", "100101", "00", 12.480, console::ERROR_0011, 0, 0},
+        {"pieces below the minimum", "100101", "00", 12.480, console::ERROR_0011(), 0, 0},
         {"pieces on the minimum", "100101", "01", 12.480, {}, 12.030, 0},
         {"pieces on the maximum", "100101", "40", 12.480, {}, 12.030, 0},
-        {"pieces above the maximum", "100101", "41", 12.480, console::ERROR_0012, 0, 0},
+        {"pieces above the maximum", "100101", "41", 12.480, console::ERROR_0012(), 0, 0},
         {"net weight on the minimum", "100101", "10", 8.850, {}, 8.400, 0},
-        {"net weight below the minimum", "100101", "10", 8.849, console::ERROR_0008, 0, 0},
+        {"net weight below the minimum", "100101", "10", 8.849, console::ERROR_0008(), 0, 0},
         {"net weight on the maximum", "100101", "10", 20.850, {}, 20.400, 0},
-        {"net weight above the maximum", "100101", "10", 20.851, console::ERROR_0009, 0, 0},
+        {"net weight above the maximum", "100101", "10", 20.851, console::ERROR_0009(), 0, 0},
         {"standard weight inside", "100103", "10", 10.200, {}, 10.000, 9.750},
         {"standard weight on the minimum", "100103", "10", 9.950, {}, 10.000, 9.500},
-        {"standard weight below", "100103", "10", 9.949, console::ERROR_0015, 0, 9.499},
+        {"standard weight below", "100103", "10", 9.949, console::ERROR_0015(), 0, 9.499},
         {"standard weight on the maximum", "100103", "10", 10.950, {}, 10.000, 10.500},
-        {"standard weight above", "100103", "10", 10.951, console::ERROR_0015, 0, 10.501},
+        {"standard weight above", "100103", "10", 10.951, console::ERROR_0015(), 0, 10.501},
         // Outside the product's own limits, yet within the standard range: accepted.
         {"standard weight ignores the limits", "100103", "10", 10.450, {}, 10.000, 10.000},
     };
@@ -157,9 +157,9 @@ TEST_F(TaraTest, ChecksRunOnlyWithoutAnErrorAndRejectAGarbledCount) {
     auto busca = novaBusca();
     DadosCaixa nova = caixa("100101", 4);
     busca->CarregarItemOrdemProducao(nova, nova.FCodigoProduto);
-    nova.vERRO = console::ERROR_0002;
+    nova.vERRO = console::ERROR_0002();
     reading::VerificarPecasEPeso(nova, busca->Q_DetalhesProduto());
-    EXPECT_EQ(nova.vERRO, console::ERROR_0002);
+    EXPECT_EQ(nova.vERRO, console::ERROR_0002());
     EXPECT_EQ(nova.Peso_Gravar, 12.480);
 
     nova.vERRO.clear();

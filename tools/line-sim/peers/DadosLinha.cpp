@@ -1,4 +1,5 @@
 #include "DadosLinha.h"
+#include "host/BancoDados.h"
 
 #include "engine/Query.h"
 
@@ -66,7 +67,7 @@ std::optional<Caixa> primeira(engine::Query& consulta) {
 }  // namespace
 
 std::optional<LinhaProducao> lerLinha(qint64 idLinha) {
-    engine::Query consulta;
+    engine::Query consulta{host::kBancoDados};
     consulta.setSql(
         QStringLiteral("SELECT id_linha_producao, codigo_empresa, descricao, ativa, "
                        "       fornecedor_esteira_automat, host_automatizacao, port_automatizacao, "
@@ -92,7 +93,7 @@ std::optional<LinhaProducao> lerLinha(qint64 idLinha) {
 }
 
 std::vector<Caixa> caixasPendentes(qint64 idLinha, int limite) {
-    engine::Query consulta;
+    engine::Query consulta{host::kBancoDados};
     consulta.setSql(kColunasCaixa +
                     QStringLiteral(" WHERE pe.id_linha_producao = :LINHA AND NOT ") + kProduzida +
                     QStringLiteral(" ORDER BY pe.id_pre_etiqueta"));
@@ -105,7 +106,7 @@ std::vector<Caixa> caixasPendentes(qint64 idLinha, int limite) {
 }
 
 std::optional<Caixa> caixaProduzida(qint64 idLinha) {
-    engine::Query consulta;
+    engine::Query consulta{host::kBancoDados};
     consulta.setSql(kColunasCaixa + QStringLiteral(" WHERE pe.id_linha_producao = :LINHA AND ") +
                     kProduzida + QStringLiteral(" ORDER BY pe.id_pre_etiqueta"));
     consulta.ParamByName(QStringLiteral("LINHA")).setAsInteger(idLinha);
@@ -113,7 +114,7 @@ std::optional<Caixa> caixaProduzida(qint64 idLinha) {
 }
 
 std::optional<Caixa> caixaDeLinhaInativa() {
-    engine::Query consulta;
+    engine::Query consulta{host::kBancoDados};
     consulta.setSql(kColunasCaixa +
                     QStringLiteral(" JOIN orvex_pcp.linha_producao l "
                                    "   ON l.id_linha_producao = pe.id_linha_producao "
