@@ -58,6 +58,17 @@ TEST(OracleDialect, TranslatesTheSubset) {
         {"select lpad(a,3,'0') a, rpad(b, 2) b, substr(c, 1, 2) c, instr(d, ';') d from dual",
          "select ora_lpad(a,3,'0') a, ora_rpad(b, 2) b, ora_substr(c, 1, 2) c, ora_instr(d, ';') d "
          "from dual"},
+        // Operands of '||' become Oracle's text; Oracle multiplies before it joins.
+        {"select 'Pecas: ' || :n t from dual",
+         "select ora_text('Pecas: ') || ora_text(?1) t from dual"},
+        {"select a.b || nvl(c, 0) || (x + 1) || -d t from t a",
+         "select ora_text(a.b) || ora_text(ora_nvl(c, 0)) || ora_text((x + 1)) || ora_text(-d) t "
+         "from t a"},
+        {"update t set a = 'x' || b * 2 / c where (e) || f = 'y'",
+         "update t set a = ora_text('x') || ora_text(b * 2 * 1.0 / c) where ora_text((e)) || "
+         "ora_text(f) = 'y'"},
+        {"select case when a = 1 then 'x' end || 'y' t from dual",
+         "select ora_text(case when a = 1 then 'x' end) || ora_text('y') t from dual"},
         // What must never be touched: literals, comments, quoted names, aliases.
         {"select 'sysdate :x user' a from dual", "select 'sysdate :x user' a from dual"},
         {"select /*PRG #8214*/ a -- sysdate :y\n from t",

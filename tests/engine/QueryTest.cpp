@@ -371,8 +371,10 @@ TEST_F(QueryTest, CreatingNeverOverwritesAndMakesAnOwnerOnlyFileInWriteAheadMode
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                             QFileDevice::ReadOther | QFileDevice::WriteOther;
     for (const QString& file : {path(), path() + QStringLiteral("-wal")}) {
-        EXPECT_EQ(QFileInfo(file).permissions() & others, QFileDevice::Permissions()) << file.toStdString();
-        EXPECT_TRUE(QFileInfo(file).permissions().testFlag(QFileDevice::ReadOwner)) << file.toStdString();
+        EXPECT_EQ(QFileInfo(file).permissions() & others, QFileDevice::Permissions())
+            << file.toStdString();
+        EXPECT_TRUE(QFileInfo(file).permissions().testFlag(QFileDevice::ReadOwner))
+            << file.toStdString();
     }
     EXPECT_EQ(single("select journal_mode from pragma_journal_mode").toText(),
               QStringLiteral("wal"));
