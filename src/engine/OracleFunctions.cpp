@@ -459,4 +459,19 @@ Variant concatOperand(const std::vector<Variant>& args, const Nls& nls) {
     return Variant(plainText(args.at(0), nls));
 }
 
+const std::vector<Builtin>& builtins() {
+    static const std::vector<Builtin> all = {
+        {"ora_nvl", nvl, 2, 2},
+        {"ora_decode", decode, 3, 255},
+        {"ora_trunc", trunc, 1, 2},
+        {"ora_to_char", toChar, 1, 3},
+        {"ora_lpad", lpad, 2, 3},
+        {"ora_rpad", rpad, 2, 3},
+        {"ora_substr", substr, 2, 3},
+        {"ora_instr", instr, 2, 4},
+        {"ora_text", concatOperand, 1, 1},
+    };
+    return all;
+}
+
 }  // namespace engine::oracle

@@ -38,6 +38,18 @@ Variant instr(const std::vector<Variant>& args, const Nls& nls = {});
 // gives an empty text, as '||' reads Null.
 Variant concatOperand(const std::vector<Variant>& args, const Nls& nls = {});
 
+using Function = Variant (*)(const std::vector<Variant>&, const Nls&);
+
+// A function of the subset under the name the dialect gives it in SQLite, with the number
+// of arguments Oracle accepts; callers check the count before they call.
+struct Builtin {
+    const char* sqliteName;
+    Function function;
+    int minArgs;
+    int maxArgs;
+};
+const std::vector<Builtin>& builtins();
+
 // Oracle's text of a number converted without a format.
 QString numberToText(double value, QChar decimal);
 

@@ -282,14 +282,12 @@ void requireDriverTables(SqliteConnection::Impl& impl) {
     }
 }
 
-using Builtin = Variant (*)(const std::vector<Variant>&, const oracle::Nls&);
-
 // One function a statement may call: a built-in or a server routine, with the number of
 // arguments it takes.
 struct FunctionCall {
     SqliteConnection::Impl* impl;
     const ServerFunction* server;  // null for a built-in
-    Builtin builtin;
+    oracle::Function builtin;
     QString name;
     int minArgs;
     int maxArgs;
@@ -582,27 +580,9 @@ void registerCall(SqliteConnection::Impl& impl, const QString& sqliteName, Funct
                      [](void* data) { delete static_cast<FunctionCall*>(data); });
 }
 
-// Oracle's functions of the subset under the names the dialect gives them, with the
-// number of arguments Oracle accepts.
 void registerBuiltins(SqliteConnection::Impl& impl) {
-    const struct {
-        const char* name;
-        Builtin function;
-        int minArgs;
-        int maxArgs;
-    } builtins[] = {
-        {"ora_nvl", oracle::nvl, 2, 2},
-        {"ora_decode", oracle::decode, 3, 255},
-        {"ora_trunc", oracle::trunc, 1, 2},
-        {"ora_to_char", oracle::toChar, 1, 3},
-        {"ora_lpad", oracle::lpad, 2, 3},
-        {"ora_rpad", oracle::rpad, 2, 3},
-        {"ora_substr", oracle::substr, 2, 3},
-        {"ora_instr", oracle::instr, 2, 4},
-        {"ora_text", oracle::concatOperand, 1, 1},
-    };
-    for (const auto& builtin : builtins) {
-        const QString name = QString::fromLatin1(builtin.name);
+    for (const oracle::Builtin& builtin : oracle::builtins()) {
+        const QString name = QString::fromLatin1(builtin.sqliteName);
         registerCall(impl, name,
                      new FunctionCall{&impl, nullptr, builtin.function, name, builtin.minArgs,
                                       builtin.maxArgs});
