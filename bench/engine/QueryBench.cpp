@@ -1,5 +1,8 @@
 // The engine's cost over the raw SQLite C API for the station's commonest statements: a
 // keyed select and an insert, both through Query and through the C API, in the same run.
+// The raw side runs with the engine's settings (write-ahead log, commits synced to the disk,
+// the same busy time-out), so the ratio compares like with like; RawInsert/synchronous:1
+// shows what syncing every commit costs against SQLite's NORMAL level.
 #include "engine/Database.h"
 #include "engine/Query.h"
 #include "engine/SqliteConnection.h"
@@ -33,6 +36,20 @@ struct Setup {
     }
 };
 
+constexpr int kSynchronousNormal = 1;
+constexpr int kSynchronousFull = 2;
+
+// A raw connection set up as the engine sets up its own.
+sqlite3* openRaw(const QString& path, int synchronous) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
+                    nullptr);
+    sqlite3_busy_timeout(db, 10000);
+    const QByteArray pragma = "PRAGMA synchronous = " + QByteArray::number(synchronous);
+    sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr);
+    return db;
+}
+
 void QueryKeyedSelect(benchmark::State& state) {
     Setup setup;
     engine::Query query(setup.database.name());
@@ -49,9 +66,7 @@ BENCHMARK(QueryKeyedSelect);
 
 void RawKeyedSelect(benchmark::State& state) {
     Setup setup;
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(setup.path.toUtf8().constData(), &db,
-                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    sqlite3* db = openRaw(setup.path, kSynchronousFull);
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(db,
                        "select descricao, peso from orvex_ven__produto where codigo_produto = ?1",
@@ -89,9 +104,7 @@ BENCHMARK(QueryInsert);
 
 void RawInsert(benchmark::State& state) {
     Setup setup;
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(setup.path.toUtf8().constData(), &db,
-                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    sqlite3* db = openRaw(setup.path, int(state.range(0)));
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(
         db, "insert into orvex_pcp__caixa (id, peso, criada) values (?1, ?2, julianday('now'))", -1,
@@ -106,6 +119,6 @@ void RawInsert(benchmark::State& state) {
     sqlite3_finalize(statement);
     sqlite3_close_v2(db);
 }
-BENCHMARK(RawInsert);
+BENCHMARK(RawInsert)->ArgName("synchronous")->Arg(kSynchronousFull)->Arg(kSynchronousNormal);
 
 }  // namespace

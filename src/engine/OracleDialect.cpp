@@ -3,6 +3,8 @@
 #include "Errors.h"
 
 #include <QHash>
+#include <algorithm>
+#include <set>
 
 namespace engine {
 namespace {
@@ -167,6 +169,292 @@ size_t nextSignificant(const std::vector<Token>& tokens, size_t i) {
     return i;
 }
 
+constexpr size_t kNone = size_t(-1);
+
+// Index of the last significant token before i, or kNone.
+size_t previousSignificant(const std::vector<Token>& tokens, size_t i) {
+    i = std::min(i, tokens.size());
+    while (i > 0) {
+        --i;
+        if (tokens[i].significant())
+            return i;
+    }
+    return kNone;
+}
+
+bool isSymbol(const Token& token, const char* text) {
+    return token.kind == Kind::Symbol && token.text == QLatin1String(text);
+}
+
+bool isName(const Token& token) {
+    return token.kind == Kind::Word || token.kind == Kind::QuotedName;
+}
+
+// For each bracket and each CASE or END, the index of its partner; kNone for every other
+// token and for a partner that is missing.
+std::vector<size_t> partners(const std::vector<Token>& tokens) {
+    std::vector<size_t> partner(tokens.size(), kNone);
+    std::vector<size_t> open;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (isSymbol(tokens[i], "(") || tokens[i].is("CASE")) {
+            open.push_back(i);
+        } else if ((isSymbol(tokens[i], ")") || tokens[i].is("END")) && !open.empty()) {
+            partner[i] = open.back();
+            partner[open.back()] = i;
+            open.pop_back();
+        }
+    }
+    return partner;
+}
+
+// The last token of the dotted name that starts at i (schema.table.column).
+size_t nameEnd(const std::vector<Token>& tokens, size_t i) {
+    while (i + 2 < tokens.size() && isSymbol(tokens[i + 1], ".") && isName(tokens[i + 2]))
+        i += 2;
+    return i;
+}
+
+// The first token of the dotted name that ends at i.
+size_t nameStart(const std::vector<Token>& tokens, size_t i) {
+    while (i >= 2 && isSymbol(tokens[i - 1], ".") && isName(tokens[i - 2]))
+        i -= 2;
+    return i;
+}
+
+// Words after which a bracket opens an expression, not the arguments of a call.
+bool isKeywordBeforeBracket(const Token& token) {
+    static const QStringList keywords = {
+        QStringLiteral("SELECT"), QStringLiteral("WHERE"),   QStringLiteral("AND"),
+        QStringLiteral("OR"),     QStringLiteral("NOT"),     QStringLiteral("IN"),
+        QStringLiteral("ON"),     QStringLiteral("VALUES"),  QStringLiteral("EXISTS"),
+        QStringLiteral("WHEN"),   QStringLiteral("THEN"),    QStringLiteral("ELSE"),
+        QStringLiteral("AS"),     QStringLiteral("FROM"),    QStringLiteral("BY"),
+        QStringLiteral("HAVING"), QStringLiteral("SET"),     QStringLiteral("IS"),
+        QStringLiteral("LIKE"),   QStringLiteral("BETWEEN"), QStringLiteral("DISTINCT"),
+        QStringLiteral("ALL"),    QStringLiteral("UNION"),   QStringLiteral("RETURN")};
+    return token.kind == Kind::Word && keywords.contains(token.upper());
+}
+
+// The last token of the operand of '||' that starts at i: a literal, a parameter, a
+// (dotted) name, a call, a bracket or a CASE, with a sign in front. kNone when there is none.
+size_t operandEnd(const std::vector<Token>& tokens, const std::vector<size_t>& partner, size_t i) {
+    if (i >= tokens.size())
+        return kNone;
+    const Token& token = tokens[i];
+    if (isSymbol(token, "-") || isSymbol(token, "+"))
+        return operandEnd(tokens, partner, nextSignificant(tokens, i + 1));
+    if (partner[i] != kNone && partner[i] > i)
+        return partner[i];
+    if (isName(token)) {
+        const size_t last = nameEnd(tokens, i);
+        const size_t after = nextSignificant(tokens, last + 1);
+        if (after < tokens.size() && isSymbol(tokens[after], "(") && partner[after] != kNone)
+            return partner[after];
+        return last;
+    }
+    const bool single =
+        token.kind == Kind::Literal || token.kind == Kind::Number || token.kind == Kind::Param;
+    return single ? i : kNone;
+}
+
+// The first token of the operand of '||' that ends at i; kNone when there is none.
+size_t operandStart(const std::vector<Token>& tokens, const std::vector<size_t>& partner,
+                    size_t i) {
+    if (i == kNone)
+        return kNone;
+    const Token& token = tokens[i];
+    if (partner[i] != kNone && partner[i] < i) {
+        const size_t open = partner[i];
+        const size_t callee = previousSignificant(tokens, open);
+        if (token.is("END") || callee == kNone || !isName(tokens[callee]) ||
+            isKeywordBeforeBracket(tokens[callee])) {
+            return open;
+        }
+        return nameStart(tokens, callee);
+    }
+    if (isName(token))
+        return nameStart(tokens, i);
+    const bool single =
+        token.kind == Kind::Literal || token.kind == Kind::Number || token.kind == Kind::Param;
+    return single ? i : kNone;
+}
+
+bool isProduct(const Token& token) {
+    return isSymbol(token, "*") || isSymbol(token, "/");
+}
+
+// Oracle multiplies and divides before it joins texts; SQLite joins first. An operand of
+// '||' therefore runs over products and quotients: 'x' || 2 * 3 is 'x6'.
+size_t termEnd(const std::vector<Token>& tokens, const std::vector<size_t>& partner, size_t i) {
+    size_t end = operandEnd(tokens, partner, i);
+    for (size_t op = nextSignificant(tokens, end + 1);
+         end != kNone && op < tokens.size() && isProduct(tokens[op]);
+         op = nextSignificant(tokens, end + 1)) {
+        end = operandEnd(tokens, partner, nextSignificant(tokens, op + 1));
+    }
+    return end;
+}
+
+size_t termStart(const std::vector<Token>& tokens, const std::vector<size_t>& partner, size_t i) {
+    size_t start = operandStart(tokens, partner, i);
+    for (size_t op = previousSignificant(tokens, start);
+         start != kNone && op != kNone && isProduct(tokens[op]);
+         op = previousSignificant(tokens, start)) {
+        start = operandStart(tokens, partner, previousSignificant(tokens, op));
+    }
+    return start;
+}
+
+// Every operand of '||' passes through ora_text, which writes numbers and dates as Oracle
+// does and reads Null as an empty text, as Oracle's '||' does; SQLite would write 12.0.
+std::vector<Token> withTextOperands(const std::vector<Token>& tokens) {
+    std::vector<size_t> opens(tokens.size(), 0);
+    std::vector<size_t> closes(tokens.size(), 0);
+    std::set<std::pair<size_t, size_t>> operands;
+    std::vector<size_t> partner;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (!isSymbol(tokens[i], "||"))
+            continue;
+        if (partner.empty())
+            partner = partners(tokens);
+        const size_t leftEnd = previousSignificant(tokens, i);
+        const size_t leftStart = termStart(tokens, partner, leftEnd);
+        const size_t rightStart = nextSignificant(tokens, i + 1);
+        const size_t rightEnd = termEnd(tokens, partner, rightStart);
+        if (leftStart != kNone)
+            operands.insert({leftStart, leftEnd});
+        if (rightEnd != kNone)
+            operands.insert({rightStart, rightEnd});
+    }
+    if (operands.empty())
+        return tokens;
+    for (const auto& [first, last] : operands) {
+        ++opens[first];
+        ++closes[last];
+    }
+    std::vector<Token> result;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        for (size_t k = 0; k < opens[i]; ++k) {
+            result.push_back({Kind::Word, QStringLiteral("ora_text")});
+            result.push_back({Kind::Symbol, QStringLiteral("(")});
+        }
+        result.push_back(tokens[i]);
+        for (size_t k = 0; k < closes[i]; ++k)
+            result.push_back({Kind::Symbol, QStringLiteral(")")});
+    }
+    return result;
+}
+
+// Whether the select-list item ending at token `last` (its significant tokens `item`) has
+// an alias: "expr alias", "expr AS alias", "expr \"Alias\"".
+bool hasAlias(const std::vector<Token>& tokens, const std::vector<size_t>& item) {
+    if (item.size() < 2)
+        return false;
+    const Token& last = tokens[item.back()];
+    const Token& before = tokens[item[item.size() - 2]];
+    if (!isName(last) || last.is("END") || isSymbol(before, "."))
+        return false;
+    return before.kind != Kind::Symbol || isSymbol(before, ")");
+}
+
+// Oracle names a result column without an alias after its expression as written, upper
+// case and without blanks (SYSDATE, NVL(PESO,0)), and a sequence's value NEXTVAL; SQLite
+// would name it after the translated text. A plain column keeps its own name. Adds those
+// names as aliases to the select list of a query.
+std::vector<Token> withOracleColumnNames(
+    const std::vector<Token>& tokens, const std::function<bool(const QString&)>& isServerFunction) {
+    size_t select = nextSignificant(tokens, 0);
+    if (select >= tokens.size() || !(tokens[select].is("SELECT") || tokens[select].is("WITH")))
+        return tokens;
+    int depth = 0;
+    for (; select < tokens.size(); ++select) {
+        if (isSymbol(tokens[select], "("))
+            ++depth;
+        else if (isSymbol(tokens[select], ")"))
+            --depth;
+        else if (depth == 0 && tokens[select].is("SELECT"))
+            break;
+    }
+    size_t i = nextSignificant(tokens, select + 1);
+    if (i < tokens.size() && (tokens[i].is("DISTINCT") || tokens[i].is("ALL")))
+        i = nextSignificant(tokens, i + 1);
+    std::vector<std::pair<size_t, QString>> aliases;  // after which token, which name
+    std::vector<size_t> item;
+    auto finishItem = [&] {
+        if (item.empty() || isSymbol(tokens[item.back()], "*") || hasAlias(tokens, item)) {
+            item.clear();
+            return;
+        }
+        QStringList parts;
+        bool dottedName = true;
+        for (size_t k = 0; k < item.size(); ++k) {
+            const bool expected =
+                k % 2 == 0 ? isName(tokens[item[k]]) : isSymbol(tokens[item[k]], ".");
+            dottedName = dottedName && expected;
+            if (k % 2 == 0)
+                parts.append(tokens[item[k]].upper());
+        }
+        dottedName = dottedName && item.size() % 2 == 1;
+        QString name;
+        if (dottedName && parts.size() > 1 && parts.last() == QLatin1String("NEXTVAL")) {
+            name = parts.last();
+        } else if (dottedName && parts.size() == 1 && parts.first() != QLatin1String("SYSDATE") &&
+                   parts.first() != QLatin1String("USER")) {
+            name.clear();  // a plain column
+        } else if (dottedName && parts.size() > 1 &&
+                   !(isServerFunction && isServerFunction(parts.join(QLatin1Char('.'))))) {
+            name.clear();  // a qualified column
+        } else {
+            for (size_t k = item.front(); k <= item.back(); ++k) {
+                if (tokens[k].kind == Kind::QuotedName)
+                    name += tokens[k].text;
+                else if (tokens[k].kind == Kind::Param)
+                    name += QLatin1Char(':') + tokens[k].text;
+                else if (tokens[k].significant())
+                    name += tokens[k].upper();
+            }
+        }
+        if (!name.isEmpty())
+            aliases.emplace_back(item.back(), name);
+        item.clear();
+    };
+    depth = 0;
+    for (; i < tokens.size(); ++i) {
+        const Token& token = tokens[i];
+        if (!token.significant())
+            continue;
+        if (depth == 0 && (token.is("FROM") || token.is("INTO") || token.is("UNION") ||
+                           token.is("WHERE") || token.is("ORDER") || token.is("GROUP"))) {
+            break;
+        }
+        if (isSymbol(token, "("))
+            ++depth;
+        else if (isSymbol(token, ")"))
+            --depth;
+        if (depth == 0 && isSymbol(token, ",")) {
+            finishItem();
+            continue;
+        }
+        item.push_back(i);
+    }
+    finishItem();
+    if (aliases.empty())
+        return tokens;
+    std::vector<Token> result;
+    size_t next = 0;
+    for (size_t k = 0; k < tokens.size(); ++k) {
+        result.push_back(tokens[k]);
+        if (next < aliases.size() && aliases[next].first == k) {
+            QString quoted = aliases[next].second;
+            quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+            result.push_back({Kind::Space, QStringLiteral(" ")});
+            result.push_back({Kind::QuotedName, QLatin1Char('"') + quoted + QLatin1Char('"')});
+            ++next;
+        }
+    }
+    return result;
+}
+
 class Translator {
 public:
     Translator(const std::function<bool(const QString&)>& isServerFunction,
@@ -174,7 +462,9 @@ public:
         : m_isServerFunction(isServerFunction), m_isSchema(isSchema), m_out(out) {}
 
     // Translates one statement (no trailing semicolon) into SQLite.
-    TranslatedStatement statement(const std::vector<Token>& tokens) {
+    TranslatedStatement statement(const std::vector<Token>& source) {
+        const std::vector<Token> tokens =
+            withTextOperands(withOracleColumnNames(source, m_isServerFunction));
         TranslatedStatement result;
         QStringList& names = result.parameterNames;
         QString sql;
@@ -258,6 +548,7 @@ private:
 
         if (parts.size() >= 2 && parts.last() == QLatin1String("NEXTVAL")) {
             parts.removeLast();
+            m_out.takesSequenceValues = true;
             sql +=
                 QStringLiteral("ora_nextval(%1)").arg(quoteLiteral(parts.join(QLatin1Char('.'))));
             return last;
@@ -272,6 +563,7 @@ private:
                 if (m_isServerFunction && m_isServerFunction(qualified)) {
                     if (length != parts.size())
                         break;
+                    m_out.serverCalls.append(qualified);
                     sql += sqliteNameOf(parts);
                     if (!called)
                         sql += QStringLiteral("()");

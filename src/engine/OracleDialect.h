@@ -21,6 +21,8 @@ struct Translation {
     QStringList parameterNames;                   // every name, in order of first use
     QSet<QString> quotedNames;                    // quoted identifiers, case kept
     bool returnsRows = false;                     // a SELECT (or WITH) statement
+    bool takesSequenceValues = false;             // calls seq.NEXTVAL, which writes
+    QStringList serverCalls;                      // server functions called, upper case
 };
 
 // The named parameters (:name, :1) of a statement, upper case, in order of first use;

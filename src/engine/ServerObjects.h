@@ -30,6 +30,9 @@ struct ServerFunction {
     int minArgs = 0;
     int maxArgs = 0;
     std::function<Variant(ServerSession&, const std::vector<Variant>&)> call;
+    // A routine that writes to the database: a statement calling it takes the write lock
+    // before it reads, so that contention waits instead of failing.
+    bool writes = false;
 };
 
 // The server objects a database offers, keyed by upper-case qualified name

@@ -4,9 +4,15 @@
 #include "OracleDialect.h"
 #include "OracleFunctions.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 #include <QDateTime>
+#include <QFile>
 #include <QRegularExpression>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
 #include <map>
 
 namespace engine {
@@ -18,13 +24,26 @@ struct SqliteConnection::Impl : ServerSession {
     std::shared_ptr<const ServerObjects> objects;
     std::recursive_mutex mutex;
     std::map<QString, Variant> session;
+    int busyTimeoutMs = 10000;
 
     ~Impl() override {
         if (db)
             sqlite3_close_v2(db);
     }
 
-    [[noreturn]] void fail() const { throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(db))); }
+    [[noreturn]] void fail() const { throw DatabaseError(lastError()); }
+
+    // SQLite's message for the last failure; a lock that outlasted the busy time-out says so.
+    QString lastError() const {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        if ((sqlite3_extended_errcode(db) & 0xff) != SQLITE_BUSY)
+            return message;
+        return QStringLiteral(
+                   "%1: another connection kept the database locked for longer than "
+                   "the busy time-out (%2 ms)")
+            .arg(message)
+            .arg(busyTimeoutMs);
+    }
 
     void requireOpen() const {
         if (!db)
@@ -51,6 +70,20 @@ struct SqliteConnection::Impl : ServerSession {
     void setSessionValue(const QString& key, const Variant& value) override {
         session[key.toUpper()] = value;
     }
+    // The session's NLS settings that Oracle's functions read; Oracle's defaults until a
+    // server routine sets them.
+    oracle::Nls nls() const {
+        oracle::Nls result;
+        const QString numeric = sessionValue(QStringLiteral("NLS_NUMERIC_CHARACTERS")).toText();
+        if (numeric.size() == 2) {
+            result.decimal = numeric[0];
+            result.group = numeric[1];
+        }
+        const QString dateFormat = sessionValue(QStringLiteral("NLS_DATE_FORMAT")).toText();
+        if (!dateFormat.isEmpty())
+            result.dateFormat = dateFormat;
+        return result;
+    }
     std::vector<std::vector<Variant>> select(const QString& sql,
                                              const std::vector<Variant>& args) override;
     void execute(const QString& sql, const std::vector<Variant>& args) override {
@@ -60,9 +93,8 @@ struct SqliteConnection::Impl : ServerSession {
     void execNative(const char* sql) {
         char* message = nullptr;
         if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-            const QString text = QString::fromUtf8(message ? message : "unknown error");
             sqlite3_free(message);
-            throw DatabaseError(text);
+            fail();
         }
     }
 };
@@ -85,6 +117,11 @@ constexpr int kFunctionFlags = SQLITE_UTF8 | SQLITE_RESULT_SUBTYPE;
 constexpr int kFunctionFlags = SQLITE_UTF8;
 #endif
 
+// Oracle has no empty text: it is Null.
+Variant textOrNull(const char* text, int bytes) {
+    return bytes == 0 ? Variant::null() : Variant(QString::fromUtf8(text, bytes));
+}
+
 Variant readValue(sqlite3_value* value) {
     if (sqlite3_value_subtype(value) == kDateSubtype)
         return Variant::dateTime(sqlite3_value_double(value));
@@ -94,9 +131,8 @@ Variant readValue(sqlite3_value* value) {
         case SQLITE_FLOAT:
             return Variant(sqlite3_value_double(value));
         case SQLITE_TEXT:
-            return Variant(
-                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)),
-                                  sqlite3_value_bytes(value)));
+            return textOrNull(reinterpret_cast<const char*>(sqlite3_value_text(value)),
+                              sqlite3_value_bytes(value));
         case SQLITE_BLOB:
             return Variant(QByteArray(static_cast<const char*>(sqlite3_value_blob(value)),
                                       sqlite3_value_bytes(value)));
@@ -125,9 +161,8 @@ Variant readColumn(sqlite3_stmt* statement, int column) {
             }
             return Variant(sqlite3_column_double(statement, column));
         case SQLITE_TEXT:
-            return Variant(QString::fromUtf8(
-                reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
-                sqlite3_column_bytes(statement, column)));
+            return textOrNull(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                              sqlite3_column_bytes(statement, column));
         case SQLITE_BLOB:
             return Variant(
                 QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, column)),
@@ -197,23 +232,94 @@ int bindValue(sqlite3_stmt* statement, int index, const Variant& value) {
     return SQLITE_MISUSE;
 }
 
-using Builtin = Variant (*)(const std::vector<Variant>&);
+QString cannotOpen(const QString& path, const QString& reason) {
+    return QStringLiteral("Cannot open database '%1': %2").arg(path, reason);
+}
 
+// The new file is its owner's alone, before SQLite writes anything into it (the journal
+// files SQLite makes beside it take the same permissions).
+void createOwnerOnlyFile(const QString& path) {
+    const int descriptor =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (descriptor < 0) {
+        throw DatabaseError(QStringLiteral("Cannot create database '%1': %2")
+                                .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    ::close(descriptor);
+}
+
+// Run once, when the file is created. Write-ahead logging is kept in the file: readers
+// never wait for a writer, in any process.
+void createDriverTables(SqliteConnection::Impl& impl) {
+    impl.execNative(
+        "PRAGMA journal_mode = WAL;"
+        "BEGIN IMMEDIATE;"
+        "CREATE TABLE dual (dummy VARCHAR2(1));"
+        "INSERT INTO dual VALUES ('X');"
+        "CREATE TABLE ora_sequences (name TEXT PRIMARY KEY, last_value INTEGER NOT NULL,"
+        " increment_by INTEGER NOT NULL);"
+        "CREATE TABLE ora_server_clock (id INTEGER PRIMARY KEY CHECK (id = 1),"
+        " offset_minutes REAL NOT NULL DEFAULT 0, frozen REAL);"
+        "COMMIT;");
+}
+
+// Opening reads only: a file without the driver's own three tables (Oracle's DUAL, the
+// sequences, the server clock) is not a database of this driver and is refused untouched.
+void requireDriverTables(SqliteConnection::Impl& impl) {
+    sqlite3_stmt* statement = nullptr;
+    int found = 0;
+    int stepped = sqlite3_prepare_v2(impl.db,
+                                     "SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                                     "AND name IN ('dual', 'ora_sequences', 'ora_server_clock')",
+                                     -1, &statement, nullptr);
+    if (stepped == SQLITE_OK) {
+        stepped = sqlite3_step(statement);
+        if (stepped == SQLITE_ROW)
+            found = sqlite3_column_int(statement, 0);
+    }
+    const QString error = QString::fromUtf8(sqlite3_errmsg(impl.db));
+    sqlite3_finalize(statement);
+    if (stepped != SQLITE_ROW)
+        throw DatabaseError(cannotOpen(impl.path, error));
+    if (found != 3) {
+        throw DatabaseError(cannotOpen(
+            impl.path,
+            QStringLiteral("it is not an ERP stand-in database (made by \"station-db create\"); "
+                           "it was left unchanged")));
+    }
+}
+
+// One function a statement may call: a built-in or a server routine, with the number of
+// arguments it takes.
 struct FunctionCall {
     SqliteConnection::Impl* impl;
     const ServerFunction* server;  // null for a built-in
-    Builtin builtin;
+    oracle::Function builtin;
+    QString name;
+    int minArgs;
+    int maxArgs;
 };
 
 void callFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
     auto* call = static_cast<FunctionCall*>(sqlite3_user_data(context));
+    if (argc < call->minArgs || argc > call->maxArgs) {
+        const QByteArray message = call->server
+                                       ? QStringLiteral(
+                                             "ORA-06553: PLS-306: wrong number or types of "
+                                             "arguments in call to '%1'")
+                                             .arg(call->name)
+                                             .toUtf8()
+                                       : QByteArray("ORA-00909: invalid number of arguments");
+        sqlite3_result_error(context, message.constData(), int(message.size()));
+        return;
+    }
     std::vector<Variant> args;
     args.reserve(size_t(argc));
     for (int i = 0; i < argc; ++i)
         args.push_back(readValue(argv[i]));
     try {
-        setResult(context,
-                  call->server ? call->server->call(*call->impl, args) : call->builtin(args));
+        setResult(context, call->server ? call->server->call(*call->impl, args)
+                                        : call->builtin(args, call->impl->nls()));
     } catch (const std::exception& error) {
         sqlite3_result_error(context, error.what(), -1);
     }
@@ -229,13 +335,21 @@ void sysdate(sqlite3_context* context, int, sqlite3_value**) {
     sqlite3_stmt* statement = nullptr;
     double now = workstationNow();
     if (sqlite3_prepare_v2(db, "SELECT offset_minutes, frozen FROM ora_server_clock WHERE id = 1",
-                           -1, &statement, nullptr) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW) {
+                           -1, &statement, nullptr) != SQLITE_OK) {
+        sqlite3_result_error(context, sqlite3_errmsg(db), -1);
+        return;
+    }
+    const int stepped = sqlite3_step(statement);
+    if (stepped == SQLITE_ROW) {
         if (sqlite3_column_type(statement, 1) != SQLITE_NULL) {
             now = sqlite3_column_double(statement, 1);
         } else {
             now += sqlite3_column_double(statement, 0) / 1440.0;
         }
+    } else if (stepped != SQLITE_DONE) {
+        sqlite3_result_error(context, sqlite3_errmsg(db), -1);
+        sqlite3_finalize(statement);
+        return;
     }
     sqlite3_finalize(statement);
     // Whole seconds, as Oracle's DATE keeps them.
@@ -275,6 +389,53 @@ void user(sqlite3_context* context, int, sqlite3_value**) {
     sqlite3_result_text(context, name.constData(), int(name.size()), SQLITE_TRANSIENT);
 }
 
+// The transaction one statement runs in. Outside a transaction, a statement that writes
+// (or calls something that does) takes the write lock before it reads anything: a read
+// transaction that later needs to write fails at once when another process wrote
+// meanwhile, whatever the busy time-out. An anonymous block runs whole or not at all.
+class StatementScope {
+public:
+    StatementScope(SqliteConnection::Impl& impl, bool writes, bool block) : m_impl(impl) {
+        if (sqlite3_get_autocommit(impl.db)) {
+            if (writes || block) {
+                impl.execNative(writes ? "BEGIN IMMEDIATE" : "BEGIN");
+                m_kind = Kind::Transaction;
+            }
+        } else if (block) {
+            impl.execNative("SAVEPOINT ora_block");
+            m_kind = Kind::Savepoint;
+        }
+    }
+    ~StatementScope() {
+        if (m_kind == Kind::None)
+            return;
+        try {
+            if (m_kind == Kind::Savepoint) {
+                m_impl.execNative("ROLLBACK TO ora_block; RELEASE ora_block");
+            } else if (!sqlite3_get_autocommit(m_impl.db)) {
+                m_impl.execNative("ROLLBACK");
+            }
+        } catch (const DatabaseError&) {
+            // SQLite may have rolled back on its own; the statement's error is what counts.
+        }
+    }
+    StatementScope(const StatementScope&) = delete;
+    StatementScope& operator=(const StatementScope&) = delete;
+
+    void commit() {
+        if (m_kind == Kind::Transaction)
+            m_impl.execNative("COMMIT");
+        else if (m_kind == Kind::Savepoint)
+            m_impl.execNative("RELEASE ora_block");
+        m_kind = Kind::None;
+    }
+
+private:
+    enum class Kind { None, Transaction, Savepoint };
+    SqliteConnection::Impl& m_impl;
+    Kind m_kind = Kind::None;
+};
+
 class SqliteStatement : public Statement {
 public:
     SqliteStatement(std::shared_ptr<SqliteConnection::Impl> impl, Translation translation)
@@ -289,6 +450,12 @@ public:
                 throw DatabaseError(message);
             }
             m_statements.push_back(statement);
+            m_writes = m_writes || !sqlite3_stmt_readonly(statement);
+        }
+        m_writes = m_writes || m_translation.takesSequenceValues;
+        for (const QString& name : m_translation.serverCalls) {
+            const ServerFunction* function = m_impl->objects->find(name);
+            m_writes = m_writes || (function && function->writes);
         }
     }
     ~SqliteStatement() override {
@@ -302,24 +469,13 @@ public:
     ResultSet execute(const std::vector<std::pair<QString, Variant>>& params) override {
         std::lock_guard lock(m_impl->mutex);
         m_impl->requireOpen();
-        const bool block = m_statements.size() > 1;
-        if (block)
-            m_impl->execNative("SAVEPOINT ora_block");
-        try {
-            ResultSet result;
-            for (size_t k = 0; k < m_statements.size(); ++k) {
-                result = run(m_statements[k], m_translation.statements[k].parameterNames, params);
-            }
-            if (block)
-                m_impl->execNative("RELEASE ora_block");
-            return result;
-        } catch (...) {
-            if (block) {
-                m_impl->execNative("ROLLBACK TO ora_block");
-                m_impl->execNative("RELEASE ora_block");
-            }
-            throw;
+        StatementScope scope(*m_impl, m_writes, m_statements.size() > 1);
+        ResultSet result;
+        for (size_t k = 0; k < m_statements.size(); ++k) {
+            result = run(m_statements[k], m_translation.statements[k].parameterNames, params);
         }
+        scope.commit();
+        return result;
     }
 
 private:
@@ -347,7 +503,7 @@ private:
             if (stepped == SQLITE_DONE)
                 break;
             if (stepped != SQLITE_ROW) {
-                const QString message = QString::fromUtf8(sqlite3_errmsg(m_impl->db));
+                const QString message = m_impl->lastError();
                 sqlite3_reset(statement);
                 throw DatabaseError(message);
             }
@@ -386,6 +542,7 @@ private:
     std::shared_ptr<SqliteConnection::Impl> m_impl;
     Translation m_translation;
     std::vector<sqlite3_stmt*> m_statements;
+    bool m_writes = false;  // writes, or calls something that does
     QStringList m_columnNames;
     sqlite3_stmt* m_namesOf = nullptr;
 };
@@ -425,9 +582,18 @@ void registerFunction(sqlite3* db, const char* name, int args, void* data,
     }
 }
 
-void registerBuiltin(SqliteConnection::Impl& impl, const char* name, Builtin builtin) {
-    registerFunction(impl.db, name, -1, new FunctionCall{&impl, nullptr, builtin}, callFunction,
+void registerCall(SqliteConnection::Impl& impl, const QString& sqliteName, FunctionCall* call) {
+    registerFunction(impl.db, sqliteName.toUtf8().constData(), -1, call, callFunction,
                      [](void* data) { delete static_cast<FunctionCall*>(data); });
+}
+
+void registerBuiltins(SqliteConnection::Impl& impl) {
+    for (const oracle::Builtin& builtin : oracle::builtins()) {
+        const QString name = QString::fromLatin1(builtin.sqliteName);
+        registerCall(impl, name,
+                     new FunctionCall{&impl, nullptr, builtin.function, name, builtin.minArgs,
+                                      builtin.maxArgs});
+    }
 }
 
 }  // namespace
@@ -448,44 +614,41 @@ SqliteConnection::SqliteConnection(const QString& path, const QString& userName,
     m_impl->path = path;
     m_impl->user = userName;
     m_impl->objects = std::move(serverObjects);
-    const int flags =
-        SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
-    if (sqlite3_open_v2(path.toUtf8().constData(), &m_impl->db, flags, nullptr) != SQLITE_OK) {
-        const QString message = QStringLiteral("Cannot open database '%1': %2")
-                                    .arg(path, QString::fromUtf8(sqlite3_errmsg(m_impl->db)));
+    if (create)
+        createOwnerOnlyFile(path);
+    // Never SQLITE_OPEN_CREATE: a mistyped path must not become an empty database.
+    if (sqlite3_open_v2(path.toUtf8().constData(), &m_impl->db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(m_impl->db));
         sqlite3_close_v2(m_impl->db);
         m_impl->db = nullptr;
-        throw DatabaseError(message);
+        throw DatabaseError(cannotOpen(path, message));
     }
-    sqlite3_busy_timeout(m_impl->db, 10000);
-    // Write-ahead logging lets a console read while another process writes.
-    m_impl->execNative("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
-    m_impl->execNative(
-        "CREATE TABLE IF NOT EXISTS dual (dummy VARCHAR2(1));"
-        "INSERT INTO dual SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM dual);"
-        "CREATE TABLE IF NOT EXISTS ora_sequences (name TEXT PRIMARY KEY, last_value INTEGER NOT "
-        "NULL,"
-        " increment_by INTEGER NOT NULL);"
-        "CREATE TABLE IF NOT EXISTS ora_server_clock (id INTEGER PRIMARY KEY CHECK (id = 1),"
-        " offset_minutes REAL NOT NULL DEFAULT 0, frozen REAL);");
+    setBusyTimeout(m_impl->busyTimeoutMs);
+    try {
+        if (create) {
+            createDriverTables(*m_impl);
+        } else {
+            requireDriverTables(*m_impl);
+        }
+        // A commit reaches the disk before it returns, so a committed box survives a
+        // power cut. A setting of this connection only: nothing is written to the file.
+        m_impl->execNative("PRAGMA synchronous = FULL");
+    } catch (...) {
+        sqlite3_close_v2(m_impl->db);
+        m_impl->db = nullptr;
+        throw;
+    }
 
     registerFunction(m_impl->db, "ora_sysdate", 0, nullptr, sysdate);
     registerFunction(m_impl->db, "ora_nextval", 1, nullptr, nextval);
     registerFunction(m_impl->db, "ora_user", 0, m_impl.get(), user);
-    registerBuiltin(*m_impl, "ora_nvl", oracle::nvl);
-    registerBuiltin(*m_impl, "ora_decode", oracle::decode);
-    registerBuiltin(*m_impl, "ora_trunc", oracle::trunc);
-    registerBuiltin(*m_impl, "ora_to_char", oracle::toChar);
-    registerBuiltin(*m_impl, "ora_lpad", oracle::lpad);
-    registerBuiltin(*m_impl, "ora_rpad", oracle::rpad);
-    registerBuiltin(*m_impl, "ora_substr", oracle::substr);
-    registerBuiltin(*m_impl, "ora_instr", oracle::instr);
+    registerBuiltins(*m_impl);
     if (m_impl->objects) {
         for (const auto& [name, function] : m_impl->objects->functions) {
-            const QByteArray sqliteName = sqliteNameOf(name.split(QLatin1Char('.'))).toUtf8();
-            registerFunction(m_impl->db, sqliteName.constData(), -1,
-                             new FunctionCall{m_impl.get(), &function, nullptr}, callFunction,
-                             [](void* data) { delete static_cast<FunctionCall*>(data); });
+            registerCall(*m_impl, sqliteNameOf(name.split(QLatin1Char('.'))),
+                         new FunctionCall{m_impl.get(), &function, nullptr, name, function.minArgs,
+                                          function.maxArgs});
         }
         for (const QString& setup : m_impl->objects->sessionSetup) {
             prepare(setup)->execute({});
@@ -549,6 +712,13 @@ void SqliteConnection::executeNative(const QString& sql) {
     m_impl->execNative(sql.toUtf8().constData());
 }
 
+void SqliteConnection::setBusyTimeout(int milliseconds) {
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->requireOpen();
+    m_impl->busyTimeoutMs = milliseconds;
+    sqlite3_busy_timeout(m_impl->db, milliseconds);
+}
+
 QString SqliteConnection::path() const {
     return m_impl->path;
 }
@@ -564,9 +734,18 @@ void store(Connection& connection, double offsetMinutes, const Variant& frozen) 
 }  // namespace
 
 void setOffsetMinutes(Connection& connection, double minutes) {
+    constexpr double kLimit = 100 * 366 * 1440.0;  // a century, either way
+    if (!(std::fabs(minutes) <= kLimit)) {
+        throw Error(QStringLiteral("The server clock's offset must be within 100 years (%1 "
+                                   "minutes either way), not %2 minutes")
+                        .arg(kLimit, 0, 'f', 0)
+                        .arg(minutes));
+    }
     store(connection, minutes, Variant::null());
 }
 void freeze(Connection& connection, double dayCount) {
+    if (!isValidDayCount(dayCount))
+        throw Error(QStringLiteral("The server clock cannot stop outside the years 1 to 9999"));
     store(connection, 0, Variant(dayCount));
 }
 void clear(Connection& connection) {

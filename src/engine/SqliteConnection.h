@@ -14,8 +14,10 @@ namespace engine {
 // RPAD, SUBSTR, INSTR.
 class SqliteConnection : public Connection {
 public:
-    // Opens (creating when asked) the file; raises DatabaseError when it cannot.
-    // userName is what USER returns for this session.
+    // Opens the file, or with create makes a new one (never over an existing file),
+    // readable by its owner only. Opening reads only: a file that is not a database made
+    // by this driver is refused and left as it was. Raises DatabaseError when it cannot.
+    // Commits reach the disk before they return. userName is what USER returns.
     SqliteConnection(const QString& path, const QString& userName,
                      std::shared_ptr<const ServerObjects> serverObjects, bool create = false);
     ~SqliteConnection() override;
@@ -28,6 +30,9 @@ public:
     void commit() override;
     void rollback() override;
 
+    // How long a statement waits for another connection's write to end before it fails
+    // (10 s unless set).
+    void setBusyTimeout(int milliseconds);
     // Runs SQLite's own SQL (schema scripts of the stand-in), several statements at once.
     void executeNative(const QString& sql);
     QString path() const;

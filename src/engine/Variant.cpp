@@ -51,7 +51,15 @@ double toDayCount(const QDateTime& value) {
     return days + double(value.time().msecsSinceStartOfDay()) / 86400000.0;
 }
 
+bool isValidDayCount(double dayCount) {
+    constexpr double kFirstDay = -693593.0;                    // 0001-01-01
+    constexpr double kAfterLastDay = 2958466.0;                // 10000-01-01
+    return dayCount >= kFirstDay && dayCount < kAfterLastDay;  // false for NaN too
+}
+
 QDateTime fromDayCount(double dayCount) {
+    if (!isValidDayCount(dayCount))
+        return {};
     const double days = std::floor(dayCount);
     qint64 msecs = std::llround((dayCount - days) * 86400000.0);
     qint64 wholeDays = qint64(days);

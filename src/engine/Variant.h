@@ -55,9 +55,12 @@ private:
 // Day 0 of the day count: 1899-12-30.
 inline constexpr QDate kDayZero = QDate::fromJulianDay(2415019);
 
-// Day count (since 1899-12-30) of a local date-time, and back.
+// Day count (since 1899-12-30) of a local date-time, and back. A day count outside the
+// years 1 to 9999 (or not finite) gives an invalid QDateTime.
 double toDayCount(const QDateTime& value);
 QDateTime fromDayCount(double dayCount);
+// Whether a day count falls in the years 1 to 9999, the dates Oracle writes as text.
+bool isValidDayCount(double dayCount);
 
 // Text of a float as the standard conversion writes it: up to 15 significant digits, the
 // given decimal separator, no exponent for ordinary magnitudes.

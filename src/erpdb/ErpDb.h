@@ -57,8 +57,8 @@ QString resumo(engine::Connection& conexao);
 void gravarLinhaSessao(engine::Connection& conexao, const QString& nome, const QString& valor,
                        int posicao);
 
-// Sets the password of the application role: stores a salted SHA-256 hash of it among the
-// stand-in's settings (never the password itself). The password must not be empty.
+// Sets the password of the application role: stores a slow salted derivation of it (PBKDF2)
+// among the stand-in's settings (never the password itself). The password must not be empty.
 void definirSenhaPapel(engine::Connection& conexao, const QString& senha);
 
 }  // namespace erpdb

@@ -210,6 +210,12 @@ engine::ServerFunction funcao(int minimo, int maximo,
     return engine::ServerFunction{minimo, maximo, chamada};
 }
 
+// A routine that writes to the ERP's tables (the session's scratch tables do not count).
+engine::ServerFunction funcaoQueGrava(int minimo, int maximo,
+                                      Variant (*chamada)(ServerSession&, const Argumentos&)) {
+    return engine::ServerFunction{minimo, maximo, chamada, true};
+}
+
 // Statements run at the start of every session: the scratch tables private to it. They are
 // the ERP's global temporary tables (ON COMMIT PRESERVE ROWS); SQLite's TEMP tables give
 // the same behaviour, each session seeing only its own rows.
@@ -237,7 +243,7 @@ std::shared_ptr<const engine::ServerObjects> criarObjetosServidor() {
     f[QStringLiteral("ORVEX.SET_NLS_PARAMETERS")] = funcao(0, 0, setNlsParameters);
     f[QStringLiteral("ORVEX.PKG_ERRO.MENSAGEM_ERRO")] = funcao(1, 1, mensagemErro);
     f[QStringLiteral("ORVEX_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA")] =
-        funcao(0, 0, gravaInconsistencia);
+        funcaoQueGrava(0, 0, gravaInconsistencia);
     f[QStringLiteral("ORVEX_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA")] =
         funcao(0, 0, zeraInconsistencia);
     f[QStringLiteral("ORVEX_PCP.PKG_LINHA_PRODUCAO.VISUALIZAOPTURNO")] =
@@ -249,9 +255,9 @@ std::shared_ptr<const engine::ServerObjects> criarObjetosServidor() {
     f[QStringLiteral("ORVEX_VEN.PESO_BRUTO_PRODUTO")] = funcao(5, 5, pesoBrutoProduto);
     f[QStringLiteral("ORVEX_PCP.PKG_LOTE_SEPARACAO.ETIQUETA_LOTE")] = funcao(4, 4, etiquetaLote);
     f[QStringLiteral("ORVEX_PCP.PKG_PARAMETRO_BALANCA_ITEM.SETAR_PORTA_SERIAL_BALANCA")] =
-        funcao(2, 2, setarPortaSerialBalanca);
+        funcaoQueGrava(2, 2, setarPortaSerialBalanca);
     f[QStringLiteral("ORVEX_VEN.PKG_LAYOUT_EXP.SETAR_DATA_UTILIZACAO")] =
-        funcao(1, 1, setarDataUtilizacao);
+        funcaoQueGrava(1, 1, setarDataUtilizacao);
     objetos->sessionSetup = preparacaoSessao();
     objetos->setRole = interno::verificarPapel;
     return objetos;

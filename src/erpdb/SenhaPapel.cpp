@@ -6,11 +6,14 @@
 #include "engine/ServerObjects.h"
 
 #include <QCryptographicHash>
+#include <QPasswordDigestor>
 #include <QRandomGenerator>
 
-// The application role's password is a setting of the database server. Only a salted
-// SHA-256 hash of it is stored, as "sha256:<salt hex>:<hash hex>"; the password itself is
-// never stored, logged or put into an error message.
+// The application role's password is a setting of the database server. Only a slow salted
+// derivation of it is stored, as "pbkdf2-sha256:<iterations>:<salt hex>:<key hex>", so that
+// a copy of the file does not give the password away to a quick search; the password itself
+// is never stored, logged or put into an error message. A form stored by earlier versions,
+// "sha256:<salt hex>:<hash hex>", is still accepted.
 namespace erpdb {
 
 namespace {
@@ -19,7 +22,15 @@ QString chaveSenha(const QString& papel) {
     return QStringLiteral("SENHA_PAPEL_") + papel.toUpper();
 }
 
-QByteArray hashSenha(const QByteArray& sal, const QString& senha) {
+constexpr int iteracoesPadrao = 100000;
+constexpr int tamanhoChave = 32;
+
+QByteArray derivarSenha(const QString& senha, const QByteArray& sal, int iteracoes) {
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, senha.toUtf8(), sal,
+                                              iteracoes, tamanhoChave);
+}
+
+QByteArray hashAntigo(const QByteArray& sal, const QString& senha) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(sal);
     hash.addData(senha.toUtf8());
@@ -40,12 +51,19 @@ bool iguais(const QByteArray& a, const QByteArray& b) {
 
 bool senhaConfere(const QString& guardado, const QString& senha) {
     const QStringList partes = guardado.split(QLatin1Char(':'));
-    if (partes.size() != 3 || partes.at(0) != QLatin1String("sha256")) {
-        return false;
+    const QByteArray esperado = QByteArray::fromHex(partes.last().toLatin1());
+    if (partes.size() == 4 && partes.at(0) == QLatin1String("pbkdf2-sha256")) {
+        bool ok = false;
+        const int iteracoes = partes.at(1).toInt(&ok);
+        const QByteArray sal = QByteArray::fromHex(partes.at(2).toLatin1());
+        return ok && iteracoes > 0 && esperado.size() == tamanhoChave &&
+               iguais(derivarSenha(senha, sal, iteracoes), esperado);
     }
-    const QByteArray sal = QByteArray::fromHex(partes.at(1).toLatin1());
-    const QByteArray esperado = QByteArray::fromHex(partes.at(2).toLatin1());
-    return iguais(hashSenha(sal, senha), esperado);
+    if (partes.size() == 3 && partes.at(0) == QLatin1String("sha256")) {
+        const QByteArray sal = QByteArray::fromHex(partes.at(1).toLatin1());
+        return iguais(hashAntigo(sal, senha), esperado);
+    }
+    return false;
 }
 
 }  // namespace
@@ -56,8 +74,11 @@ void definirSenhaPapel(engine::Connection& conexao, const QString& senha) {
     }
     QByteArray sal(16, '\0');
     QRandomGenerator::system()->generate(sal.begin(), sal.end());
-    const QString guardado = QStringLiteral("sha256:") + QString::fromLatin1(sal.toHex()) +
-                             QLatin1Char(':') + QString::fromLatin1(hashSenha(sal, senha).toHex());
+    const QString guardado =
+        QStringLiteral("pbkdf2-sha256:%1:%2:%3")
+            .arg(iteracoesPadrao)
+            .arg(QString::fromLatin1(sal.toHex()),
+                 QString::fromLatin1(derivarSenha(senha, sal, iteracoesPadrao).toHex()));
     const QString chave = chaveSenha(QString::fromUtf16(papelAplicacao));
     engine::Transaction transacao(conexao);
     sql::executar(conexao,

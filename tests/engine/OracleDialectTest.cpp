@@ -39,7 +39,8 @@ TEST(OracleDialect, TranslatesTheSubset) {
         {"SELECT SYSDATE \"Data\" FROM DUAL", "SELECT ora_sysdate() \"Data\" FROM DUAL"},
         {"SELECT ORVEX_PCP.SQ_NUMERO_CAIXA.NEXTVAL SEQUENCIAL FROM DUAL",
          "SELECT ora_nextval('ORVEX_PCP.SQ_NUMERO_CAIXA') SEQUENCIAL FROM DUAL"},
-        {"select sq_teste.nextval from dual", "select ora_nextval('SQ_TESTE') from dual"},
+        {"select sq_teste.nextval from dual",
+         "select ora_nextval('SQ_TESTE') \"NEXTVAL\" from dual"},
         {"select ORVEX.PKG_ORVEX.Get_Empresa EMPRESA from dual",
          "select orvex__pkg_orvex__get_empresa() EMPRESA from dual"},
         {"select orvex_ven.peso_bruto_produto(:p, 0, :q, 1, :t) x from dual",
@@ -55,19 +56,31 @@ TEST(OracleDialect, TranslatesTheSubset) {
          "update t set a = ?1 | delete FROM t where b = ?1"},
         {"select nvl(a, 0), decode(b, null, 1, 0), trunc(sysdate) - 1 from "
          "orvex_pcp.linha_producao l",
-         "select ora_nvl(a, 0), ora_decode(b, null, 1, 0), ora_trunc(ora_sysdate()) - 1 from "
-         "orvex_pcp__linha_producao l"},
-        {"select to_char(x, 'FM0D00', 'NLS_NUMERIC_CHARACTERS = '',.''') from dual",
-         "select ora_to_char(x, 'FM0D00', 'NLS_NUMERIC_CHARACTERS = '',.''') from dual"},
-        {"select lpad(a,3,'0'), rpad(b, 2), substr(c, 1, 2), instr(d, ';') from dual",
-         "select ora_lpad(a,3,'0'), ora_rpad(b, 2), ora_substr(c, 1, 2), ora_instr(d, ';') from "
-         "dual"},
+         "select ora_nvl(a, 0) \"NVL(A,0)\", ora_decode(b, null, 1, 0) \"DECODE(B,NULL,1,0)\", "
+         "ora_trunc(ora_sysdate()) - 1 \"TRUNC(SYSDATE)-1\" from orvex_pcp__linha_producao l"},
+        {"select to_char(x, 'FM0D00', 'NLS_NUMERIC_CHARACTERS = '',.''') t from dual",
+         "select ora_to_char(x, 'FM0D00', 'NLS_NUMERIC_CHARACTERS = '',.''') t from dual"},
+        {"select lpad(a,3,'0') a, rpad(b, 2) b, substr(c, 1, 2) c, instr(d, ';') d from dual",
+         "select ora_lpad(a,3,'0') a, ora_rpad(b, 2) b, ora_substr(c, 1, 2) c, ora_instr(d, ';') d "
+         "from dual"},
+        // Operands of '||' become Oracle's text; Oracle multiplies before it joins.
+        {"select 'Pecas: ' || :n t from dual",
+         "select ora_text('Pecas: ') || ora_text(?1) t from dual"},
+        {"select a.b || nvl(c, 0) || (x + 1) || -d t from t a",
+         "select ora_text(a.b) || ora_text(ora_nvl(c, 0)) || ora_text((x + 1)) || ora_text(-d) t "
+         "from t a"},
+        {"update t set a = 'x' || b * 2 / c where (e) || f = 'y'",
+         "update t set a = ora_text('x') || ora_text(b * 2 * 1.0 / c) where ora_text((e)) || "
+         "ora_text(f) = 'y'"},
+        {"select case when a = 1 then 'x' end || 'y' t from dual",
+         "select ora_text(case when a = 1 then 'x' end) || ora_text('y') t from dual"},
         // What must never be touched: literals, comments, quoted names, aliases.
         {"select 'sysdate :x user' a from dual", "select 'sysdate :x user' a from dual"},
         {"select /*PRG #8214*/ a -- sysdate :y\n from t",
          "select /*PRG #8214*/ a -- sysdate :y\n from t"},
         {"select \"SYSDATE\", t.user from t", "select \"SYSDATE\", t.user from t"},
-        {"select :a, :1, :A from t where x = ''", "select ?1, ?2, ?1 from t where x = NULL"},
+        {"select :a a, :1 b, :A c from t where x = ''",
+         "select ?1 a, ?2 b, ?1 c from t where x = NULL"},
         {"select it.id from orvex_pcp.item_tabela_pcp it where it.id = :id",
          "select it.id from orvex_pcp__item_tabela_pcp it where it.id = ?1"},
         {"CREATE SEQUENCE orvex_pcp.sq_lote START WITH 10",

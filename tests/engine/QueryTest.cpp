@@ -3,7 +3,11 @@
 #include "engine/Query.h"
 #include "support/Excecao.h"
 
+#include <sqlite3.h>
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -286,4 +290,206 @@ TEST_F(QueryTest, ServerDatesComeBackAsDates) {
     EXPECT_EQ(query.FieldByName(QStringLiteral("DIA")).asString(), QStringLiteral("15/12/2026"));
     EXPECT_EQ(query.FieldByName(QStringLiteral("NVL_DATA")).value().type(),
               Variant::Type::DateTime);
+}
+
+TEST_F(QueryTest, OpeningReadsOnlySoAReaderNeverWaitsForAWriter) {
+    exec("insert into orvex.caixa (id) values (1)");
+    engine::Transaction writing(*m_connection);
+    exec("insert into orvex.caixa (id) values (2)");
+
+    engine::SqliteConnection reader(path(), QStringLiteral("leitor"), nullptr);
+    engine::Database readers(QStringLiteral("Leitor"));
+    readers.setHandle(&reader);
+    Query query(QStringLiteral("Leitor"));
+    query.addLine(QStringLiteral("select count(*) n from orvex.caixa"));
+    query.Open();
+    EXPECT_EQ(query.FieldByName(QStringLiteral("N")).asInteger(), 1);  // only what is committed
+}
+
+TEST_F(QueryTest, AFileThatIsNotADatabaseOfTheDriverIsRefusedAndLeftAsItWas) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> make;
+        const char* reason;
+    } cases[] = {
+        {"another program's SQLite database",
+         [](const QString& file) {
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
+             ASSERT_EQ(
+                 sqlite3_exec(db, "CREATE TABLE notas (texto TEXT)", nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+             sqlite3_close(db);
+         },
+         "is not an ERP stand-in database"},
+        {"an empty file",
+         [](const QString& file) {
+             QFile empty(file);
+             ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+         },
+         "is not an ERP stand-in database"},
+        {"a text file",
+         [](const QString& file) {
+             QFile text(file);
+             ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+             text.write(QByteArray("linha 1\nlinha 2\n").repeated(200));
+         },
+         "file is not a database"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = m_dir.filePath(QString::fromUtf8(c.name));
+        c.make(file);
+        QFile before(file);
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        const QByteArray content = before.readAll();
+        try {
+            engine::SqliteConnection connection(file, QStringLiteral("teste"), nullptr);
+            ADD_FAILURE() << "opened";
+        } catch (const engine::DatabaseError& error) {
+            EXPECT_TRUE(
+                error.message().startsWith(QStringLiteral("Cannot open database '%1': ").arg(file)))
+                << error.what();
+            EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.reason))) << error.what();
+        }
+        QFile after(file);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), content);
+        EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral("-wal")));
+    }
+}
+
+TEST_F(QueryTest, CreatingNeverOverwritesAndMakesAnOwnerOnlyFileInWriteAheadMode) {
+    EXPECT_THROW(engine::SqliteConnection(path(), QStringLiteral("teste"), nullptr, true),
+                 engine::DatabaseError);
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther;
+    for (const QString& file : {path(), path() + QStringLiteral("-wal")}) {
+        EXPECT_EQ(QFileInfo(file).permissions() & others, QFileDevice::Permissions())
+            << file.toStdString();
+        EXPECT_TRUE(QFileInfo(file).permissions().testFlag(QFileDevice::ReadOwner))
+            << file.toStdString();
+    }
+    EXPECT_EQ(single("select journal_mode from pragma_journal_mode").toText(),
+              QStringLiteral("wal"));
+    // Commits reach the disk before they return: 2 is FULL.
+    EXPECT_EQ(single("select synchronous from pragma_synchronous").toInteger(), 2);
+}
+
+TEST_F(QueryTest, SequencesStayUniqueWhenSeveralConnectionsTakeValuesAtOnce) {
+    constexpr int kConnections = 4;
+    constexpr int kEach = 60;
+    std::vector<std::vector<qint64>> seen(kConnections);
+    std::vector<QString> failures(kConnections);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kConnections; ++t) {
+        threads.emplace_back([this, &seen, &failures, t] {
+            try {
+                engine::SqliteConnection own(path(), QStringLiteral("conexao"), nullptr);
+                engine::Database database(QStringLiteral("Conexao%1").arg(t));
+                database.setHandle(&own);
+                Query query(database.name());
+                query.setSql(
+                    QStringLiteral("SELECT ORVEX_PCP.SQ_NUMERO_CAIXA.NEXTVAL S FROM DUAL"));
+                for (int k = 0; k < kEach; ++k) {
+                    query.Open();
+                    seen[size_t(t)].push_back(query.FieldByName(QStringLiteral("S")).asInteger());
+                }
+            } catch (const engine::Error& error) {
+                failures[size_t(t)] = error.message();
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    std::set<qint64> all;
+    for (int t = 0; t < kConnections; ++t) {
+        EXPECT_EQ(failures[size_t(t)], QString());
+        all.insert(seen[size_t(t)].begin(), seen[size_t(t)].end());
+    }
+    EXPECT_EQ(all.size(), size_t(kConnections * kEach));
+}
+
+TEST_F(QueryTest, ALockHeldPastTheBusyTimeOutIsNamedInTheError) {
+    engine::Transaction writing(*m_connection);
+    exec("insert into orvex.caixa (id) values (1)");
+    engine::SqliteConnection other(path(), QStringLiteral("outro"), testServer());
+    other.setBusyTimeout(50);
+    try {
+        other.prepare(QStringLiteral("SELECT ORVEX_PCP.SQ_NUMERO_CAIXA.NEXTVAL S FROM DUAL"))
+            ->execute({});
+        ADD_FAILURE() << "no error while another connection holds the lock";
+    } catch (const engine::DatabaseError& error) {
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("database is locked: another connection kept the database locked "
+                                 "for longer than the busy time-out (50 ms)"));
+    }
+}
+
+TEST_F(QueryTest, ResultColumnsWithoutAliasAreNamedAsOracleNamesThem) {
+    exec("insert into orvex.caixa (id, nome) values (1, 'um')");
+    Query query;
+    query.addLine(QStringLiteral(
+        "select sysdate, user, nvl(id, 0), id + 1, c.id, id, orvex_pcp.sq_numero_caixa.nextval,"));
+    query.addLine(QStringLiteral(
+        "  orvex.pkg_orvex.get_empresa, 'a' || nome, id / 2, nome n, \"Peso\" from orvex.caixa c"));
+    exec("alter table orvex.caixa add \"Peso\" real");
+    query.Open();
+    EXPECT_EQ(
+        query.fieldNames(),
+        (QStringList{QStringLiteral("SYSDATE"), QStringLiteral("USER"), QStringLiteral("NVL(ID,0)"),
+                     QStringLiteral("ID+1"), QStringLiteral("ID"), QStringLiteral("ID"),
+                     QStringLiteral("NEXTVAL"), QStringLiteral("ORVEX.PKG_ORVEX.GET_EMPRESA"),
+                     QStringLiteral("'A'||NOME"), QStringLiteral("ID/2"), QStringLiteral("N"),
+                     QStringLiteral("Peso")}));
+}
+
+TEST_F(QueryTest, NumbersJoinedToTextAreWrittenAsOracleWritesThem) {
+    struct Case {
+        Variant value;
+        const char* text;
+    } cases[] = {
+        {Variant(12.0), "Pecas: 12"},     {Variant(12.5), "Pecas: 12.5"},
+        {Variant(0.5), "Pecas: .5"},      {Variant(-0.25), "Pecas: -.25"},
+        {Variant(qint64(7)), "Pecas: 7"}, {Variant(1e20), "Pecas: 100000000000000000000"},
+        {Variant::null(), "Pecas: "},
+    };
+    Query query;
+    query.addLine(QStringLiteral("select 'Pecas: ' || :n t, :n || 'x' || 2 * 3 u from dual"));
+    for (const Case& c : cases) {
+        query.ParamByName(QStringLiteral("n")).setValue(c.value);
+        query.Open();
+        EXPECT_EQ(query.FieldByName(QStringLiteral("T")).asString(), QString::fromUtf8(c.text));
+        EXPECT_EQ(query.FieldByName(QStringLiteral("U")).asString(),
+                  QString::fromUtf8(c.text).mid(7) + QStringLiteral("x6"));
+    }
+    EXPECT_EQ(single("select to_char(2.5) from dual").toText(), QStringLiteral("2.5"));
+    EXPECT_TRUE(single("select null || null from dual").isNull());
+}
+
+TEST_F(QueryTest, BadArgumentsToFunctionsGiveOracleErrorsNotACrash) {
+    struct Case {
+        const char* sql;
+        const char* message;
+    } cases[] = {
+        {"SELECT TO_CHAR(1e12,'DD-MON-YYYY') X FROM DUAL",
+         "ORA-01841: (full) year must be between -4713 and +9999, and not be 0"},
+        {"SELECT TRUNC(1e400) X FROM DUAL", "ORA-01426: numeric overflow"},
+        {"SELECT NVL(1) X FROM DUAL", "ORA-00909: invalid number of arguments"},
+        {"SELECT DECODE(1, 2) X FROM DUAL", "ORA-00909: invalid number of arguments"},
+        {"SELECT TO_CHAR('doze', '999') X FROM DUAL", "ORA-01722: invalid number"},
+        {"SELECT ORVEX.PKG_ORVEX.SET_EMPRESA(1, 2) X FROM DUAL",
+         "ORA-06553: PLS-306: wrong number or types of arguments in call to "
+         "'ORVEX.PKG_ORVEX.SET_EMPRESA'"},
+    };
+    for (const Case& c : cases) {
+        try {
+            single(c.sql);
+            ADD_FAILURE() << "no error for " << c.sql;
+        } catch (const engine::DatabaseError& error) {
+            EXPECT_EQ(error.message(), QString::fromUtf8(c.message)) << c.sql;
+        }
+    }
+    EXPECT_EQ(single("SELECT TRUNC(5,-400) X FROM DUAL").toInteger(), 0);
+    EXPECT_EQ(single("SELECT LPAD('x', 1.2e9) X FROM DUAL").toText().size(), 4000);
 }

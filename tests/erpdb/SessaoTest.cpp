@@ -6,6 +6,7 @@
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
+#include <QCryptographicHash>
 #include <QUuid>
 
 using namespace erpdb::teste;
@@ -129,16 +130,56 @@ TEST(PapelAplicacao, SenhaGuardadaSoComoHashComSal) {
     const QString segunda = valor(ler).toText();
 
     EXPECT_FALSE(primeira.contains(senha, Qt::CaseInsensitive));
-    EXPECT_TRUE(primeira.startsWith(QStringLiteral("sha256:")));
+    // A slow salted derivation: PBKDF2 with many iterations, a 16-byte salt, a 32-byte key.
+    const QStringList partes = primeira.split(QLatin1Char(':'));
+    ASSERT_EQ(partes.size(), 4);
+    EXPECT_EQ(partes.at(0), QStringLiteral("pbkdf2-sha256"));
+    EXPECT_GE(partes.at(1).toInt(), 100000);
+    EXPECT_EQ(partes.at(2).size(), 32);
+    EXPECT_EQ(partes.at(3).size(), 64);
     EXPECT_NE(primeira, segunda);  // a new salt each time
     EXPECT_EQ(valor(QStringLiteral("select count(*) from orvex.configuracao_servidor")).toInteger(),
               1);
     EXPECT_NO_THROW(ativarPapel(QStringLiteral("ORVEX_USER"), senha));
 }
 
+TEST(PapelAplicacao, SenhaGuardadaNaFormaAntigaAindaConfere) {
+    BancoTeste banco;
+    const QString senha = senhaDoTeste();
+    const QByteArray sal = QByteArray::fromHex("00112233445566778899aabbccddeeff");
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(sal);
+    hash.addData(senha.toUtf8());
+    executar(QStringLiteral("insert into orvex.configuracao_servidor (nome, valor) values "
+                            "('SENHA_PAPEL_ORVEX_USER', :valor)"),
+             {{"valor", Variant(QStringLiteral("sha256:") + QString::fromLatin1(sal.toHex()) +
+                                QLatin1Char(':') + QString::fromLatin1(hash.result().toHex()))}});
+    EXPECT_NO_THROW(ativarPapel(QStringLiteral("ORVEX_USER"), senha));
+    EXPECT_EQ(erroAoAtivar(QStringLiteral("ORVEX_USER"), senha.toLower()),
+              QStringLiteral("ORA-01979: missing or invalid password for role 'ORVEX_USER'"));
+}
+
 TEST(PapelAplicacao, SenhaVaziaRecusada) {
     BancoTeste banco;
     EXPECT_THROW(erpdb::definirSenhaPapel(banco.conexao(), QString()), engine::Error);
+}
+
+}  // namespace
+
+namespace {
+
+// Numbers joined to text and converted without a format take the session's decimal
+// separator once the session has its NLS settings, as in the ERP.
+TEST(NumerosComoTexto, SeguemOSeparadorDecimalDaSessao) {
+    BancoTeste banco;
+    const QString comando = QStringLiteral("select 'Peso: ' || :peso, to_char(:peso) from dual");
+    EXPECT_EQ(abrirConsulta(comando, {{"peso", Variant(2.5)}}).Fields(0).asString(),
+              QStringLiteral("Peso: 2.5"));
+    executar(QStringLiteral("BEGIN ORVEX.SET_NLS_PARAMETERS; END;"));
+    const engine::Query consulta = abrirConsulta(comando, {{"peso", Variant(2.5)}});
+    EXPECT_EQ(consulta.Fields(0).asString(), QStringLiteral("Peso: 2,5"));
+    EXPECT_EQ(consulta.Fields(1).asString(), QStringLiteral("2,5"));
+    EXPECT_EQ(valor(comando, {{"peso", Variant(12.0)}}).toText(), QStringLiteral("Peso: 12"));
 }
 
 }  // namespace

@@ -9,10 +9,17 @@
 #include "erpdb/ErpDb.h"
 #include "host/BancoDados.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QTextStream>
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <cstring>
 
 namespace {
 
@@ -54,7 +61,7 @@ double parseDate(const QString& text) {
 double parseNumber(const QString& text) {
     bool ok = false;
     const double value = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    if (!ok)
+    if (!ok || !std::isfinite(value))
         throw UsageError(QStringLiteral("not a number: %1").arg(text));
     return value;
 }
@@ -73,21 +80,102 @@ std::unique_ptr<engine::SqliteConnection> openExisting(const QString& path, cons
     return erpdb::abrir(path, user);
 }
 
+// The files of a database being built: the file itself and SQLite's journals beside it.
+// Kept as plain C strings so that a signal handler may remove them.
+struct FilesBeingBuilt {
+    static constexpr int kCount = 4;
+    std::array<QByteArray, kCount> names;
+};
+FilesBeingBuilt g_building;
+
+void removeFilesBeingBuilt() {
+    for (const QByteArray& name : g_building.names) {
+        if (!name.isEmpty())
+            ::unlink(name.constData());
+    }
+}
+
+void removeAndExit(int signal) {
+    removeFilesBeingBuilt();
+    ::_exit(128 + signal);
+}
+
+// Removes the files being built unless the build was completed.
+class BuildGuard {
+public:
+    explicit BuildGuard(const QString& path) {
+        const QByteArray name = QFile::encodeName(path);
+        g_building.names = {name, name + "-wal", name + "-shm", name + "-journal"};
+        for (int signal : {SIGINT, SIGTERM, SIGHUP})
+            std::signal(signal, removeAndExit);
+    }
+    ~BuildGuard() {
+        for (int signal : {SIGINT, SIGTERM, SIGHUP})
+            std::signal(signal, SIG_DFL);
+        if (!m_done)
+            removeFilesBeingBuilt();
+        g_building = {};
+    }
+    BuildGuard(const BuildGuard&) = delete;
+    BuildGuard& operator=(const BuildGuard&) = delete;
+    void done() { m_done = true; }
+
+private:
+    bool m_done = false;
+};
+
+// Gives the finished file its name: never over a file that appeared meanwhile, and durably.
+void publish(const QString& built, const QString& path) {
+    if (::link(QFile::encodeName(built).constData(), QFile::encodeName(path).constData()) != 0) {
+        throw std::runtime_error(QStringLiteral("cannot create %1: %2")
+                                     .arg(path, QString::fromLocal8Bit(std::strerror(errno)))
+                                     .toStdString());
+    }
+    ::unlink(QFile::encodeName(built).constData());
+    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+}
+
+// Builds the database in a file of its own beside PATH and names it PATH only when it is
+// complete: a failed or interrupted create leaves no file behind.
 int create(const QStringList& args) {
     if (args.size() < 1)
         throw UsageError(usage());
     const QString path = args[0];
+    const bool demo = args.contains(QStringLiteral("--demo"));
+    if (args.size() > (demo ? 2 : 1))
+        throw UsageError(usage());
     if (QFileInfo::exists(path))
         throw UsageError(QStringLiteral("%1 already exists").arg(path));
-    auto connection = erpdb::abrir(path, QStringLiteral("ORVEX_DEMO"), true);
-    erpdb::criarEsquema(*connection);
-    const QString password = qEnvironmentVariable("STATION_ROLE_PASSWORD");
-    if (!password.isEmpty())
-        erpdb::definirSenhaPapel(*connection, password);
-    if (args.contains(QStringLiteral("--demo"))) {
-        erpdb::criarPlantaDemo(*connection);
-        out() << erpdb::resumo(*connection) << Qt::endl;
+    const QString built = path + QStringLiteral(".creating");
+    if (QFileInfo::exists(built)) {
+        throw UsageError(QStringLiteral("%1 exists: another create is running, or one was "
+                                        "interrupted (then remove it)")
+                             .arg(built));
     }
+    QString summary;
+    {
+        BuildGuard guard(built);
+        {
+            auto connection = erpdb::abrir(built, QStringLiteral("ORVEX_DEMO"), true);
+            erpdb::criarEsquema(*connection);
+            const QString password = qEnvironmentVariable("STATION_ROLE_PASSWORD");
+            if (!password.isEmpty())
+                erpdb::definirSenhaPapel(*connection, password);
+            if (demo) {
+                erpdb::criarPlantaDemo(*connection);
+                summary = erpdb::resumo(*connection);
+            }
+        }  // closed: the journal is folded into the file
+        publish(built, path);
+        guard.done();
+    }
+    if (demo)
+        out() << summary << Qt::endl;
     return 0;
 }
 
