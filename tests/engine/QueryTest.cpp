@@ -297,7 +297,7 @@ TEST_F(QueryTest, OpeningReadsOnlySoAReaderNeverWaitsForAWriter) {
     engine::Transaction writing(*m_connection);
     exec("insert into orvex.caixa (id) values (2)");
 
-    engine::SqliteConnection reader(path(), QStringLiteral("leitor"), nullptr);
+    engine::SqliteConnection reader(path(), QStringLiteral("leitor"), objects());
     engine::Database readers(QStringLiteral("Leitor"));
     readers.setHandle(&reader);
     Query query(QStringLiteral("Leitor"));
@@ -428,7 +428,7 @@ TEST_F(QueryTest, ALockHeldPastTheBusyTimeOutIsNamedInTheError) {
 
 TEST_F(QueryTest, ResultColumnsWithoutAliasAreNamedAsOracleNamesThem) {
     exec("insert into orvex.caixa (id, nome) values (1, 'um')");
-    Query query;
+    Query query(kBanco);
     query.addLine(QStringLiteral(
         "select sysdate, user, nvl(id, 0), id + 1, c.id, id, orvex_pcp.sq_numero_caixa.nextval,"));
     query.addLine(QStringLiteral(
@@ -454,7 +454,7 @@ TEST_F(QueryTest, NumbersJoinedToTextAreWrittenAsOracleWritesThem) {
         {Variant(qint64(7)), "Pecas: 7"}, {Variant(1e20), "Pecas: 100000000000000000000"},
         {Variant::null(), "Pecas: "},
     };
-    Query query;
+    Query query(kBanco);
     query.addLine(QStringLiteral("select 'Pecas: ' || :n t, :n || 'x' || 2 * 3 u from dual"));
     for (const Case& c : cases) {
         query.ParamByName(QStringLiteral("n")).setValue(c.value);

@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     try {
         engine::translateOracle(
-            text, [](const QString& name) { return name.startsWith(QLatin1String("ORVEX.PKG_")); });
+            text, [](const QString& name) { return name.startsWith(QLatin1String("ORVEX.PKG_")); },
+            [](const QString& name) { return name.startsWith(QLatin1String("ORVEX")); });
     } catch (const engine::Error&) {
     }
 
