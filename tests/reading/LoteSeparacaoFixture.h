@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CaixaLote.h"
 #include "PlantaLeitura.h"
 #include "engine/Query.h"
 #include "engine/SqliteConnection.h"
@@ -34,21 +35,8 @@ protected:
         engine::ServerClock::freeze(banco.conexao(), hoje + minutosDoDia / 1440.0);
     }
 
-    // A box of order 1005 after its checks: net weight `peso`, tare 0.450, 10 pieces.
     reading::DadosCaixa caixa(double preEtiqueta, double peso) const {
-        reading::DadosCaixa nova;
-        nova.FCodigoProduto = QStringLiteral("100105");
-        nova.FSequencialProduto = QStringLiteral("106");
-        nova.FNumeroCaixa =
-            QString::number(static_cast<qint64>(preEtiqueta)).rightJustified(10, u'0');
-        nova.FPecas = QStringLiteral("10");
-        nova.numero_op = QStringLiteral("1005");
-        nova.vLinhaProducao = 4;
-        nova.codigoEmpresaPreEtiqueta = 1;
-        nova.data_producao = engine::Variant::dateTime(hoje);
-        nova.Peso_Gravar = peso;
-        nova.p_tara = 0.450;
-        return nova;
+        return caixaDaExportacao(preEtiqueta, peso, hoje);
     }
 
     // Books the box through the lot step and returns it.
