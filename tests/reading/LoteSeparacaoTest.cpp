@@ -412,6 +412,104 @@ TEST_F(LoteSeparacaoTest, OrderControl) {
         QStringLiteral("ERROR_0022: Operação não permitida! A O.P ( 1007 ), falta pesar 400")));
 }
 
+// The pieces a box may carry under piece control: the heads that entered the order times
+// the item's factor, less the pieces already produced of the product, of its group's other
+// products (by their own factor) and of its composition families.
+TEST_F(LoteSeparacaoTest, PieceTraceability) {
+    const char* tresCabecas =
+        "UPDATE orvex_pcp.item_tabela_pcp SET fator_rastreabilidade_desossa = 2"
+        " WHERE id_item_tabela_pcp = 10051;"
+        "INSERT INTO orvex_pcp.ordem_producao VALUES (1, 1005, 4, SYSDATE);"
+        "INSERT INTO orvex_pec.pesagem_desossa VALUES (1, 1, 100, SYSDATE);"
+        "INSERT INTO orvex_pec.pesagem_desossa VALUES (2, 1, 100, SYSDATE);"
+        "INSERT INTO orvex_pec.pesagem_desossa VALUES (3, 1, 100, SYSDATE)";
+    const char* quatroProduzidas =
+        "INSERT INTO orvex_pcp.lote_entrada (id_lote_entrada, sequencial_produto, quantidade,"
+        " id_tabela_pcp, id_item_tabela_pcp) VALUES (9001, 106, 4, 1005, 10051)";
+    // One carcass classified 'EX' and one 'NR' on a slaughter line: the destination's
+    // traceability model 'S' counts only the first.
+    const char* carcacas =
+        "UPDATE orvex_pcp.item_tabela_pcp SET fator_rastreabilidade_desossa = 2"
+        " WHERE id_item_tabela_pcp = 10051;"
+        "INSERT INTO orvex_pcp.linha_producao (id_linha_producao, codigo_empresa, descricao,"
+        " tipo_processo) VALUES (8, 1, 'ABATE', 'M');"
+        "INSERT INTO orvex_pec.ordem_compra_gado VALUES (1, 1, TRUNC(SYSDATE));"
+        "INSERT INTO orvex_pec.lote_abate VALUES (1, 1, 1, TRUNC(SYSDATE));"
+        "INSERT INTO orvex_pec.registro_abate VALUES (1, 1, 2, 'EX');"
+        "INSERT INTO orvex_pec.registro_abate VALUES (2, 1, 2, 'NR');"
+        "INSERT INTO orvex_pec.carcaca_pesagem VALUES (1, 1, 1, 8, 10051, 1, 150, SYSDATE);"
+        "INSERT INTO orvex_pec.carcaca_pesagem VALUES (2, 2, 1, 8, 10051, 1, 150, SYSDATE)";
+    // Ten heads (20 pieces); 3 pieces of product 100101 (group and composition family of
+    // the box's group) at a factor of 0.5: 3 / 0.5 x 2 = 12 of the group plus 3 of the
+    // families leave 5.
+    const char* grupoEFamilia =
+        "UPDATE orvex_pcp.item_tabela_pcp SET fator_rastreabilidade_desossa = 2"
+        " WHERE id_item_tabela_pcp = 10051;"
+        "INSERT INTO orvex_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp,"
+        " sequencial_produto, fator_rastreabilidade_desossa) VALUES (10052, 1005, 101, 0.5);"
+        "INSERT INTO orvex_pcp.lote_entrada (id_lote_entrada, sequencial_produto, quantidade,"
+        " id_tabela_pcp, id_item_tabela_pcp) VALUES (9002, 101, 3, 1005, 10052);"
+        "INSERT INTO orvex_pcp.ordem_producao VALUES (1, 1005, 4, SYSDATE)";
+    struct Caso {
+        const char* nome;
+        std::vector<const char*> preparo;
+        int cabecasExtras;  // more deboning weighings on the order
+        const char* pecas;
+        bool controle;
+        bool falha;
+    } const casos[] = {
+        {"no raw material entered", {}, 0, "01", true, true},
+        {"no piece control", {}, 0, "40", false, false},
+        {"3 heads x 2: 6 pieces", {tresCabecas}, 0, "06", true, false},
+        {"3 heads x 2: 7 pieces", {tresCabecas}, 0, "07", true, true},
+        {"4 already produced: 2 pieces", {tresCabecas, quatroProduzidas}, 0, "02", true, false},
+        {"4 already produced: 3 pieces", {tresCabecas, quatroProduzidas}, 0, "03", true, true},
+        {"one carcass counted: 2 pieces", {carcacas}, 0, "02", true, false},
+        {"one carcass counted: 3 pieces", {carcacas}, 0, "03", true, true},
+        {"group and families: 5 pieces", {grupoEFamilia}, 10, "05", true, false},
+        {"group and families: 6 pieces", {grupoEFamilia}, 10, "06", true, true},
+    };
+    engine::Query detalhes;
+    reading::montarQ_DetalhesProduto(detalhes);
+    detalhes.ParamByName(QStringLiteral("ORDEM_PRODUCAO")).setAsFloat(1005);
+    detalhes.ParamByName(QStringLiteral("ID_ITEM_TABELA_PCP")).setAsFloat(10051);
+    detalhes.ParamByName(QStringLiteral("CODIGO_PRODUTO")).setAsString(QStringLiteral("100105"));
+    detalhes.ParamByName(QStringLiteral("ORIGEM")).setAsString(QStringLiteral("P"));
+    detalhes.Open();
+    ASSERT_FALSE(detalhes.Eof());
+    for (const auto& caso : casos) {
+        recomecar(kSemAmostras);
+        for (const char* limpeza :
+             {"DELETE FROM orvex_pec.pesagem_desossa", "DELETE FROM orvex_pcp.ordem_producao",
+              "DELETE FROM orvex_pec.carcaca_pesagem", "DELETE FROM orvex_pec.registro_abate",
+              "DELETE FROM orvex_pec.lote_abate", "DELETE FROM orvex_pec.ordem_compra_gado",
+              "DELETE FROM orvex_pcp.linha_producao WHERE id_linha_producao = 8",
+              "DELETE FROM orvex_pcp.lote_entrada WHERE id_tabela_pcp = 1005",
+              "DELETE FROM orvex_pcp.item_tabela_pcp WHERE id_item_tabela_pcp = 10052",
+              "UPDATE orvex_pcp.item_tabela_pcp SET fator_rastreabilidade_desossa = NULL"}) {
+            executar(QString::fromLatin1(limpeza));
+        }
+        for (const char* preparo : caso.preparo) {
+            for (const QString& comando : QString::fromUtf8(preparo).split(u';')) {
+                executar(comando);
+            }
+        }
+        for (int i = 0; i < caso.cabecasExtras; ++i) {
+            executar(QStringLiteral("INSERT INTO orvex_pec.pesagem_desossa VALUES (:id, 1, 100, "
+                                    "SYSDATE)"),
+                     {{"id", 100 + i}});
+        }
+        DadosCaixa nova = caixa(kPrimeiraPreEtiqueta, 20);
+        nova.FPecas = QLatin1String(caso.pecas);
+        nova.utilizaControlePC = caso.controle;
+        lote.AcumularLoteSeparacao(nova, detalhes);
+        EXPECT_EQ(nova.vERRO, caso.falha ? console::ERROR_0017 : QString()) << caso.nome;
+        // A box stopped here is not booked into a lot.
+        EXPECT_EQ(daPreEtiqueta(kPrimeiraPreEtiqueta, "id_lote_separacao").isNull(), caso.falha)
+            << caso.nome;
+    }
+}
+
 // Without lot separation nothing is booked; a box with an error is left alone.
 TEST_F(LoteSeparacaoTest, NothingBookedWithoutLotsOrAfterAnError) {
     recomecar(
