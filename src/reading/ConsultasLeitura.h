@@ -126,7 +126,7 @@ void montarSequenciaLoteDia(engine::Query& consulta);
 void montarQ_InsereLoteSeparacao(engine::Query& consulta);
 
 // Books a pre-label into its lot; every column set is a parameter named as its column,
-// plus ID_PRE_ETIQUETA.
+// plus ID_PRE_ETIQUETA. A Null sample mark, user or date keeps the pre-label's own.
 void montarQ_AlteraPreEtiqueta(engine::Query& consulta);
 
 // The id of the next separation lot (its sequence's next value).

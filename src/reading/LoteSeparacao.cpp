@@ -245,6 +245,8 @@ void LoteSeparacao::atualizarPreEtiqueta(DadosCaixa& caixa) {
     param("SEQUENCIA_ETIQUETA").setAsInteger(caixa.sequencia);
     param("ID_TABELA_PCP").setAsFloat(caixa.numero_op.toDouble());
     param("AMOSTRA").setAsString(QStringLiteral("N"));
+    // The pre-label keeps its sample marks; Null (a pre-label in no lot of the day) keeps
+    // them as they are stored.
     param("AMOSTRA_AUTOMATICA").setValue(campo(Q_PreEtiqueta, "AMOSTRA_AUTOMATICA"));
     param("DATA_SEPARACAO_AMOSTRA").setValue(campo(Q_PreEtiqueta, "DATA_SEPARACAO_AMOSTRA"));
     param("USER_SEPARACAO_AMOSTRA").setValue(campo(Q_PreEtiqueta, "USER_SEPARACAO_AMOSTRA"));

@@ -319,8 +319,11 @@ TEST_F(LoteSeparacaoTest, Sampling) {
             << caso.nome;
         EXPECT_EQ(daPreEtiqueta(preEtiqueta, "ultima_etiqueta_lote").toInteger(), caso.ultima)
             << caso.nome;
+        // A box that is no sample keeps its own sample marks.
+        EXPECT_EQ(daPreEtiqueta(preEtiqueta, "amostra_automatica").toText(),
+                  QString::fromLatin1(caso.amostra ? "1" : "0"))
+            << caso.nome;
         if (caso.amostra) {
-            EXPECT_EQ(daPreEtiqueta(preEtiqueta, "amostra_automatica").toInteger(), 1) << caso.nome;
             EXPECT_EQ(daPreEtiqueta(preEtiqueta, "user_separacao_amostra").toText(),
                       QString::fromUtf16(erpdb::usuarioTeste))
                 << caso.nome;
