@@ -466,7 +466,7 @@ void montarQ_PreEtiqueta(engine::Query& consulta) {
             "   AND I.SEQUENCIAL_PRODUTO = PE.SEQUENCIAL_PRODUTO\n") +
         kDestinoDoItem +
         QStringLiteral(
-            " WHERE TRUNC(PE.DATA_CRIACAO) = TRUNC(:DATA_PRODUCAO)\n"
+            " WHERE TRUNC(LS.DATA_LOTE) = TRUNC(:DATA_PRODUCAO)\n"
             "   AND PE.SEQUENCIAL_PRODUTO = DECODE(:SEQUENCIAL_PRODUTO, 0, PE.SEQUENCIAL_PRODUTO,\n"
             "                                      :SEQUENCIAL_PRODUTO)\n"
             "   AND PE.ID_PRE_ETIQUETA = DECODE(:ID_PRE_ETIQUETA, 0, PE.ID_PRE_ETIQUETA,\n"

@@ -102,8 +102,10 @@ void montarQ_LoteSeparacao(engine::Query& consulta);
 // The number of pre-labels of a lot taken as samples; parameter id_lote_separacao.
 void montarQ_PreEtiquetaQtdAmostra(engine::Query& consulta);
 
-// The pre-labels of a day already in a lot whose order sells to a slaughter destination,
-// newest lot and newest box first, with their lot's totals. Parameters
+// The pre-labels in the lots of a production day whose order sells to a slaughter
+// destination, newest lot and newest box first, with their lot's totals. The day is the
+// lot's, not the booking's date: boxes booked after midnight but before the plant's
+// day-start hour belong to the previous day's lots. Parameters
 // SEQUENCIAL_PRODUTO, ID_PRE_ETIQUETA, ID_TABELA_PCP (each 0 = any), DATA_PRODUCAO.
 void montarQ_PreEtiqueta(engine::Query& consulta);
 

@@ -162,6 +162,28 @@ TEST_F(LoteSeparacaoTest, NewLotTakesTheDaysNextSequence) {
     EXPECT_EQ(doLote(901, "situacao").toText(), QLatin1String("A"));
 }
 
+// Boxes of a production day booked on the next calendar day (after midnight, before the
+// plant's day-start hour) go on in that day's lot at the next positions.
+TEST_F(LoteSeparacaoTest, BoxesAfterMidnightStayInTheProductionDaysLot) {
+    recomecar(kSemAmostras);
+    const double ontem = hoje - 1;
+    engine::ServerClock::freeze(banco.conexao(), hoje - 10 / 1440.0);  // 23:50 yesterday
+    DadosCaixa primeira = caixa(kPrimeiraPreEtiqueta, 20);
+    primeira.data_producao = engine::Variant::dateTime(ontem);
+    lote.AcumularLoteSeparacao(primeira, semDetalhes);
+    for (int i = 1; i <= 2; ++i) {
+        congelar(10 * i);  // 00:10 and 00:20 today
+        DadosCaixa depois = caixa(kPrimeiraPreEtiqueta + i, 20);
+        depois.data_producao = engine::Variant::dateTime(ontem);
+        lote.AcumularLoteSeparacao(depois, semDetalhes);
+        EXPECT_TRUE(depois.vERRO.isEmpty()) << depois.vERRO.toStdString();
+        EXPECT_EQ(depois.idLote, primeira.idLote) << i;
+        EXPECT_EQ(depois.sequencia, i + 1);
+    }
+    EXPECT_EQ(doLote(primeira.idLote, "peso_produzido").toFloat(), 60);
+    EXPECT_EQ(doLote(primeira.idLote, "data_lote").toDateTime(), ontem);
+}
+
 TEST(ArredondarPasso, HalvesToEven) {
     const std::pair<double, double> casos[] = {{500.5, 500}, {501.5, 502}, {333.333, 333},
                                                {333.5, 334}, {332.5, 332}, {0.4, 0}};
