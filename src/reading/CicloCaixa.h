@@ -31,6 +31,12 @@ struct DadosEvento {
     bool layout_padrao = true;
     double idiomaPadrao = 0;  // language of the box's labels; cleared so an error label
                               // never takes the previous box's language
+    // Where the lot step booked the box: its separation lot, its position in the lot, the
+    // lot's automatic samples before it and the lot's average net weight.
+    double idLote = 0;
+    int sequencia = 0;
+    double totalAmostraAuto = 0;
+    double media = 0;
 };
 
 // The whole state: the event's part and the fields that live from box to box.

@@ -358,3 +358,248 @@ void montarQ_Tara(engine::Query& consulta) {
 }
 
 }  // namespace reading
+
+// Lots and samples of a box -----------------------------------------------------------------
+// Divisions multiply by 1.0 first: on the stand-in, two whole numbers divide as whole numbers.
+namespace reading {
+namespace {
+
+// The kilograms an order item is to produce: its quantity when its unit is 'P', else the
+// quantity times the product's net weight. Aliases I (item) and P (product).
+const QString kQuantidadeProduzirKg = QStringLiteral(
+    "DECODE(I.UNIDADE, 'P', I.QUANTIDADE_PRODUZIR, I.QUANTIDADE_PRODUZIR * P.PESO_LIQUIDO)");
+
+// The slaughter destination of an order item's sales order (aliases T, I).
+const QString kDestinoDoItem = QStringLiteral(
+    "  JOIN ORVEX_VEN.ORDEM_VENDA OV\n"
+    "    ON OV.ID_ORDEM_VENDA = NVL(I.ID_ORDEM_VENDA, T.ID_ORDEM_VENDA)\n"
+    "  JOIN ORVEX_PEC.DESTINO_ABATE DA ON DA.ID_DESTINO_ABATE = OV.ID_DESTINO_ABATE\n");
+
+}  // namespace
+
+void montarQ_ValidarEtiqueta(engine::Query& consulta) {
+    consulta.setSql(QStringLiteral(
+        "SELECT /*PRG# 8214*/ ROUND(\n"
+        // E: deboning weighings of the order, and the carcasses of the item on slaughter lines
+        "  ((SELECT COUNT(1) FROM ORVEX_PEC.PESAGEM_DESOSSA PD\n"
+        "      JOIN ORVEX_PCP.ORDEM_PRODUCAO O ON O.ID_ORDEM_PRODUCAO = PD.ID_ORDEM_PRODUCAO\n"
+        "      JOIN ORVEX_PCP.LINHA_PRODUCAO L ON L.ID_LINHA_PRODUCAO = O.ID_LINHA_PRODUCAO\n"
+        "     WHERE O.ID_TABELA_PCP = T.ID_TABELA_PCP AND L.TIPO_PROCESSO = 'D')\n"
+        "   + (SELECT COUNT(1) FROM ORVEX_PEC.CARCACA_PESAGEM CP\n"
+        "      JOIN ORVEX_PEC.LOTE_ABATE LA ON LA.ID_LOTE_ABATE = CP.ID_LOTE_ABATE\n"
+        "      JOIN ORVEX_PEC.ORDEM_COMPRA_GADO OC\n"
+        "        ON OC.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO\n"
+        "      JOIN ORVEX_PEC.REGISTRO_ABATE RA ON RA.ID_REGISTRO_ABATE = CP.ID_REGISTRO_ABATE\n"
+        "      JOIN ORVEX_PEC.DESTINO_ABATE DR ON DR.ID_DESTINO_ABATE = RA.ID_DESTINO_ABATE\n"
+        "      JOIN ORVEX_PCP.LINHA_PRODUCAO L ON L.ID_LINHA_PRODUCAO = CP.ID_LINHA_PRODUCAO\n"
+        "     WHERE CP.ID_ITEM_TABELA_PCP = I.ID_ITEM_TABELA_PCP AND L.TIPO_PROCESSO = 'M'\n"
+        "       AND TRUNC(OC.DATA_ABATE) = TRUNC(T.DATA_PROGRAMACAO)\n"
+        "       AND OC.CODIGO_EMPRESA = T.CODIGO_EMPRESA\n"
+        "       AND ((OV.ID_ORDEM_VENDA IS NOT NULL\n"
+        "             AND ((DV.MODELO_RASTREABILIDADE = 'N'\n"
+        "                   AND RA.RESULTADO_CLASSIFICACAO IN ('EX', 'NR'))\n"
+        "                  OR (DV.MODELO_RASTREABILIDADE IN ('S', 'B')\n"
+        "                      AND RA.RESULTADO_CLASSIFICACAO = 'EX')))\n"
+        "            OR (OV.ID_ORDEM_VENDA IS NULL AND DR.MERCADO_INTERNO = 1\n"
+        "                AND DR.TIPO_DESTINO = 'D'))))\n"
+        "  * NVL(I.FATOR_RASTREABILIDADE_DESOSSA, 1)\n"
+        // S: this product's pieces on the order
+        "  - NVL((SELECT SUM(LE.QUANTIDADE) FROM ORVEX_PCP.LOTE_ENTRADA LE\n"
+        "          WHERE LE.ID_TABELA_PCP = T.ID_TABELA_PCP\n"
+        "            AND LE.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO), 0)\n"
+        // G: the other products of its group, each by its own item's factor
+        "  - ROUND(NVL((SELECT SUM(LE.QUANTIDADE * 1.0\n"
+        "                      / DECODE(NVL(I2.FATOR_RASTREABILIDADE_DESOSSA, 1), 0, 1,\n"
+        "                               NVL(I2.FATOR_RASTREABILIDADE_DESOSSA, 1)))\n"
+        "                FROM ORVEX_PCP.LOTE_ENTRADA LE\n"
+        "                JOIN ORVEX_PCP.ITEM_TABELA_PCP I2\n"
+        "                  ON I2.ID_ITEM_TABELA_PCP = LE.ID_ITEM_TABELA_PCP\n"
+        "                JOIN ORVEX_VEN.PRODUTO P2 ON P2.SEQUENCIAL_PRODUTO = "
+        "LE.SEQUENCIAL_PRODUTO\n"
+        "               WHERE LE.ID_TABELA_PCP = T.ID_TABELA_PCP\n"
+        "                 AND P2.ID_GRUPO_PRODUTO = P.ID_GRUPO_PRODUTO\n"
+        "                 AND P2.SEQUENCIAL_PRODUTO <> P.SEQUENCIAL_PRODUTO), 0)\n"
+        "          * NVL(I.FATOR_RASTREABILIDADE_DESOSSA, 1), 2)\n"
+        // C: the largest product of its composition families, plus the families of its group
+        "  - NVL((SELECT MAX((SELECT SUM(LE.QUANTIDADE) FROM ORVEX_PCP.LOTE_ENTRADA LE\n"
+        "                      WHERE LE.ID_TABELA_PCP = T.ID_TABELA_PCP\n"
+        "                        AND LE.SEQUENCIAL_PRODUTO = FC.SEQUENCIAL_PRODUTO))\n"
+        "            FROM ORVEX_PCP.FAMILIA_COMPOSICAO_PRODUTO FC\n"
+        "           WHERE FC.ID_FAMILIA_COMPOSICAO IN\n"
+        "                 (SELECT F2.ID_FAMILIA_COMPOSICAO\n"
+        "                    FROM ORVEX_PCP.FAMILIA_COMPOSICAO_PRODUTO F2\n"
+        "                   WHERE F2.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO)), 0)\n"
+        "  - NVL((SELECT SUM(LE.QUANTIDADE) FROM ORVEX_PCP.LOTE_ENTRADA LE\n"
+        "          WHERE LE.ID_TABELA_PCP = T.ID_TABELA_PCP\n"
+        "            AND LE.SEQUENCIAL_PRODUTO IN\n"
+        "                (SELECT FC.SEQUENCIAL_PRODUTO\n"
+        "                   FROM ORVEX_PCP.FAMILIA_COMPOSICAO_PRODUTO FC\n"
+        "                  WHERE FC.ID_GRUPO_PRODUTO = P.ID_GRUPO_PRODUTO)), 0),\n"
+        "  2) QUANTIDADE_PC_RESTANTE\n"
+        "  FROM ORVEX_PCP.ITEM_TABELA_PCP I\n"
+        "  JOIN ORVEX_PCP.TABELA_PCP T ON T.ID_TABELA_PCP = I.ID_TABELA_PCP\n"
+        "  JOIN ORVEX_VEN.PRODUTO P ON P.CODIGO_PRODUTO = :CODIGO_PRODUTO\n"
+        "  LEFT JOIN ORVEX_VEN.ORDEM_VENDA OV\n"
+        "    ON OV.ID_ORDEM_VENDA = NVL(I.ID_ORDEM_VENDA, T.ID_ORDEM_VENDA)\n"
+        "  LEFT JOIN ORVEX_PEC.DESTINO_ABATE DV ON DV.ID_DESTINO_ABATE = OV.ID_DESTINO_ABATE\n"
+        " WHERE I.ID_ITEM_TABELA_PCP = :ID_ITEM_TABELA_PCP"));
+}
+
+void montarQ_DestinoOP(engine::Query& consulta) {
+    consulta.setSql(
+        QStringLiteral(
+            "SELECT DA.ID_DESTINO_ABATE, DA.SIGLA, NVL(DA.UTILIZA_SEPARACAO_LOTE, 0)\n"
+            "       UTILIZA_SEPARACAO_LOTE, DA.QTDE_MAXIMA_KG_LOTE, DA.FORMATACAO_LOTE,\n"
+            "       DA.TEMPO_PARADA_LOTE, DA.COLETA_PRIMEIRA_CAIXA_LOTE,\n"
+            "       DA.COLETA_ALEATORIA_CAIXA_LOTE, DA.QTDE_CAIXA_COLETA_LOTE,\n"
+            "       DA.COLETA_ULTIMA_CAIXA_LOTE, DA.UTILIZA_COLETA_LOTE, DA.CONTROLE_LOTE_POR_OP,\n"
+            "       DA.PROGRAMADO_OP, T.ID_FAMILIA, ") +
+        kQuantidadeProduzirKg +
+        QStringLiteral(
+            " QUANTIDADE_PRODUZIR\n"
+            "  FROM ORVEX_PCP.TABELA_PCP T\n"
+            "  JOIN ORVEX_PCP.ITEM_TABELA_PCP I ON I.ID_TABELA_PCP = T.ID_TABELA_PCP\n"
+            "  JOIN ORVEX_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n") +
+        kDestinoDoItem +
+        QStringLiteral(" WHERE T.ID_TABELA_PCP = :id_tabela_pcp\n"
+                       "   AND I.SEQUENCIAL_PRODUTO = :sequencial_produto"));
+}
+
+void montarQ_LoteSeparacao(engine::Query& consulta) {
+    consulta.setSql(QStringLiteral(
+        "SELECT LS.ID_LOTE_SEPARACAO, LS.CODIGO_EMPRESA, LS.DATA_LOTE, LS.SEQUENCIAL_PRODUTO,\n"
+        "       LS.SEQUENCIA_LOTE, LS.PESO_LIMITE_LOTE, LS.PESO_PRODUZIDO, LS.TOTAL_AMOSTRAS,\n"
+        "       LS.SITUACAO\n"
+        "  FROM ORVEX_PCP.LOTE_SEPARACAO LS\n"
+        " WHERE LS.ID_LOTE_SEPARACAO =\n"
+        "       DECODE(:id_lote_separacao, 0,\n"
+        "              (SELECT MAX(L2.ID_LOTE_SEPARACAO) FROM ORVEX_PCP.LOTE_SEPARACAO L2\n"
+        "                WHERE TRUNC(L2.DATA_LOTE) = TRUNC(:data_producao)\n"
+        "                  AND L2.SEQUENCIAL_PRODUTO = :sequencial_produto),\n"
+        "              :id_lote_separacao)"));
+}
+
+void montarQ_PreEtiquetaQtdAmostra(engine::Query& consulta) {
+    consulta.setSql(
+        QStringLiteral("SELECT COUNT(1) QTD_AMOSTRAS FROM ORVEX_PCP.PRE_ETIQUETA\n"
+                       " WHERE ID_LOTE_SEPARACAO = :id_lote_separacao AND AMOSTRA = 'S'"));
+}
+
+void montarQ_PreEtiqueta(engine::Query& consulta) {
+    consulta.setSql(
+        QStringLiteral(
+            "SELECT PE.ID_PRE_ETIQUETA, PE.ID_LOTE_SEPARACAO, LS.SEQUENCIA_LOTE,\n"
+            "       PE.SEQUENCIA_ETIQUETA, PE.PESO_LIQUIDO, PE.TARA, PE.PECAS, PE.DATA_CRIACAO,\n"
+            "       PE.AMOSTRA, PE.AMOSTRA_AUTOMATICA, PE.USER_SEPARACAO_AMOSTRA,\n"
+            "       PE.DATA_SEPARACAO_AMOSTRA, PE.ULTIMA_ETIQUETA_LOTE, PE.ID_TABELA_PCP,\n"
+            "       SUM(PE.PESO_LIQUIDO) OVER (PARTITION BY PE.ID_LOTE_SEPARACAO)\n"
+            "           TOTAL_PESO_LIQUIDO,\n"
+            "       MAX(PE.SEQUENCIA_ETIQUETA) OVER (PARTITION BY PE.ID_LOTE_SEPARACAO)\n"
+            "           ULTIMA_SEQUENCIA,\n"
+            "       SUM(NVL(PE.AMOSTRA_AUTOMATICA, 0)) OVER (PARTITION BY PE.ID_LOTE_SEPARACAO)\n"
+            "           TOTAL_AMOSTRA_AUTOMATICA,\n"
+            "       ROUND(SUM(PE.PESO_LIQUIDO * 1.0) OVER (PARTITION BY PE.ID_LOTE_SEPARACAO)\n"
+            "             / COUNT(1) OVER (PARTITION BY PE.ID_LOTE_SEPARACAO), 2)\n"
+            "           MEDIA_PESO_LIQUIDO,\n"
+            "       DECODE(PE.AMOSTRA, 'S', 'Pesagem Selecionada para Amostra', NULL)\n"
+            "           DESCRICAO_AMOSTRA,\n"
+            "       ORVEX_PCP.PKG_LOTE_SEPARACAO.ETIQUETA_LOTE(LS.DATA_LOTE, P.CODIGO_PRODUTO,\n"
+            "           LS.SEQUENCIA_LOTE, DA.FORMATACAO_LOTE) ETIQUETA_LOTE,\n"
+            "       LPAD(P.CODIGO_PRODUTO, 9, '0') || LPAD(PE.ID_PRE_ETIQUETA, 10, '0') ETIQUETA,\n"
+            "       TO_CHAR(PE.DATA_CRIACAO, 'HH24:MI:SS') HORA_CRIACAO\n"
+            "  FROM ORVEX_PCP.PRE_ETIQUETA PE\n"
+            "  JOIN ORVEX_PCP.LOTE_SEPARACAO LS ON LS.ID_LOTE_SEPARACAO = PE.ID_LOTE_SEPARACAO\n"
+            "  JOIN ORVEX_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = PE.SEQUENCIAL_PRODUTO\n"
+            "  JOIN ORVEX_PCP.TABELA_PCP T ON T.ID_TABELA_PCP = PE.ID_TABELA_PCP\n"
+            "  JOIN ORVEX_PCP.ITEM_TABELA_PCP I ON I.ID_TABELA_PCP = T.ID_TABELA_PCP\n"
+            "   AND I.SEQUENCIAL_PRODUTO = PE.SEQUENCIAL_PRODUTO\n") +
+        kDestinoDoItem +
+        QStringLiteral(
+            " WHERE TRUNC(LS.DATA_LOTE) = TRUNC(:DATA_PRODUCAO)\n"
+            "   AND PE.SEQUENCIAL_PRODUTO = DECODE(:SEQUENCIAL_PRODUTO, 0, PE.SEQUENCIAL_PRODUTO,\n"
+            "                                      :SEQUENCIAL_PRODUTO)\n"
+            "   AND PE.ID_PRE_ETIQUETA = DECODE(:ID_PRE_ETIQUETA, 0, PE.ID_PRE_ETIQUETA,\n"
+            "                                   :ID_PRE_ETIQUETA)\n"
+            "   AND PE.ID_TABELA_PCP = DECODE(:ID_TABELA_PCP, 0, PE.ID_TABELA_PCP, "
+            ":ID_TABELA_PCP)\n"
+            " ORDER BY LS.SEQUENCIA_LOTE DESC, PE.SEQUENCIA_ETIQUETA DESC"));
+}
+
+void montarQ_BuscaOPAtiva(engine::Query& consulta) {
+    const QString pesoNoLote = QStringLiteral(
+        "NVL((SELECT SUM(PE.PESO_LIQUIDO) FROM ORVEX_PCP.PRE_ETIQUETA PE\n"
+        "      WHERE PE.ID_TABELA_PCP = T.ID_TABELA_PCP\n"
+        "        AND PE.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+        "        AND PE.ID_LOTE_SEPARACAO IS NOT NULL), 0)");
+    consulta.setSql(
+        QStringLiteral("SELECT T.ID_TABELA_PCP, T.DESCRICAO, T.SITUACAO,\n"
+                       "       I.SITUACAO SITUACAO_ITEM, ") +
+        kQuantidadeProduzirKg +
+        QStringLiteral(" QUANTIDADE_PRODUZIR,\n"
+                       "       DA.PROGRAMADO_OP, DA.QTDE_MAXIMA_KG_LOTE,\n       ") +
+        pesoNoLote + QStringLiteral(" PESO_LIQUIDO,\n       DA.QTDE_MAXIMA_KG_LOTE - ") +
+        pesoNoLote +
+        QStringLiteral(
+            " RESTANTE\n"
+            "  FROM ORVEX_PCP.TABELA_PCP T\n"
+            "  JOIN ORVEX_PCP.ITEM_TABELA_PCP I ON I.ID_TABELA_PCP = T.ID_TABELA_PCP\n"
+            "  JOIN ORVEX_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n") +
+        kDestinoDoItem +
+        QStringLiteral(" WHERE T.ID_LINHA_PRODUCAO = :id_linha_producao\n"
+                       "   AND I.SEQUENCIAL_PRODUTO = :sequencial_produto\n"
+                       "   AND DA.ID_DESTINO_ABATE = :id_destino_abate\n"
+                       "   AND TRUNC(T.DATA_PROGRAMACAO) = TRUNC(:data_producao)\n"
+                       "   AND NOT EXISTS (SELECT 1 FROM ORVEX_PCP.PRE_ETIQUETA PU\n"
+                       "                    WHERE PU.ID_TABELA_PCP = T.ID_TABELA_PCP\n"
+                       "                      AND PU.ULTIMA_ETIQUETA_LOTE = 1)\n"
+                       " ORDER BY T.ID_TABELA_PCP"));
+}
+
+void montarAtualizaLote(engine::Query& consulta) {
+    consulta.setSql(
+        QStringLiteral("UPDATE ORVEX_PCP.LOTE_SEPARACAO SET PESO_PRODUZIDO = :PESO_PRODUZIDO,\n"
+                       "       SITUACAO = :SITUACAO\n"
+                       " WHERE ID_LOTE_SEPARACAO = :ID_LOTE_SEPARACAO"));
+}
+
+void montarFechaLote(engine::Query& consulta) {
+    consulta.setSql(
+        QStringLiteral("UPDATE ORVEX_PCP.LOTE_SEPARACAO SET SITUACAO = 'F'\n"
+                       " WHERE ID_LOTE_SEPARACAO = :ID_LOTE_SEPARACAO"));
+}
+
+void montarSequenciaLoteDia(engine::Query& consulta) {
+    consulta.setSql(
+        QStringLiteral("SELECT NVL(MAX(SEQUENCIA_LOTE), 0) SEQUENCIA_LOTE\n"
+                       "  FROM ORVEX_PCP.LOTE_SEPARACAO\n"
+                       " WHERE TRUNC(DATA_LOTE) = TRUNC(:DATA_LOTE)"));
+}
+
+void montarQ_InsereLoteSeparacao(engine::Query& consulta) {
+    consulta.setSql(QStringLiteral(
+        "INSERT INTO ORVEX_PCP.LOTE_SEPARACAO\n"
+        "  (ID_LOTE_SEPARACAO, CODIGO_EMPRESA, DATA_LOTE, SEQUENCIAL_PRODUTO, SEQUENCIA_LOTE,\n"
+        "   PESO_LIMITE_LOTE, PESO_PRODUZIDO, TOTAL_AMOSTRAS, SITUACAO)\n"
+        "VALUES\n"
+        "  (:ID_LOTE_SEPARACAO, :CODIGO_EMPRESA, :DATA_LOTE, :SEQUENCIAL_PRODUTO,\n"
+        "   :SEQUENCIA_LOTE, :PESO_LIMITE_LOTE, :PESO_PRODUZIDO, :TOTAL_AMOSTRAS, :SITUACAO)"));
+}
+
+void montarQ_AlteraPreEtiqueta(engine::Query& consulta) {
+    consulta.setSql(QStringLiteral(
+        "UPDATE ORVEX_PCP.PRE_ETIQUETA\n"
+        "   SET PESO_LIQUIDO = :PESO_LIQUIDO, TARA = :TARA, PECAS = :PECAS,\n"
+        "       ID_LOTE_SEPARACAO = :ID_LOTE_SEPARACAO, DATA_CRIACAO = :DATA_CRIACAO,\n"
+        "       SEQUENCIA_ETIQUETA = :SEQUENCIA_ETIQUETA, AMOSTRA = :AMOSTRA,\n"
+        "       AMOSTRA_AUTOMATICA = NVL(:AMOSTRA_AUTOMATICA, AMOSTRA_AUTOMATICA),\n"
+        "       USER_SEPARACAO_AMOSTRA = NVL(:USER_SEPARACAO_AMOSTRA, USER_SEPARACAO_AMOSTRA),\n"
+        "       DATA_SEPARACAO_AMOSTRA = NVL(:DATA_SEPARACAO_AMOSTRA, DATA_SEPARACAO_AMOSTRA),\n"
+        "       ULTIMA_ETIQUETA_LOTE = :ULTIMA_ETIQUETA_LOTE, ID_TABELA_PCP = :ID_TABELA_PCP\n"
+        " WHERE ID_PRE_ETIQUETA = :ID_PRE_ETIQUETA"));
+}
+
+double proximoIdLoteSeparacao() {
+    return host::ProximoSequencial(QStringLiteral("orvex_pcp.sq_lote_separacao"));
+}
+
+}  // namespace reading

@@ -101,3 +101,58 @@ void montarQ_Layout(engine::Query& consulta);
 void montarQ_Tara(engine::Query& consulta);
 
 }  // namespace reading
+
+// Lots and samples of a box ---------------------------------------------------------------
+namespace reading {
+
+// The pieces of a product that an order item may still produce from the raw material that
+// entered its order: heads entered times the item's traceability factor, less the pieces
+// already produced of the product, of the other products of its group and of its
+// composition families; 2 decimals. Parameters ID_ITEM_TABELA_PCP, CODIGO_PRODUTO.
+void montarQ_ValidarEtiqueta(engine::Query& consulta);
+
+// The slaughter destination's lot and sampling settings for the item of an order and
+// product, the order's family and the quantity to produce in kg. Parameters id_tabela_pcp,
+// sequencial_produto.
+void montarQ_DestinoOP(engine::Query& consulta);
+
+// A separation lot by id, or, when id_lote_separacao is 0, the newest lot of the day and
+// product. Parameters data_producao, sequencial_produto, id_lote_separacao.
+void montarQ_LoteSeparacao(engine::Query& consulta);
+
+// The number of pre-labels of a lot taken as samples; parameter id_lote_separacao.
+void montarQ_PreEtiquetaQtdAmostra(engine::Query& consulta);
+
+// The pre-labels in the lots of a production day whose order sells to a slaughter
+// destination, newest lot and newest box first, with their lot's totals. The day is the
+// lot's, not the booking's date: boxes booked after midnight but before the plant's
+// day-start hour belong to the previous day's lots. Parameters
+// SEQUENCIAL_PRODUTO, ID_PRE_ETIQUETA, ID_TABELA_PCP (each 0 = any), DATA_PRODUCAO.
+void montarQ_PreEtiqueta(engine::Query& consulta);
+
+// The line's orders of a product and destination programmed for a day that have not yet
+// booked the last box of a lot, with the kilograms they still miss. Parameters
+// sequencial_produto, id_linha_producao, id_destino_abate, data_producao.
+void montarQ_BuscaOPAtiva(engine::Query& consulta);
+
+// Sets a lot's produced weight and situation; parameters PESO_PRODUZIDO, SITUACAO,
+// ID_LOTE_SEPARACAO.
+void montarAtualizaLote(engine::Query& consulta);
+
+// Closes a lot; parameter ID_LOTE_SEPARACAO.
+void montarFechaLote(engine::Query& consulta);
+
+// The highest lot sequence of a day, of any product; parameter DATA_LOTE.
+void montarSequenciaLoteDia(engine::Query& consulta);
+
+// A new lot; every column is a parameter named as its column.
+void montarQ_InsereLoteSeparacao(engine::Query& consulta);
+
+// Books a pre-label into its lot; every column set is a parameter named as its column,
+// plus ID_PRE_ETIQUETA. A Null sample mark, user or date keeps the pre-label's own.
+void montarQ_AlteraPreEtiqueta(engine::Query& consulta);
+
+// The id of the next separation lot (its sequence's next value).
+double proximoIdLoteSeparacao();
+
+}  // namespace reading

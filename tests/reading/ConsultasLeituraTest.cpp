@@ -39,6 +39,17 @@ TEST_F(ConsultasLeituraTest, EveryStatementPrepares) {
         {"Q_ParametrosPLC", reading::montarQ_ParametrosPLC},
         {"pre-etiqueta alfanumerica", reading::montarPreEtiquetaAlfanumerica},
         {"pre-etiqueta do leitor", reading::montarPreEtiquetaLeitor},
+        {"Q_ValidarEtiqueta", reading::montarQ_ValidarEtiqueta},
+        {"Q_DestinoOP", reading::montarQ_DestinoOP},
+        {"Q_LoteSeparacao", reading::montarQ_LoteSeparacao},
+        {"Q_PreEtiquetaQtdAmostra", reading::montarQ_PreEtiquetaQtdAmostra},
+        {"Q_PreEtiqueta", reading::montarQ_PreEtiqueta},
+        {"Q_BuscaOPAtiva", reading::montarQ_BuscaOPAtiva},
+        {"atualizacao do lote", reading::montarAtualizaLote},
+        {"fechamento do lote", reading::montarFechaLote},
+        {"sequencia de lote do dia", reading::montarSequenciaLoteDia},
+        {"Q_InsereLoteSeparacao", reading::montarQ_InsereLoteSeparacao},
+        {"Q_AlteraPreEtiqueta", reading::montarQ_AlteraPreEtiqueta},
     };
     for (const auto& [nome, montar] : montadores) {
         engine::Query consulta{host::kBancoDados};
