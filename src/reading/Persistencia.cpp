@@ -116,6 +116,11 @@ QString Persistencia::ArmazenarCaixa(DadosCaixa& caixa) {
     try {
         caixa.reprocessa = false;
         caixa.reimpressao = false;
+        if (caixa.codigo_almoxarifado == 0) {
+            // Neither the process nor the line gave a store: the box's own order item's.
+            caixa.codigo_almoxarifado =
+                campo(m_ordem.Q_OrdemProducao(), "CODIGO_ALMOXARIFADO").toFloat();
+        }
         caixa.vIdLoteEntrada = proximoIdLoteEntrada();
         caixa.v_especieMovimento =
             host::BuscarValor("ORVEX_MAT.TIPO_MOVIMENTACAO", "CODIGO_ESPECIE",
@@ -201,18 +206,20 @@ bool Persistencia::GravarProducao(DadosCaixa& caixa, int qtdEtiquetas, const QSt
     if (devices::Aparar(caixa.FCodigoProduto).isEmpty()) {
         return true;
     }
+    QString falha;
     try {
-        if (esperarTrabalho(MontarEtiqueta(caixa, qtdEtiquetas, numeroCaixa))) {
-            return true;
-        }
-        falhaEtiqueta(caixa, QStringLiteral("the label's main layout did not print"));
-    } catch (const std::exception& falha) {
-        falhaEtiqueta(caixa, QString::fromStdString(falha.what()));
+        falha = esperarTrabalho(MontarEtiqueta(caixa, qtdEtiquetas, numeroCaixa));
+    } catch (const std::exception& erro) {
+        falha = QString::fromStdString(erro.what());
     }
+    if (falha.isEmpty()) {
+        return true;
+    }
+    falhaEtiqueta(caixa, falha);
     return false;
 }
 
-bool Persistencia::esperarTrabalho(const labels::TEtiqueta& etiqueta) {
+QString Persistencia::esperarTrabalho(const labels::TEtiqueta& etiqueta) {
     // The signal is this box's own: a job that could not start raises here, and the wait
     // never watches an earlier box's job.
     const auto sinal = labels::TGeraEtiquetaTesteira::CriarEtq(etiqueta, false);
@@ -220,12 +227,11 @@ bool Persistencia::esperarTrabalho(const labels::TEtiqueta& etiqueta) {
         if (m_pararPedido && m_pararPedido()) {
             // The job runs on to its end (the label jobs are waited for at exit), but the
             // box is not taken as labelled.
-            qCInfo(lcPersistencia)
-                << "stop requested while box" << etiqueta.numeroCaixa << "was being labelled";
-            return false;
+            return QStringLiteral("stop requested before the label job finished");
         }
     }
-    return sinal->etiquetaImpressa();
+    return sinal->etiquetaImpressa() ? QString()
+                                     : QStringLiteral("the label's main layout did not print");
 }
 
 void Persistencia::falhaEtiqueta(DadosCaixa& caixa, const QString& motivo) {

@@ -49,18 +49,20 @@ public:
 
     // The storing step, then the hand-off of the label (copy count 1). A database error
     // of the storing step raises after its transaction rolled back, with vIdLoteEntrada
-    // back at 0 (the thread's exception path writes its row); a failed hand-off never
-    // raises.
+    // back at 0 (the thread's exception path writes its row); a failed hand-off raises only
+    // when its error row cannot be written.
     ResultadoGravacao Gravar(DadosCaixa& caixa);
 
-    // The storing step in one transaction: the stock row with a new box number, the
-    // item's quantity close (not on "Asuan" lines) and the success row. Returns the box
-    // number (empty when numbering failed; the row is stored all the same).
+    // The storing step in one transaction: the stock row with a new box number (in the
+    // store of the box's order item when the cycle found none), the item's quantity close
+    // (not on "Asuan" lines) and the success row. Returns the box number (empty when
+    // numbering failed; the row is stored all the same).
     QString ArmazenarCaixa(DadosCaixa& caixa);
 
     // Builds the label record of the box and waits for its label job. Returns true when
     // the main layout printed, or when the box has no product code (no label is due). On
-    // any failure sets vERRO to ERROR_9992 and writes one error row with a fresh event id.
+    // any failure sets vERRO to ERROR_9992 and writes one error row with a fresh event id;
+    // raises only when that row cannot be written.
     bool GravarProducao(DadosCaixa& caixa, int qtdEtiquetas, const QString& numeroCaixa);
 
     // The label record of the box, every field the hand-off fills.
@@ -70,7 +72,8 @@ public:
 private:
     void inserirLoteEntrada(const DadosCaixa& caixa, const QString& numeroCaixa);
     void inserirSucesso(const DadosCaixa& caixa);
-    bool esperarTrabalho(const labels::TEtiqueta& etiqueta);
+    // Empty when the label's main layout printed, else why the box is not labelled.
+    QString esperarTrabalho(const labels::TEtiqueta& etiqueta);
     void falhaEtiqueta(DadosCaixa& caixa, const QString& motivo);
 
     const CicloCaixa& m_ciclo;

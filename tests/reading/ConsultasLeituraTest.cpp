@@ -33,6 +33,7 @@ TEST_F(ConsultasLeituraTest, EveryStatementPrepares) {
         {"Q_Layout_Ordem", reading::montarQ_Layout_Ordem},
         {"Q_Layout", reading::montarQ_Layout},
         {"Q_Tara", reading::montarQ_Tara},
+        {"Q_InsereLoteEntrada", reading::montarQ_InsereLoteEntrada},
     };
     for (const auto& [nome, montar] : montadores) {
         engine::Query consulta;
