@@ -403,14 +403,18 @@ TEST_F(PersistenciaTest, TheLabelRecordOfAGoodBox) {
     EXPECT_TRUE(e.OrdemProducaoGenerica);  // the order has a programming date
 
     // The console's language wins over the product's; a box of transformation carries no
-    // sex; a lot number that is not a number is 0.
+    // sex; a lot number that is not a number is 0; a reprocessing lot labels the box with
+    // the reprocessing species and type.
     box.idioma = 7;
     box.Origem = QStringLiteral("T");
     box.numero_lote = QStringLiteral("L-1");
+    box.operacao_lote = QStringLiteral("RP");
     const labels::TEtiqueta outra = gravacao.MontarEtiqueta(box, 1, QString());
     EXPECT_EQ(outra.idIdioma.toFloat(), 7);
     EXPECT_TRUE(outra.sexo.isNull());
     EXPECT_EQ(outra.numeroLote, 0);
+    EXPECT_EQ(outra.especieMovimento, QStringLiteral("REP"));
+    EXPECT_EQ(outra.tipoMovimento, 11);
 }
 
 TEST_F(PersistenciaTest, SpeciesAndMovementTypeByTheLotOperation) {
