@@ -23,6 +23,74 @@ QString CanalConsole::ler(Campo campo) const {
     return m_textos[static_cast<int>(campo)];
 }
 
+QString CanalConsole::tomar(Campo campo) {
+    std::lock_guard trava(m_trava);
+    QString texto = std::move(m_textos[static_cast<int>(campo)]);
+    m_textos[static_cast<int>(campo)].clear();
+    ++m_versao;
+    return texto;
+}
+
+QString CanalConsole::aguardarETomar(Campo campo, const std::atomic_bool& parar) {
+    std::unique_lock trava(m_trava);
+    QString& texto = m_textos[static_cast<int>(campo)];
+    m_mudou.wait(trava, [&] { return parar.load() || !texto.isEmpty(); });
+    if (parar.load()) {
+        return QString();
+    }
+    QString tomado = std::move(texto);
+    texto.clear();
+    ++m_versao;
+    return tomado;
+}
+
+void CanalConsole::anexar(Campo campo, const QString& pedaco) {
+    {
+        std::lock_guard trava(m_trava);
+        m_textos[static_cast<int>(campo)] += pedaco;
+        ++m_versao;
+    }
+    m_mudou.notify_all();
+}
+
+void CanalConsole::enfileirar(Campo campo, const QString& mensagem) {
+    {
+        std::lock_guard trava(m_trava);
+        std::deque<QString>& fila = m_filas[static_cast<int>(campo)];
+        fila.push_back(mensagem);
+        if (fila.size() > kMaximoMensagens) {
+            fila.pop_front();
+        }
+        m_textos[static_cast<int>(campo)] = mensagem;
+        ++m_versao;
+    }
+    m_mudou.notify_all();
+}
+
+QString CanalConsole::aguardarMensagemNova(Campo campo, const std::atomic_bool& parar) {
+    std::unique_lock trava(m_trava);
+    std::deque<QString>& fila = m_filas[static_cast<int>(campo)];
+    QString& controle = m_textos[static_cast<int>(Campo::vControleValor)];
+    for (;;) {
+        m_mudou.wait(trava, [&] { return parar.load() || !fila.empty(); });
+        if (parar.load()) {
+            return QString();
+        }
+        QString mensagem = std::move(fila.front());
+        fila.pop_front();
+        if (mensagem != controle) {
+            controle = mensagem;
+            ++m_versao;
+            return mensagem;
+        }
+    }
+}
+
+void CanalConsole::descartarMensagens(Campo campo) {
+    std::lock_guard trava(m_trava);
+    m_filas[static_cast<int>(campo)].clear();
+}
+
 QString CanalConsole::aguardar(Campo campo, const std::atomic_bool& parar,
                                const std::function<bool(const QString&)>& aceito,
                                std::chrono::milliseconds limite) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <mutex>
 
@@ -47,6 +48,28 @@ public:
     void definir(Campo campo, const QString& texto);
     QString ler(Campo campo) const;
     void limpar(Campo campo) { definir(campo, QString()); }
+
+    // Takes the text of the field and leaves it empty, in one step: a reader code is taken
+    // once, and one that arrives later waits for the next take.
+    QString tomar(Campo campo);
+    // Waits until the field holds a text and takes it (as tomar); empty when the stop flag
+    // is set first.
+    QString aguardarETomar(Campo campo, const std::atomic_bool& parar);
+    // Appends a received chunk to the field (IP-scale text), so no chunk is lost before
+    // the reader takes the whole (tomar).
+    void anexar(Campo campo, const QString& pedaco);
+
+    // Queues one conveyor message of the field, in arrival order (vRetornossClient/
+    // ServerAutomatizacao); the field's text becomes the message too. The queue keeps at
+    // most kMaximoMensagens; a peer that floods it loses its oldest messages.
+    static constexpr std::size_t kMaximoMensagens = 1024;
+    void enfileirar(Campo campo, const QString& mensagem);
+    // Waits for the next queued message of the field that differs from vControleValor,
+    // dropping the equal ones on the way (a repeat is not a new box); the message taken
+    // becomes vControleValor. Returns an empty text when the stop flag is set first.
+    QString aguardarMensagemNova(Campo campo, const std::atomic_bool& parar);
+    // Drops the queued messages of the field.
+    void descartarMensagens(Campo campo);
 
     // Waits until aceito(text of the field) holds, the stop flag is set (see acordarTodos)
     // or the limit passes. Returns the accepted text, or an empty text when stopped or timed
@@ -93,7 +116,9 @@ private:
 
     mutable std::mutex m_trava;
     std::condition_variable m_mudou;
-    QString m_textos[7];
+    static constexpr int kCampos = 7;
+    QString m_textos[kCampos];
+    std::deque<QString> m_filas[kCampos];
     quint64 m_versao = 0;
     QString m_estacao;
     std::atomic_bool m_reiniciaAutomatico{false};

@@ -61,6 +61,10 @@ ModeloConsole::ModeloConsole(QObject* parent)
 ModeloConsole::~ModeloConsole() {
     for (ThreadLeitura* thread : m_threadsLigadas) {
         thread->definirAoTerminar({});
+        if (!thread->Terminated()) {
+            thread->Terminate();
+        }
+        thread->aguardarFim(kEsperaFimThread);
     }
     m_canal->desligarConsole();
 }
@@ -244,6 +248,7 @@ void ModeloConsole::FormClose() {
         if (!m_threadAtual->Terminated()) {
             m_threadAtual->Terminate();
         }
+        m_threadAtual->aguardarFim(kEsperaFimThread);
         m_threadAtual = nullptr;
     }
 }

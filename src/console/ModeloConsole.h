@@ -78,10 +78,13 @@ class ModeloConsole : public QObject {
 public:
     static constexpr int kIntervaloTimerThread = 1500000;  // 25 minutes
     static constexpr int kIndiceTagEscrita = 98;
+    // How long closing the console waits for a running reading thread to end.
+    static constexpr std::chrono::milliseconds kEsperaFimThread{10000};
 
     explicit ModeloConsole(QObject* parent = nullptr);
-    // Detaches every reading thread that is still finishing and the shared channel, so
-    // that neither reaches this object afterwards.
+    // Asks every reading thread that is still running to stop and waits for each, at most
+    // kEsperaFimThread, so none of them reaches the database after the library frees it;
+    // then detaches them and the shared channel, so that none reaches this object.
     ~ModeloConsole() override;
 
     // ---- the operator's actions
@@ -98,7 +101,8 @@ public:
     void definirReiniciaThread(bool marcado);
     // The periodic restart: stop, then start with a new thread.
     void TimerThreadTimer();
-    // The window is closing: a running thread is asked to terminate and forgotten.
+    // The window is closing: a running thread is asked to terminate, waited for (at most
+    // kEsperaFimThread) and forgotten.
     void FormClose();
 
     void AtualizarBotaoInicio();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -39,6 +40,10 @@ public:
     virtual void DesconectarThread() = 0;
     // Asks the work to end; every wait of the thread wakes at once. Returns immediately.
     virtual void Terminate() = 0;
+    // Waits, at most `limite`, until the work has ended (after Terminate); true when it
+    // has. Used when the console or the library goes while the thread runs: the thread
+    // must not touch the database or the console after they are freed.
+    virtual bool aguardarFim(std::chrono::milliseconds limite) = 0;
 
     // The termination handler; an empty function detaches it.
     void definirAoTerminar(std::function<void()> aoTerminar) {

@@ -2,6 +2,7 @@
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
+#include <QStringList>
 #include <atomic>
 #include <thread>
 
@@ -80,6 +81,62 @@ TEST(CanalConsole, WithoutAConsoleWhatTheThreadSendsIsDropped) {
     EXPECT_NO_THROW(canal.Monitoragem(QStringLiteral("texto")));
     EXPECT_NO_THROW(canal.definirStatus(QStringLiteral("Lendo Peso...")));
     EXPECT_NO_THROW(canal.ExecutaBotaoAtualizar());
+}
+
+TEST(CanalConsole, AReaderCodeIsTakenOnceAndALaterOneWaitsForTheNextTake) {
+    CanalConsole canal;
+    std::atomic_bool parar{false};
+    canal.definir(Campo::vRetornoComPortLeitor, QStringLiteral("A"));
+    EXPECT_EQ(canal.aguardarETomar(Campo::vRetornoComPortLeitor, parar), QStringLiteral("A"));
+    EXPECT_TRUE(canal.ler(Campo::vRetornoComPortLeitor).isEmpty());
+    QString lido;
+    std::thread leitor([&] { lido = canal.aguardarETomar(Campo::vRetornoComPortLeitor, parar); });
+    canal.definir(Campo::vRetornoComPortLeitor, QStringLiteral("B"));
+    leitor.join();
+    EXPECT_EQ(lido, QStringLiteral("B"));
+}
+
+TEST(CanalConsole, ScaleChunksAreAppendedUntilTaken) {
+    CanalConsole canal;
+    canal.anexar(Campo::vRetornossClientBalanca, QStringLiteral("\x02ST,GS"));
+    canal.anexar(Campo::vRetornossClientBalanca, QStringLiteral(",012.480"));
+    EXPECT_EQ(canal.tomar(Campo::vRetornossClientBalanca), QStringLiteral("\x02ST,GS,012.480"));
+    EXPECT_TRUE(canal.tomar(Campo::vRetornossClientBalanca).isEmpty());
+}
+
+TEST(CanalConsole, ConveyorMessagesComeInOrderAndARepeatIsNoNewBox) {
+    CanalConsole canal;
+    std::atomic_bool parar{false};
+    const Campo fila = Campo::vRetornossClientAutomatizacao;
+    canal.definir(Campo::vControleValor, QStringLiteral("A"));  // accepted by a former thread
+    for (const char* mensagem : {"A", "B", "B", "C", "B"}) {
+        canal.enfileirar(fila, QString::fromLatin1(mensagem));
+    }
+    QStringList aceitas;
+    for (int i = 0; i < 3; ++i) {
+        aceitas << canal.aguardarMensagemNova(fila, parar);
+    }
+    EXPECT_EQ(aceitas,
+              (QStringList{QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("B")}));
+    EXPECT_EQ(canal.ler(Campo::vControleValor), QStringLiteral("B"));
+
+    // Nothing queued: the wait ends empty on a stop.
+    std::thread leitor([&] { aceitas << canal.aguardarMensagemNova(fila, parar); });
+    parar = true;
+    canal.acordarTodos();
+    leitor.join();
+    EXPECT_TRUE(aceitas.last().isEmpty());
+}
+
+TEST(CanalConsole, AFloodingPeerLosesOnlyItsOldestMessages) {
+    CanalConsole canal;
+    std::atomic_bool parar{false};
+    const Campo fila = Campo::vRetornossServerAutomatizacao;
+    const int total = int(CanalConsole::kMaximoMensagens) + 10;
+    for (int i = 0; i < total; ++i) {
+        canal.enfileirar(fila, QString::number(i));
+    }
+    EXPECT_EQ(canal.aguardarMensagemNova(fila, parar), QStringLiteral("10"));
 }
 
 }  // namespace

@@ -157,6 +157,7 @@ TEST_F(ModeloConsoleTest, ClosingAsksTheThreadToEndAndForgetsIt) {
         thread = threads[0];
         modelo.FormClose();
         EXPECT_EQ(thread->terminacoesPedidas, 1);
+        EXPECT_EQ(thread->esperasPeloFim, 1);  // waited for, with a bound
         EXPECT_EQ(modelo.threadAtual(), nullptr);
         EXPECT_TRUE(thread->aoTerminarLigado());
     }
@@ -164,6 +165,21 @@ TEST_F(ModeloConsoleTest, ClosingAsksTheThreadToEndAndForgetsIt) {
     // dropped.
     EXPECT_FALSE(thread->aoTerminarLigado());
     EXPECT_NO_FATAL_FAILURE(processarEventos());
+}
+
+TEST_F(ModeloConsoleTest, AConsoleFreedWhileItsThreadRunsStopsItAndWaitsForIt) {
+    ThreadFalsa* thread = nullptr;
+    {
+        ModeloConsole modelo;
+        mostrarComLinha(modelo, kLinhaSerial);
+        modelo.btnInicioClick();
+        thread = threads[0];
+    }
+    // The library's exit frees the console before the database: the thread has been asked
+    // to end and waited for.
+    EXPECT_EQ(thread->terminacoesPedidas, 1);
+    EXPECT_EQ(thread->esperasPeloFim, 1);
+    EXPECT_FALSE(thread->aoTerminarLigado());
 }
 
 TEST_F(ModeloConsoleTest, TheCaptionFollowsTheSupplierOfTheFirstLine) {

@@ -24,6 +24,10 @@ public:
     }
     void DesconectarThread() override { ++desconexoes; }
     void Terminate() override { ++terminacoesPedidas; }
+    bool aguardarFim(std::chrono::milliseconds) override {
+        ++esperasPeloFim;
+        return true;
+    }
 
     // The work has ended: the handler runs, then the thread frees itself.
     void encerrar() {
@@ -37,6 +41,7 @@ public:
     int partidas = 0;
     int terminacoesPedidas = 0;
     int desconexoes = 0;
+    int esperasPeloFim = 0;
     QStringList escritasOpc;
 
 private:

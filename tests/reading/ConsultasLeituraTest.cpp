@@ -34,6 +34,11 @@ TEST_F(ConsultasLeituraTest, EveryStatementPrepares) {
         {"Q_Layout", reading::montarQ_Layout},
         {"Q_Tara", reading::montarQ_Tara},
         {"Q_InsereLoteEntrada", reading::montarQ_InsereLoteEntrada},
+        {"Q_Balanca", reading::montarQ_Balanca},
+        {"Q_ListaBalanca", reading::montarQ_ListaBalanca},
+        {"Q_ParametrosPLC", reading::montarQ_ParametrosPLC},
+        {"pre-etiqueta alfanumerica", reading::montarPreEtiquetaAlfanumerica},
+        {"pre-etiqueta do leitor", reading::montarPreEtiquetaLeitor},
     };
     for (const auto& [nome, montar] : montadores) {
         engine::Query consulta;
@@ -61,6 +66,37 @@ TEST_F(ConsultasLeituraTest, LineRowOnlyForAnActiveAutomatedLineOfTheUser) {
     Q_LinhaProducao.ParamByName(QStringLiteral("id_linha_producao")).setAsFloat(4);
     Q_LinhaProducao.Open();
     EXPECT_TRUE(Q_LinhaProducao.Eof());
+}
+
+TEST_F(ConsultasLeituraTest, TheStationsScaleItemsAndPorts) {
+    // The demo station: a serial default item on COM3 and an IP item without a port.
+    engine::Query Q_Balanca;
+    reading::montarQ_Balanca(Q_Balanca);
+    Q_Balanca.ParamByName(QStringLiteral("NOME_ESTACAO")).setAsString(QStringLiteral("ESTACAO01"));
+    Q_Balanca.ParamByName(QStringLiteral("CODIGO_EMPRESA")).setAsInteger(1);
+    Q_Balanca.Open();
+    ASSERT_EQ(Q_Balanca.RecordCount(), 1);
+    EXPECT_EQ(Q_Balanca.FieldByName(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).asInteger(), 1);
+
+    // An item without PADRAO counts as a default one.
+    erpdb::teste::executar(
+        QStringLiteral("UPDATE orvex_pcp.parametro_balanca_item SET padrao = NULL WHERE "
+                       "id_parametro_balanca_item = 2"));
+    Q_Balanca.Open();
+    EXPECT_EQ(Q_Balanca.RecordCount(), 2);
+
+    engine::Query Q_ListaBalanca;
+    reading::montarQ_ListaBalanca(Q_ListaBalanca);
+    Q_ListaBalanca.ParamByName(QStringLiteral("NOME_ESTACAO"))
+        .setAsString(QStringLiteral("ESTACAO01"));
+    Q_ListaBalanca.ParamByName(QStringLiteral("CODIGO_EMPRESA")).setAsInteger(1);
+    Q_ListaBalanca.Open();
+    QStringList portas;
+    for (; !Q_ListaBalanca.Eof(); Q_ListaBalanca.Next()) {
+        portas << Q_ListaBalanca.FieldByName(QStringLiteral("PORTA")).asString();
+    }
+    EXPECT_EQ(portas.size(), 2);
+    EXPECT_TRUE(portas.contains(QStringLiteral("COM3")));
 }
 
 TEST_F(ConsultasLeituraTest, EventRowIdsComeFromTheSequence) {

@@ -1,0 +1,243 @@
+#pragma once
+
+#include "console/ImpressaoErro.h"
+#include "console/ThreadLeitura.h"
+#include "devices/InterfaceOpc.h"
+#include "devices/ParametrizacaoPeriferico.h"
+#include "devices/U_RotinaBalanca.h"
+#include "engine/Query.h"
+#include "reading/CicloCaixa.h"
+
+#include <QPointer>
+#include <QThread>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class QTcpServer;
+class QTcpSocket;
+class QTimer;
+
+namespace console {
+class CanalConsole;
+class ModeloConsole;
+}  // namespace console
+
+namespace devices {
+class BibliotecaOpc;
+class TPacoteDados;
+class TPortaSerial;
+class TSocketCliente;
+}  // namespace devices
+
+namespace reading {
+
+// What a reading thread takes from the console when it is built, on the console's thread:
+// the worker never reads a query of the console.
+struct RetratoConsole {
+    double idLinhaProducao = 0;
+    qint64 codigoEmpresa = 0;
+    QString vEsteira;  // FORNECEDOR_ESTEIRA_AUTOMAT, compared exactly
+    int vImprimiEtiquetaErro = 0;
+    QString hostAutomatizacao;  // the conveyor's address (Aplipack) or its only peer (Torfresma)
+    int portAutomatizacao = 0;
+    bool vHabilitado_UE = false;
+    QString estacao;  // the console's station edit
+    console::OrigemEtiquetaErro etiquetaErro;
+};
+
+// Copies the console's current line row, company parameters and printer port. Raises
+// engine::Error when the line has no imprime_etiqueta_erro (the start is abandoned).
+RetratoConsole RetratarConsole(const console::ModeloConsole& console);
+
+// The steps of a box after its checks (order, tare, lots, storing, label hand-off), on the
+// worker. Returns true when the box was stored: the conveyor then gets the success reply,
+// also when the hand-off sets vERRO afterwards.
+using ConcluirCaixa = std::function<bool(DadosCaixa& caixa)>;
+// The error pre-label of a failed box (console::ImpressaoErro), on the worker.
+using ImprimirEtiquetaErro = std::function<bool(const console::OrigemEtiquetaErro& origem, int qtd,
+                                                double idioma, const QString& numero)>;
+
+struct OpcoesLeitura {
+    ConcluirCaixa concluirCaixa;
+    ImprimirEtiquetaErro imprimirEtiquetaErro = console::ImpressaoErro;
+    // Folder of the OPC library; empty: the host executable's folder.
+    QString pastaBibliotecaOpc;
+};
+
+// Installs the console's reading-thread factory: TThreadLeitura::Create with these options.
+// Main thread.
+void instalarFabricaLeitura(OpcoesLeitura opcoes);
+
+// The reading thread of one automated line (TThreadLeitura): opens the line's devices when
+// it is built, then carries one box after the other until it is asked to stop.
+//
+// Threads: Create, the console's calls and every device object belong to the console's
+// thread; the device handlers only hand text to the shared CanalConsole, which the worker
+// (run) waits on. When run returns, the thread's end is queued to the console's thread: the
+// devices are deleted there behind their queued closes, the termination handler runs and the
+// object frees itself.
+class TThreadLeitura : public QThread, public console::ThreadLeitura {
+    Q_OBJECT
+
+public:
+    // The Asuan line's OPC tags: 0..31 read tags, 98 write tag, 99 identifier.
+    static constexpr int kQtdeTagLeitura = 31;
+    static constexpr int kIndiceTagEscrita = 98;
+    static constexpr int kIndiceTagIdentificador = 99;
+    // The event of a reader code of the wrong length.
+    static inline const QString kEventoPreenchimento =
+        QStringLiteral("00000000000000000000000000000g");
+
+    // Builds the suspended thread for the console's current line and opens its devices
+    // (TThreadLeitura.Create). Returns null when the start is abandoned (the operator has
+    // been told why); raises on database errors. Main thread.
+    static TThreadLeitura* Create(console::ModeloConsole& console,
+                                  std::shared_ptr<console::CanalConsole> canal,
+                                  const OpcoesLeitura& opcoes);
+    ~TThreadLeitura() override;
+
+    // ---- console::ThreadLeitura
+    QString fornecedorEsteira() const override { return m_retrato.vEsteira; }
+    void LimparDadosCaixa() override;
+    void definirUtilizaRendimento(double valor) override;
+    void definirIdioma(double idioma) override;
+    void Start() override;
+    bool iniciada() const override { return m_iniciada; }
+    bool Terminated() const override { return m_parar; }
+    void EscreverItemOPC(const QString& tag, int indice, const QString& valor) override;
+    void DesconectarThread() override;
+    void Terminate() override;
+    bool aguardarFim(std::chrono::milliseconds limite) override;
+
+    // A fatal set-up error (ERROR_9993 to 9996) ends the thread before its first box.
+    bool erroConfiguracao() const { return m_erroConfiguracao; }
+
+    // ---- the device protocol (worker)
+    // The next box's event string; empty when there is nothing to process. May set the
+    // box's vERRO, vLinhaProducao and vImprimiEtiquetaErro.
+    QString LerEventoEsteira();
+    void Aguardando();   // idle status, or write tag "1"
+    void Sincronizar();  // busy status, or write tag "0"
+    // One scale reading parsed during a weighing: the weight in kg as text (empty when no
+    // weighing is active or the parser fails).
+    QString LeituraGenerica(const QString& leitura);
+
+    static QString CompletarZerosEsquerda(const QString& texto, int tamanho);
+    static qint64 MilissegundosDoDia(const QTime& hora);
+    // Kilograms as grams, written with at most 15 significant digits.
+    static QString gramas(double quilos);
+
+protected:
+    // Execute: the thread body.
+    void run() override;
+
+private:
+    TThreadLeitura(RetratoConsole retrato, std::shared_ptr<console::CanalConsole> canal,
+                   OpcoesLeitura opcoes);
+
+    // ---- set-up (configuracao.cpp), main thread
+    void CriarConsultas();
+    bool VerificarPerifericos();  // false: the start is abandoned
+    void abrirEsteiraAplipack();
+    void conectarEsteiraAplipack();
+    void abrirEsteiraTorfresma();
+    void aceitarClienteTorfresma();
+    bool abrirLeitorEBalanca();
+    void CriaListaBalanca();
+    QObject* PortaBalanca(const QString& porta) const;
+    void SetarConfiguracaoLeitor();
+    void SetarConfiguracaoBalancaGenerica();
+    void SetarConfiguracaoBalanca();
+    void configurarOpc();
+    void ConectarServidorOPC(const QString& servidor);
+    void AdicionarItemOPC(const QString& tag, int indice);
+    void falhaConfiguracao(const QString& erro, bool gravarLinha);
+    void fecharDispositivos();
+    void liberarDispositivos();
+    void aoTerminarExecucao();
+
+    // ---- protocol (protocolo.cpp), worker
+    QString lerAplipack();
+    QString lerTorfresma();
+    QString lerAsuan();
+    QString lerLeitorBalanca();
+    bool buscarPreEtiqueta(engine::Query& consulta, QString* idPreEtiqueta);
+    bool reabrirLinha();
+    QString pesar(const QString& codigo);
+    bool lerItemOpc(int indice, QString* valor);
+    void falhaLeituraOpc(const QString& erro);
+    void responderTorfresma(const QString& resposta);
+    void esperar(std::chrono::milliseconds tempo);
+
+    // ---- the cycle (ciclo.cpp), worker
+    void umEvento();
+    void RegistrarErroCaixa();
+    void caminhoExcecao(const QString& texto);
+
+    RetratoConsole m_retrato;
+    std::shared_ptr<console::CanalConsole> m_canal;
+    OpcoesLeitura m_opcoes;
+    CicloCaixa m_ciclo;
+    DadosCaixa m_caixa;
+
+    std::atomic_bool m_parar{false};
+    std::atomic_bool m_iniciada{false};
+    // The devices were closed for a stop: a closed device is no fault and is not reopened.
+    std::atomic_bool m_desconectado{false};
+    bool m_erroConfiguracao = false;
+    std::mutex m_travaEspera;
+    std::condition_variable m_acordar;
+
+    // The thread's own statements (used by the worker once it runs).
+    engine::Query Q_Aux;
+    engine::Query Q_PreEtiqueta;
+    engine::Query Q_LinhaProducao;
+
+    // Weighing (serial and IP lines).
+    int vLimite = 0;
+    std::atomic_bool pesagemAtiva{false};
+    bool parametrizado = false;
+    devices::TParametrizacaoPeriferico parametroPeriferico;
+    devices::TBalanca objBalanca;
+    double m_pesoLido = 0;
+
+    // Devices, created and deleted on the console's thread.
+    devices::TPortaSerial* ComPortLeitor = nullptr;
+    devices::TPacoteDados* DataPacketLeitor = nullptr;
+    devices::TPortaSerial* ComPortBalanca = nullptr;
+    devices::TPacoteDados* DataPacketBalanca = nullptr;
+    devices::TSocketCliente* ssClientBalanca = nullptr;
+    devices::TSocketCliente* ssClientAutomatizacao = nullptr;
+    QTcpServer* ssServerAutomatizacao = nullptr;
+    QTimer* m_reconexaoAplipack = nullptr;
+    // One component per distinct scale port of the station, with its port (empty: IP).
+    std::vector<std::pair<QString, QObject*>> FListaDeBalanca;
+    bool m_listaCriada = false;
+    // Torfresma peers in connect order (console's thread); the worker sees their count.
+    std::vector<QPointer<QTcpSocket>> m_clientesTorfresma;
+    std::atomic_int m_qtdClientesTorfresma{0};
+    std::atomic_bool m_esteiraConectada{false};
+
+    // OPC (Asuan). The handles are guarded by m_travaOpc: the console's thread connects,
+    // writes and disconnects while the worker reads.
+    std::unique_ptr<devices::BibliotecaOpc> m_opc;
+    mutable std::mutex m_travaOpc;
+    QString TagServer, TagIdent, TagRead, TagWrite;
+    int32_t myconnectionhandle = -1;
+    int32_t mygrouphandle = 0;
+    qint16 mynumselecteditems = 0;
+    std::map<int, int32_t> m_itensOpc;  // tag index -> item handle
+    double mytimestamp = 0;
+    int32_t myquality = 0;
+    QString m_ultimoEventoOpc;
+    bool m_identificadorBaixou = true;  // seen other than "1" since the last accepted box
+    bool m_emFalhaOpc = false;          // a run of read failures has been recorded
+};
+
+}  // namespace reading

@@ -1,0 +1,115 @@
+// The thread body: one box after the other until a stop, each ending as stored or as one
+// coded error; an exception ends the thread after its row.
+
+#include "TThreadLeitura.h"
+
+#include "console/CanalConsole.h"
+#include "console/CatalogoErros.h"
+
+#include <QDeadlineTimer>
+
+namespace reading {
+namespace {
+const QString kTorfresma = QStringLiteral("Torfresma");
+const QString kTransacaoOk = QStringLiteral("200: Transação OK");
+const QString kPrefixoErro = QStringLiteral("400: ");
+}  // namespace
+
+void TThreadLeitura::LimparDadosCaixa() {
+    reading::LimparDadosCaixa(m_caixa);
+    // The scale's texts are the current box's only; a pending reader code stays for the
+    // next event.
+    m_canal->limpar(console::CanalConsole::Campo::vRetornoComPortBalanca);
+    m_canal->limpar(console::CanalConsole::Campo::vRetornossClientBalanca);
+}
+
+void TThreadLeitura::definirUtilizaRendimento(double valor) {
+    m_caixa.utiliza_rendimento = engine::Variant(valor);
+}
+
+void TThreadLeitura::definirIdioma(double idioma) {
+    m_caixa.idiomaPadrao = idioma;
+}
+
+void TThreadLeitura::Start() {
+    m_iniciada = true;
+    start();
+}
+
+void TThreadLeitura::Terminate() {
+    {
+        std::lock_guard trava(m_travaEspera);
+        m_parar = true;
+    }
+    requestInterruption();
+    m_acordar.notify_all();
+    m_canal->acordarTodos();
+}
+
+bool TThreadLeitura::aguardarFim(std::chrono::milliseconds limite) {
+    return !m_iniciada || wait(QDeadlineTimer(limite));
+}
+
+void TThreadLeitura::run() {
+    m_canal->Monitoragem(QStringLiteral("Inicio do Execute "));
+    if (m_erroConfiguracao) {
+        // The console cleared the flags when it started: set them again so it stops.
+        m_canal->vErroThread = true;
+        m_canal->vReiniciaThread = false;
+    }
+    Aguardando();
+    try {
+        while (!m_parar && !m_erroConfiguracao) {
+            umEvento();
+        }
+    } catch (const std::exception& erro) {
+        caminhoExcecao(QString::fromStdString(erro.what()));
+    }
+    pesagemAtiva = false;
+    fecharDispositivos();
+    m_parar = true;
+}
+
+void TThreadLeitura::umEvento() {
+    LimparDadosCaixa();
+    m_caixa.FRetorno = LerEventoEsteira();
+    if (!m_caixa.FRetorno.isEmpty()) {
+        Sincronizar();
+        m_ciclo.VerificarEvento(m_caixa);
+        if (m_caixa.vERRO.isEmpty() && m_opcoes.concluirCaixa(m_caixa)) {
+            if (m_retrato.vEsteira == kTorfresma) {
+                responderTorfresma(kTransacaoOk);
+            }
+            Aguardando();
+            m_canal->ExecutaBotaoAtualizar();
+        }
+    }
+    if (!m_caixa.vERRO.isEmpty()) {
+        RegistrarErroCaixa();
+    }
+}
+
+void TThreadLeitura::RegistrarErroCaixa() {
+    const double id = m_ciclo.GravarErroCaixa(m_caixa);
+    if (m_caixa.vImprimiEtiquetaErro == 1) {
+        m_opcoes.imprimirEtiquetaErro(m_retrato.etiquetaErro, 1, m_caixa.idiomaPadrao,
+                                      QString::number(qint64(id)));
+    }
+    if (m_retrato.vEsteira == kTorfresma) {
+        responderTorfresma(kPrefixoErro + m_caixa.vERRO);
+    }
+    Aguardando();
+    m_canal->ExecutaBotaoAtualizar();
+}
+
+void TThreadLeitura::caminhoExcecao(const QString& texto) {
+    m_canal->vErroThread = true;
+    m_canal->vReiniciaThread = m_canal->reiniciaProcessoAutomaticamente();
+    m_canal->Monitoragem(m_caixa.vERRO.isEmpty()
+                             ? console::ERROR_9999 + QStringLiteral(": ") + texto
+                             : m_caixa.vERRO);
+    m_ciclo.GravarErroExcecao(m_caixa, texto);
+    m_canal->ExecutaBotaoAtualizar();
+}
+
+}  // namespace reading

@@ -1,0 +1,577 @@
+// The reading thread's set-up: the console's rows, the thread's statements and the line's
+// devices, opened on the console's thread; and their closing.
+
+#include "TThreadLeitura.h"
+
+#include "ConsultasLeitura.h"
+#include "console/CanalConsole.h"
+#include "console/CatalogoErros.h"
+#include "console/ModeloConsole.h"
+#include "devices/BibliotecaOpc.h"
+#include "devices/Rotinas.h"
+#include "engine/Errors.h"
+#include "host/Operador.h"
+#include "host/RotinasEstacao.h"
+#include "labels/PaginaCodigo.h"
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace reading {
+namespace {
+
+const QString kAplipack = QStringLiteral("Aplipack");
+const QString kTorfresma = QStringLiteral("Torfresma");
+const QString kAsuan = QStringLiteral("Asuan");
+
+const QString kSemBalancas =
+    QStringLiteral("ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique.");
+const QString kSemPortaSerial =
+    QStringLiteral("ATENÇÃO! Terminal sem porta serial configurada. Por favor verifique.");
+const QString kFalhaBiblioteca =
+    QStringLiteral("Ocorreu uma falha na carga da biblioteca dinâmica");
+
+constexpr int kEsperaReaberturaMs = 250;
+constexpr int kReconexaoPadraoMs = 5000;
+constexpr int32_t kMaximoItensServidor = 100;
+
+void advertir(const QString& texto) {
+    host::Operador::atual().mensagem(host::kTituloAdvertencia, texto,
+                                     host::Operador::Icone::Advertencia);
+}
+
+QString falhaAbertura(const QString& erro) {
+    return QStringLiteral("Não foi possível abrir a porta de comunicação \"") + erro;
+}
+
+// A duration from a setting in the environment (milliseconds), or the default.
+int milissegundosDaConfiguracao(const char* nome, int padrao) {
+    bool numero = false;
+    const int valor = qEnvironmentVariableIntValue(nome, &numero);
+    return numero && valor >= 0 ? valor : padrao;
+}
+
+// Splits what a conveyor sent in one read into its messages (CR/LF ends one) and queues
+// each, trimmed, in the channel.
+void enfileirarMensagens(console::CanalConsole& canal, console::CanalConsole::Campo campo,
+                         const QByteArray& recebido) {
+    const QString texto = labels::daPaginaCodigo(recebido);
+    for (const QString& parte : texto.split(QRegularExpression(QStringLiteral("[\r\n]")))) {
+        const QString mensagem = devices::Aparar(parte);
+        if (!mensagem.isEmpty()) {
+            canal.enfileirar(campo, mensagem);
+        }
+    }
+}
+
+QHostAddress enderecoUnico(const QHostAddress& endereco) {
+    bool ipv4 = false;
+    const quint32 v4 = endereco.toIPv4Address(&ipv4);
+    return ipv4 ? QHostAddress(v4) : endereco;
+}
+
+// Whether the peer is the host the line names (an address or a name).
+bool pareDoHost(const QHostAddress& par, const QString& host) {
+    const QHostAddress pedido(host);
+    if (!pedido.isNull()) {
+        return enderecoUnico(pedido) == enderecoUnico(par);
+    }
+    for (const QHostAddress& endereco : QHostInfo::fromName(host).addresses()) {
+        if (enderecoUnico(endereco) == enderecoUnico(par)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+RetratoConsole RetratarConsole(const console::ModeloConsole& console) {
+    const engine::Query& linha = console.linhaAtual();
+    const auto campo = [&linha](const char* nome) {
+        return linha.FieldByName(QLatin1String(nome));
+    };
+    RetratoConsole retrato;
+    retrato.idLinhaProducao = campo("ID_LINHA_PRODUCAO").asFloat();
+    retrato.codigoEmpresa = campo("CODIGO_EMPRESA").asInteger();
+    retrato.vEsteira = campo("FORNECEDOR_ESTEIRA_AUTOMAT").asString();
+    if (campo("IMPRIME_ETIQUETA_ERRO").isNull()) {
+        throw engine::Error(QStringLiteral("'' is not a valid integer value"));
+    }
+    retrato.vImprimiEtiquetaErro = int(campo("IMPRIME_ETIQUETA_ERRO").asInteger());
+    retrato.hostAutomatizacao = campo("HOST_AUTOMATIZACAO").asString().trimmed();
+    retrato.portAutomatizacao = int(campo("PORT_AUTOMATIZACAO").asInteger());
+    retrato.vHabilitado_UE =
+        !console.parametros().isEmpty() &&
+        console.parametros().FieldByName(QStringLiteral("HABILITADO_UE")).asInteger() == 1;
+    retrato.estacao = console.canal()->estacao();
+    retrato.etiquetaErro.idLayoutPreEtqErro = campo("ID_LAYOUT_PRE_ETQ_ERRO").asFloat();
+    retrato.etiquetaErro.nomeTerminal = console.nomeEstacao();
+    if (const engine::Query* producao = console.parametrosProducao();
+        producao && !producao->isEmpty()) {
+        retrato.etiquetaErro.portaImpressora =
+            producao->FieldByName(QStringLiteral("PORTA_IMPRESSORA_1")).asString();
+    }
+    return retrato;
+}
+
+void instalarFabricaLeitura(OpcoesLeitura opcoes) {
+    console::instalarFabricaThreadLeitura(
+        [opcoes = std::move(opcoes)](
+            console::ModeloConsole& console,
+            std::shared_ptr<console::CanalConsole> canal) -> console::ThreadLeitura* {
+            return TThreadLeitura::Create(console, std::move(canal), opcoes);
+        });
+}
+
+TThreadLeitura::TThreadLeitura(RetratoConsole retrato, std::shared_ptr<console::CanalConsole> canal,
+                               OpcoesLeitura opcoes)
+    : m_retrato(std::move(retrato)),
+      m_canal(std::move(canal)),
+      m_opcoes(std::move(opcoes)),
+      m_ciclo(m_retrato.vEsteira) {
+    m_caixa.vImprimiEtiquetaErro = m_retrato.vImprimiEtiquetaErro;
+    connect(this, &QThread::finished, this, &TThreadLeitura::aoTerminarExecucao,
+            Qt::QueuedConnection);
+}
+
+TThreadLeitura::~TThreadLeitura() {
+    liberarDispositivos();
+}
+
+TThreadLeitura* TThreadLeitura::Create(console::ModeloConsole& console,
+                                       std::shared_ptr<console::CanalConsole> canal,
+                                       const OpcoesLeitura& opcoes) {
+    std::unique_ptr<TThreadLeitura> thread(
+        new TThreadLeitura(RetratarConsole(console), std::move(canal), opcoes));
+    thread->CriarConsultas();
+    if (thread->m_retrato.vEsteira != kAsuan) {
+        if (!thread->VerificarPerifericos()) {
+            return nullptr;
+        }
+    } else {
+        thread->configurarOpc();
+    }
+    return thread.release();
+}
+
+void TThreadLeitura::CriarConsultas() {
+    montarQ_LinhaProducao(Q_LinhaProducao);
+}
+
+bool TThreadLeitura::VerificarPerifericos() {
+    if (m_retrato.vEsteira == kAplipack) {
+        abrirEsteiraAplipack();
+        return true;
+    }
+    if (m_retrato.vEsteira == kTorfresma) {
+        abrirEsteiraTorfresma();
+        return true;
+    }
+    return abrirLeitorEBalanca();
+}
+
+// ---- Aplipack: the station connects to the conveyor's server
+
+// The device handlers name the thread object as their context: a device that outlives it
+// (its deletion is queued) never calls into a freed thread.
+
+void TThreadLeitura::abrirEsteiraAplipack() {
+    ssClientAutomatizacao = new devices::TSocketCliente;
+    auto* socket = ssClientAutomatizacao;
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+        enfileirarMensagens(*m_canal, console::CanalConsole::Campo::vRetornossClientAutomatizacao,
+                            socket->readAll());
+    });
+    connect(socket, &QTcpSocket::connected, this, [this] {
+        m_esteiraConectada = true;
+        if (m_iniciada && !m_parar) {
+            Aguardando();
+        }
+    });
+    // A connection lost while the thread runs is tried again at a set interval.
+    m_reconexaoAplipack = new QTimer;
+    m_reconexaoAplipack->setSingleShot(true);
+    m_reconexaoAplipack->setInterval(
+        milissegundosDaConfiguracao("STATION_CONVEYOR_RECONNECT_MS", kReconexaoPadraoMs));
+    connect(m_reconexaoAplipack, &QTimer::timeout, this, [this] {
+        if (m_parar || m_desconectado) {
+            return;
+        }
+        m_canal->Monitoragem(QStringLiteral("Reconectando à esteira Aplipack ") +
+                             m_retrato.hostAutomatizacao + QLatin1Char(':') +
+                             QString::number(m_retrato.portAutomatizacao));
+        conectarEsteiraAplipack();
+    });
+    connect(socket, &QTcpSocket::stateChanged, this, [this](QAbstractSocket::SocketState estado) {
+        if (estado != QAbstractSocket::UnconnectedState) {
+            return;
+        }
+        m_esteiraConectada = false;
+        if (m_iniciada && !m_parar && !m_desconectado) {
+            Aguardando();
+            m_reconexaoAplipack->start();
+        }
+    });
+
+    m_canal->limparMonitor();
+    m_canal->Monitoragem(QStringLiteral("Inicio Periferico "));
+    QThread::msleep(kEsperaReaberturaMs);
+    conectarEsteiraAplipack();
+    devices::VerificarConexaoSocket(socket);
+}
+
+void TThreadLeitura::conectarEsteiraAplipack() {
+    auto* socket = ssClientAutomatizacao;
+    if (socket->state() != QAbstractSocket::UnconnectedState) {
+        return;
+    }
+    socket->abort();
+    socket->conectar(m_retrato.hostAutomatizacao, quint16(m_retrato.portAutomatizacao));
+    if (socket->state() == QAbstractSocket::UnconnectedState) {
+        advertir(falhaAbertura(socket->errorString()));
+    }
+}
+
+// ---- Torfresma: the conveyor connects to the station
+
+void TThreadLeitura::abrirEsteiraTorfresma() {
+    ssServerAutomatizacao = new QTcpServer;
+    connect(ssServerAutomatizacao, &QTcpServer::newConnection, this,
+            [this] { aceitarClienteTorfresma(); });
+    QThread::msleep(kEsperaReaberturaMs);
+    if (!ssServerAutomatizacao->listen(QHostAddress::Any, quint16(m_retrato.portAutomatizacao))) {
+        advertir(falhaAbertura(ssServerAutomatizacao->errorString()));
+    }
+}
+
+void TThreadLeitura::aceitarClienteTorfresma() {
+    while (QTcpSocket* cliente = ssServerAutomatizacao->nextPendingConnection()) {
+        if (!m_retrato.hostAutomatizacao.isEmpty() &&
+            !pareDoHost(cliente->peerAddress(), m_retrato.hostAutomatizacao)) {
+            m_canal->Monitoragem(QStringLiteral("Conexão recusada de ") +
+                                 cliente->peerAddress().toString());
+            cliente->abort();
+            cliente->deleteLater();
+            continue;
+        }
+        m_clientesTorfresma.emplace_back(cliente);
+        m_qtdClientesTorfresma = int(m_clientesTorfresma.size());
+        connect(cliente, &QTcpSocket::readyRead, this, [this, cliente] {
+            enfileirarMensagens(*m_canal,
+                                console::CanalConsole::Campo::vRetornossServerAutomatizacao,
+                                cliente->readAll());
+        });
+        connect(cliente, &QTcpSocket::disconnected, this, [this, cliente] {
+            std::erase_if(m_clientesTorfresma, [cliente](const QPointer<QTcpSocket>& c) {
+                return c.isNull() || c == cliente;
+            });
+            m_qtdClientesTorfresma = int(m_clientesTorfresma.size());
+            cliente->deleteLater();
+        });
+    }
+}
+
+// ---- serial reader with a serial or IP scale
+
+bool TThreadLeitura::abrirLeitorEBalanca() {
+    using Campo = console::CanalConsole::Campo;
+    ComPortLeitor = new devices::TPortaSerial;
+    DataPacketLeitor = new devices::TPacoteDados;
+    connect(DataPacketLeitor, &devices::TPacoteDados::pacote, this, [this](const QString& pacote) {
+        m_canal->definir(Campo::vRetornoComPortLeitor, devices::Aparar(pacote));
+    });
+
+    const QString estacao = host::NomeMaquina();
+    engine::Query Q_Balanca;
+    montarQ_Balanca(Q_Balanca);
+    Q_Balanca.ParamByName(QStringLiteral("NOME_ESTACAO")).setAsString(estacao);
+    Q_Balanca.ParamByName(QStringLiteral("CODIGO_EMPRESA")).setAsInteger(m_retrato.codigoEmpresa);
+    Q_Balanca.Open();
+    if (Q_Balanca.isEmpty()) {
+        advertir(kSemBalancas);
+        return false;
+    }
+
+    ComPortBalanca = new devices::TPortaSerial;
+    DataPacketBalanca = new devices::TPacoteDados;
+    connect(DataPacketBalanca, &devices::TPacoteDados::pacote, this, [this](const QString& pacote) {
+        m_canal->definir(Campo::vRetornoComPortBalanca, devices::Aparar(pacote));
+    });
+    ssClientBalanca = new devices::TSocketCliente;
+    connect(ssClientBalanca, &QTcpSocket::readyRead, this, [this] {
+        m_canal->anexar(Campo::vRetornossClientBalanca,
+                        labels::daPaginaCodigo(ssClientBalanca->readAll()));
+    });
+
+    parametrizado = true;
+    parametroPeriferico = devices::CarregarParametrizacaoPeriferico(
+        m_retrato.codigoEmpresa, estacao,
+        Q_Balanca.FieldByName(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).asInteger());
+    if (parametroPeriferico.TerminalSemPortaSerial != 0) {
+        advertir(kSemPortaSerial);
+        return false;
+    }
+    CriaListaBalanca();
+    SetarConfiguracaoLeitor();
+    if (parametroPeriferico.TipoRotinaBalanca == QLatin1String("G")) {
+        SetarConfiguracaoBalancaGenerica();
+    }
+    pesagemAtiva = false;
+    SetarConfiguracaoBalanca();
+    return true;
+}
+
+void TThreadLeitura::CriaListaBalanca() {
+    if (m_listaCriada) {
+        return;
+    }
+    m_listaCriada = true;
+    const QString estacao = host::NomeMaquina();
+    engine::Query Q_ListaBalanca;
+    montarQ_ListaBalanca(Q_ListaBalanca);
+    Q_ListaBalanca.ParamByName(QStringLiteral("CODIGO_EMPRESA"))
+        .setAsInteger(m_retrato.codigoEmpresa);
+    Q_ListaBalanca.ParamByName(QStringLiteral("NOME_ESTACAO")).setAsString(estacao);
+    Q_ListaBalanca.Open();
+    for (; !Q_ListaBalanca.Eof(); Q_ListaBalanca.Next()) {
+        // Each entry's own record decides its kind; the thread's record stays the default
+        // scale's, which the later steps apply.
+        const devices::TParametrizacaoPeriferico item = devices::CarregarParametrizacaoPeriferico(
+            m_retrato.codigoEmpresa, estacao,
+            Q_ListaBalanca.FieldByName(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).asInteger());
+        const QString porta = Q_ListaBalanca.FieldByName(QStringLiteral("PORTA")).asString();
+        if (item.balancaComunicacao == QLatin1String("S")) {
+            FListaDeBalanca.emplace_back(porta, new devices::TPortaSerial);
+        } else if (item.balancaComunicacao == QLatin1String("I")) {
+            FListaDeBalanca.emplace_back(porta, new devices::TSocketCliente);
+        }
+    }
+}
+
+QObject* TThreadLeitura::PortaBalanca(const QString& porta) const {
+    for (const auto& [nome, componente] : FListaDeBalanca) {
+        if (nome.compare(porta, Qt::CaseInsensitive) == 0) {
+            return componente;
+        }
+    }
+    return nullptr;
+}
+
+void TThreadLeitura::SetarConfiguracaoLeitor() {
+    devices::ConfigurarPortaLeitor(ComPortLeitor, DataPacketLeitor, parametroPeriferico);
+}
+
+void TThreadLeitura::SetarConfiguracaoBalancaGenerica() {
+    const devices::TParametrizacaoPeriferico& p = parametroPeriferico;
+    objBalanca.FPosicaoCaracterEstabilizacao = qint16(p.PosicoesInicioEstab);
+    objBalanca.FCaracterPesoEstavel = p.CaracterEstab;
+    objBalanca.FPosicaoInicioPeso = qint16(p.PosicoesInicioPeso);
+    objBalanca.FTamanhoPeso = qint16(p.TamanhoString);
+    objBalanca.FCasasDecimaisPeso = qint16(p.NumeroDecimais);
+    objBalanca.FUtilizaEstabilizacaoBalanca = qint16(p.UtilizaEstabilizacaoBalanca);
+    objBalanca.FQuantidadeVerificacoesPeso = qint16(p.QuantidadeVerificacaoPeso);
+    objBalanca.FUtilizaProtocoloPrt1 = p.protocoloBalancaPrix == 1;
+    objBalanca.FTamanhoBuffer = qint16(p.TamanhoBuffer);
+    objBalanca.FCaracterInicioString = p.CaracterInicio;
+}
+
+void TThreadLeitura::SetarConfiguracaoBalanca() {
+    if (parametroPeriferico.balancaComunicacao == QLatin1String("S")) {
+        devices::FecharComunicacao(ssClientBalanca);
+        // The default item's port names the component; without one, the thread's own port.
+        if (auto* daLista = qobject_cast<devices::TPortaSerial*>(
+                PortaBalanca(parametroPeriferico.PortaComunicacao))) {
+            ComPortBalanca->deleteLater();
+            ComPortBalanca = daLista;
+        }
+        DataPacketBalanca->setPorta(ComPortBalanca);
+        const auto caractere = [](int codigo) {
+            return codigo == 0 ? QString() : QString(QChar(codigo));
+        };
+        DataPacketBalanca->setInicio(caractere(parametroPeriferico.CaracterInicio));
+        DataPacketBalanca->setFim(caractere(parametroPeriferico.CaracterFim));
+        devices::ConfigurarPortaBalanca(ComPortBalanca, parametroPeriferico);
+        devices::DetectarPortaBalanca(parametroPeriferico, *ComPortBalanca);
+    } else if (parametroPeriferico.balancaComunicacao == QLatin1String("I") &&
+               ssClientBalanca->state() != QAbstractSocket::ConnectedState) {
+        devices::FecharComunicacao(ComPortBalanca);
+        devices::ConfigurarPortaBalanca(ssClientBalanca, parametroPeriferico);
+        devices::VerificarConexaoSocket(ssClientBalanca);
+    }
+}
+
+// ---- Asuan: the PLC's tags through the OPC library
+
+void TThreadLeitura::configurarOpc() {
+    try {
+        const QString pasta = m_opcoes.pastaBibliotecaOpc.isEmpty()
+                                  ? QCoreApplication::applicationDirPath()
+                                  : m_opcoes.pastaBibliotecaOpc;
+        QString erro;
+        m_opc = devices::BibliotecaOpc::carregar(pasta, &erro);
+        if (!m_opc) {
+            throw engine::Error(erro);
+        }
+        engine::Query Q_ParametrosPLC;
+        montarQ_ParametrosPLC(Q_ParametrosPLC);
+        Q_ParametrosPLC.ParamByName(QStringLiteral("codigo_empresa"))
+            .setAsInteger(m_retrato.codigoEmpresa);
+        Q_ParametrosPLC.ParamByName(QStringLiteral("estacao")).setAsString(m_retrato.estacao);
+        Q_ParametrosPLC.Open();
+        TagServer = Q_ParametrosPLC.FieldByName(QStringLiteral("PLC_TAG_SERVER")).asString();
+        TagIdent = Q_ParametrosPLC.FieldByName(QStringLiteral("PLC_TAG_IDENTIFICADOR")).asString();
+        TagRead = Q_ParametrosPLC.FieldByName(QStringLiteral("PLC_TAG_READ_ITEM1")).asString();
+        TagWrite = Q_ParametrosPLC.FieldByName(QStringLiteral("PLC_TAG_WRITE_ITEM1")).asString();
+    } catch (const std::exception& erro) {
+        m_canal->Monitoragem(QString::fromStdString(erro.what()));
+        falhaConfiguracao(console::ERROR_9994, true);
+    }
+    ConectarServidorOPC(TagServer);
+    AdicionarItemOPC(TagWrite, kIndiceTagEscrita);
+    AdicionarItemOPC(TagIdent, kIndiceTagIdentificador);
+    try {
+        for (int i = 0; i <= kQtdeTagLeitura; ++i) {
+            AdicionarItemOPC(TagRead + QLatin1Char('[') + QString::number(i) + QLatin1Char(']'), i);
+        }
+    } catch (const std::exception& erro) {
+        m_canal->Monitoragem(QString::fromStdString(erro.what()));
+        falhaConfiguracao(console::ERROR_9993, true);
+    }
+}
+
+void TThreadLeitura::ConectarServidorOPC(const QString& servidor) {
+    std::lock_guard trava(m_travaOpc);
+    if (!m_opc) {
+        falhaConfiguracao(console::ERROR_9995, false);
+        return;
+    }
+    int32_t taxa = 0;
+    float bandaMorta = 0;
+    myconnectionhandle = m_opc->ConnectOPC(QString(), servidor, true);
+    mygrouphandle = m_opc->AddOPCGroup(myconnectionhandle, QString(), &taxa, &bandaMorta);
+    // The server's own item names, for the monitor only.
+    const int32_t itens =
+        std::min(m_opc->NumberOfOPCItems(myconnectionhandle), kMaximoItensServidor);
+    QStringList nomes;
+    for (int32_t k = 0; k < itens; ++k) {
+        nomes << m_opc->GetOPCItemName(myconnectionhandle, k);
+    }
+    if (itens > 0) {
+        m_canal->Monitoragem(QStringLiteral("Itens do servidor OPC: ") +
+                             nomes.join(QStringLiteral(", ")));
+    }
+    if (myconnectionhandle == -1) {
+        advertir(console::ERROR_9995);
+        falhaConfiguracao(console::ERROR_9995, false);
+    }
+}
+
+void TThreadLeitura::AdicionarItemOPC(const QString& tag, int indice) {
+    std::unique_lock trava(m_travaOpc);
+    ++mynumselecteditems;
+    const int32_t item = m_opc && myconnectionhandle != -1
+                             ? m_opc->AddOPCItem(myconnectionhandle, mygrouphandle, tag)
+                             : 0;
+    if (item <= 0) {
+        trava.unlock();
+        falhaConfiguracao(console::ERROR_9996, true);
+        return;
+    }
+    if ((indice >= 0 && indice <= kQtdeTagLeitura) || indice == kIndiceTagEscrita ||
+        indice == kIndiceTagIdentificador) {
+        m_itensOpc[indice] = item;
+    }
+}
+
+// A fatal set-up error: the console stops when the thread ends, which it does before its
+// first box. The row carries the console's line so the line's grid shows it.
+void TThreadLeitura::falhaConfiguracao(const QString& erro, bool gravarLinha) {
+    m_caixa.vERRO = erro;
+    m_erroConfiguracao = true;
+    m_canal->vErroThread = true;
+    m_canal->vReiniciaThread = false;
+    if (!gravarLinha) {
+        return;
+    }
+    engine::Query Q_InsereProducao_Automatica;
+    montarQ_InsereProducao_Automatica(Q_InsereProducao_Automatica);
+    for (const char* nulo :
+         {"id_pre_etiqueta", "id_lote_entrada", "data_producao", "string_plc", "id_tabela_pcp"}) {
+        Q_InsereProducao_Automatica.ParamByName(QLatin1String(nulo)).clear();
+    }
+    Q_InsereProducao_Automatica.ParamByName(QStringLiteral("id_producao_automatica"))
+        .setAsFloat(proximoIdProducaoAutomatica());
+    Q_InsereProducao_Automatica.ParamByName(QStringLiteral("id_linha_producao"))
+        .setAsFloat(m_retrato.idLinhaProducao);
+    Q_InsereProducao_Automatica.ParamByName(QStringLiteral("mensagem_erro")).setAsString(erro);
+    Q_InsereProducao_Automatica.ExecSQL();
+}
+
+// ---- closing
+
+void TThreadLeitura::DesconectarThread() {
+    m_desconectado = true;
+    if (m_retrato.vEsteira != kAsuan) {
+        pesagemAtiva = false;
+        fecharDispositivos();
+        return;
+    }
+    std::lock_guard trava(m_travaOpc);
+    if (!m_opc || myconnectionhandle == -1) {
+        return;
+    }
+    for (const auto& [indice, item] : m_itensOpc) {
+        m_opc->RemoveOPCItem(myconnectionhandle, mygrouphandle, item);
+    }
+    m_itensOpc.clear();
+    m_opc->RemoveOPCGroup(myconnectionhandle, mygrouphandle);
+    m_opc->DisconnectOPC(myconnectionhandle);
+    mynumselecteditems = 0;
+    myconnectionhandle = -1;
+}
+
+void TThreadLeitura::fecharDispositivos() {
+    for (QObject* componente :
+         std::initializer_list<QObject*>{ComPortLeitor, ComPortBalanca, ssClientBalanca,
+                                         ssClientAutomatizacao, ssServerAutomatizacao}) {
+        devices::FecharComunicacao(componente);
+    }
+}
+
+void TThreadLeitura::liberarDispositivos() {
+    for (auto& [porta, componente] : FListaDeBalanca) {
+        if (componente == ComPortBalanca) {
+            ComPortBalanca = nullptr;  // deleted with the list
+        }
+        componente->deleteLater();
+    }
+    FListaDeBalanca.clear();
+    for (QObject* componente : std::initializer_list<QObject*>{
+             m_reconexaoAplipack, DataPacketLeitor, DataPacketBalanca, ComPortLeitor,
+             ComPortBalanca, ssClientBalanca, ssClientAutomatizacao, ssServerAutomatizacao}) {
+        if (componente) {
+            componente->deleteLater();
+        }
+    }
+    m_reconexaoAplipack = nullptr;
+    DataPacketLeitor = DataPacketBalanca = nullptr;
+    ComPortLeitor = ComPortBalanca = nullptr;
+    ssClientBalanca = ssClientAutomatizacao = nullptr;
+    ssServerAutomatizacao = nullptr;
+}
+
+void TThreadLeitura::aoTerminarExecucao() {
+    wait();
+    liberarDispositivos();
+    executarAoTerminar();
+    deleteLater();
+}
+
+}  // namespace reading

@@ -1,0 +1,422 @@
+// The device protocol: each line kind's text turned into one event string, the status
+// texts and the few answers that go back to the line.
+
+#include "TThreadLeitura.h"
+
+#include "ConsultasLeitura.h"
+#include "console/CanalConsole.h"
+#include "console/CatalogoErros.h"
+#include "devices/BibliotecaOpc.h"
+#include "devices/PortaSerial.h"
+#include "devices/Texto.h"
+#include "engine/Errors.h"
+#include "engine/FormatSettings.h"
+#include "host/Operador.h"
+#include "labels/PaginaCodigo.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTime>
+
+namespace reading {
+namespace {
+
+using Campo = console::CanalConsole::Campo;
+
+const QString kAplipack = QStringLiteral("Aplipack");
+const QString kTorfresma = QStringLiteral("Torfresma");
+const QString kAsuan = QStringLiteral("Asuan");
+
+const QString kAguardandoAplipack =
+    QStringLiteral("ERP Disponível - Aguardando Retorno Server Aplipack...");
+const QString kAplipackIndisponivel =
+    QStringLiteral("Esteira Aplipack indisponível - Reconectando...");
+const QString kExecutando = QStringLiteral("Executando Processo...");
+const QString kAguardando = QStringLiteral("ERP Disponível - Aguardando...");
+const QString kLendoPeso = QStringLiteral("Lendo Peso...");
+const QString kErroPesagem = QStringLiteral("Erro na Rotina de Pesagem Genérica. Erro:");
+
+constexpr int kTamanhoCodigoLeitor = 25;
+constexpr int kIntervaloOpcPadraoMs = 20;
+constexpr std::chrono::seconds kPausaFalhaOpc{1};
+
+std::chrono::milliseconds intervaloOpc() {
+    bool numero = false;
+    const int valor = qEnvironmentVariableIntValue("STATION_OPC_POLL_MS", &numero);
+    return std::chrono::milliseconds(numero && valor > 0 ? valor : kIntervaloOpcPadraoMs);
+}
+
+// A text of decimal digits only (an empty text is none).
+bool somenteDigitos(const QString& texto) {
+    return !texto.isEmpty() && devices::SomenteDigitos(texto).size() == texto.size();
+}
+
+}  // namespace
+
+QString TThreadLeitura::CompletarZerosEsquerda(const QString& texto, int tamanho) {
+    return texto.size() >= tamanho ? texto
+                                   : QString(tamanho - texto.size(), QLatin1Char('0')) + texto;
+}
+
+qint64 TThreadLeitura::MilissegundosDoDia(const QTime& hora) {
+    return qint64(hora.hour()) * 3600000 + qint64(hora.minute()) * 60000 +
+           qint64(hora.second()) * 1000 + hora.msec();
+}
+
+QString TThreadLeitura::gramas(double quilos) {
+    return QString::number(quilos * 1000, 'g', 15);
+}
+
+void TThreadLeitura::Aguardando() {
+    if (m_retrato.vEsteira == kAsuan) {
+        EscreverItemOPC(QString(), kIndiceTagEscrita, QStringLiteral("1"));
+    } else if (m_retrato.vEsteira == kAplipack) {
+        m_canal->definirStatus(m_esteiraConectada ? kAguardandoAplipack : kAplipackIndisponivel);
+    } else {
+        m_canal->definirStatus(kAguardando);
+    }
+}
+
+void TThreadLeitura::Sincronizar() {
+    if (m_retrato.vEsteira == kAsuan) {
+        EscreverItemOPC(QString(), kIndiceTagEscrita, QStringLiteral("0"));
+    } else if (m_retrato.vEsteira == kAplipack) {
+        m_canal->definirStatus(kExecutando);
+    } else {
+        m_canal->definirStatus(kLendoPeso);
+    }
+}
+
+void TThreadLeitura::esperar(std::chrono::milliseconds tempo) {
+    std::unique_lock trava(m_travaEspera);
+    m_acordar.wait_for(trava, tempo, [this] { return m_parar.load(); });
+}
+
+QString TThreadLeitura::LerEventoEsteira() {
+    if (m_retrato.vEsteira == kAplipack) {
+        return lerAplipack();
+    }
+    if (m_retrato.vEsteira == kTorfresma) {
+        return lerTorfresma();
+    }
+    if (m_retrato.vEsteira == kAsuan) {
+        return lerAsuan();
+    }
+    return lerLeitorBalanca();
+}
+
+// ---- conveyors on sockets
+
+QString TThreadLeitura::lerAplipack() {
+    m_canal->Monitoragem(QStringLiteral("Aplipack"));
+    const QString anterior = m_canal->ler(Campo::vControleValor);
+    const QString mensagem =
+        m_canal->aguardarMensagemNova(Campo::vRetornossClientAutomatizacao, m_parar);
+    if (mensagem.isEmpty()) {
+        return QString();
+    }
+    m_canal->Monitoragem(QStringLiteral("Valor: ") + mensagem);
+    m_canal->Monitoragem(QStringLiteral("vControleValor: ") + anterior);
+
+    const QString idAlfa = mensagem.mid(2, 7);
+    const QString produto = mensagem.mid(10, 6);
+    const QString pecas = mensagem.mid(16, 3);
+    QString peso = mensagem.mid(20, 5);
+    peso.replace(peso.indexOf(QLatin1Char('.')), 1, QLatin1Char(','));
+
+    QString& vERRO = m_caixa.vERRO;
+    // An identifier of zeros is a box whose label was not read.
+    if (idAlfa.trimmed().isEmpty() || idAlfa == QLatin1String("0000000")) {
+        vERRO = console::ERROR_0001;
+    }
+    QString idPreEtiqueta;
+    if (vERRO.isEmpty()) {
+        montarPreEtiquetaAlfanumerica(Q_PreEtiqueta);
+        Q_PreEtiqueta.ParamByName(QStringLiteral("vIdAlfanumerico")).setAsString(idAlfa);
+        if (buscarPreEtiqueta(Q_PreEtiqueta, &idPreEtiqueta)) {
+            reabrirLinha();
+        }
+    }
+    if (!vERRO.isEmpty()) {
+        return mensagem;
+    }
+    bool produtoNumero = false;
+    const qint64 codigoProduto = produto.toLongLong(&produtoNumero);
+    if (!somenteDigitos(produto) || !produtoNumero) {
+        vERRO = console::ERROR_0001;
+        return mensagem;
+    }
+    // The weight uses a decimal comma whatever the workstation says.
+    bool pesoNumero = false;
+    const double quilos =
+        QString(peso).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&pesoNumero);
+    if (!pesoNumero || peso.contains(QLatin1Char(' '))) {
+        vERRO = console::ERROR_0002;
+        return mensagem;
+    }
+    return CompletarZerosEsquerda(QString::number(codigoProduto), 9) +
+           CompletarZerosEsquerda(idPreEtiqueta, 10) + QStringLiteral("R1") + pecas +
+           QLatin1Char('%') + gramas(quilos) + QLatin1Char('g');
+}
+
+QString TThreadLeitura::lerTorfresma() {
+    return m_canal->aguardarMensagemNova(Campo::vRetornossServerAutomatizacao, m_parar);
+}
+
+void TThreadLeitura::responderTorfresma(const QString& resposta) {
+    if (m_qtdClientesTorfresma == 0) {
+        throw engine::Error(
+            QStringLiteral("Nenhuma esteira Torfresma conectada para a resposta: ") + resposta);
+    }
+    const QByteArray bytes = labels::paraPaginaCodigo(resposta);
+    QMetaObject::invokeMethod(
+        this,
+        [this, bytes] {
+            for (const QPointer<QTcpSocket>& cliente : m_clientesTorfresma) {
+                if (cliente && cliente->state() == QAbstractSocket::ConnectedState) {
+                    cliente->write(bytes);
+                    return;
+                }
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+// ---- pre-label and line of a reader or conveyor identifier
+
+// Runs the pre-label query; on a row keeps the id as text and the line, otherwise
+// ERROR_0004. True when found.
+bool TThreadLeitura::buscarPreEtiqueta(engine::Query& consulta, QString* idPreEtiqueta) {
+    consulta.Close();
+    consulta.Open();
+    if (consulta.isEmpty()) {
+        m_caixa.vERRO = console::ERROR_0004;
+        return false;
+    }
+    *idPreEtiqueta =
+        QString::number(qint64(consulta.FieldByName(QStringLiteral("ID_PRE_ETIQUETA")).asFloat()));
+    m_caixa.vLinhaProducao =
+        int(consulta.FieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).asInteger());
+    return true;
+}
+
+// Reopens the line of the pre-label: its time-out and error-label switch, or ERROR_0014.
+bool TThreadLeitura::reabrirLinha() {
+    Q_LinhaProducao.Close();
+    Q_LinhaProducao.ParamByName(QStringLiteral("id_linha_producao"))
+        .setAsFloat(m_caixa.vLinhaProducao);
+    Q_LinhaProducao.Open();
+    if (Q_LinhaProducao.isEmpty()) {
+        m_caixa.vERRO = console::ERROR_0014;
+        return false;
+    }
+    vLimite = int(Q_LinhaProducao.FieldByName(QStringLiteral("TIMEOUT_PESAGEM")).asInteger());
+    m_caixa.vImprimiEtiquetaErro =
+        int(Q_LinhaProducao.FieldByName(QStringLiteral("IMPRIME_ETIQUETA_ERRO")).asInteger());
+    return true;
+}
+
+// ---- serial reader and scale
+
+QString TThreadLeitura::lerLeitorBalanca() {
+    const QString codigo = m_canal->aguardarETomar(Campo::vRetornoComPortLeitor, m_parar);
+    if (codigo.isEmpty()) {
+        return QString();
+    }
+    QString& vERRO = m_caixa.vERRO;
+    QString resultado = codigo;
+    if (codigo.size() != kTamanhoCodigoLeitor) {
+        resultado = kEventoPreenchimento;
+        vERRO = console::ERROR_0019 + QStringLiteral(": ") + codigo;
+    }
+    if (resultado != kEventoPreenchimento) {
+        const QString id = resultado.mid(9, 10);
+        if (!somenteDigitos(id) || id == QLatin1String("0000000000")) {
+            vERRO = console::ERROR_0001;
+        }
+        QString idPreEtiqueta;
+        if (vERRO.isEmpty()) {
+            montarPreEtiquetaLeitor(Q_PreEtiqueta);
+            Q_PreEtiqueta.ParamByName(QStringLiteral("id_pre_etiqueta"))
+                .setAsInteger(id.toLongLong());
+            if (buscarPreEtiqueta(Q_PreEtiqueta, &idPreEtiqueta)) {
+                reabrirLinha();
+            }
+        }
+        if (vERRO.isEmpty()) {
+            resultado = pesar(codigo);
+        }
+    }
+    if (ComPortBalanca) {
+        QMetaObject::invokeMethod(
+            ComPortBalanca,
+            [porta = ComPortBalanca] {
+                if (porta->conectada()) {
+                    porta->limparBuffers();
+                }
+            },
+            Qt::QueuedConnection);
+    }
+    return resultado;
+}
+
+// The weighing window: vLimite milliseconds on a monotonic clock, keeping the latest
+// reading. A stop ends the window at once with what was read so far.
+QString TThreadLeitura::pesar(const QString& codigo) {
+    pesagemAtiva = true;
+    Sincronizar();
+    const bool ip = parametroPeriferico.balancaComunicacao == QLatin1String("I");
+    bool lido = false;
+    const auto lerBalanca = [&] {
+        if (!ip) {
+            const QString leitura = m_canal->tomar(Campo::vRetornoComPortBalanca);
+            if (!leitura.isEmpty() && !LeituraGenerica(leitura).isEmpty()) {
+                lido = true;
+            }
+            return;
+        }
+        QString pedaco = m_canal->tomar(Campo::vRetornossClientBalanca);
+        if (pedaco.isEmpty()) {
+            return;
+        }
+        objBalanca.FUltimaLeituraBalanca = engine::toDayCount(QDateTime::currentDateTime());
+        // Each chunk is searched once; the frames it completes are read in order.
+        for (;;) {
+            QString quadro;
+            objBalanca.geraStringLeitura(pedaco, quadro);
+            pedaco.clear();
+            if (quadro.isEmpty()) {
+                break;
+            }
+            if (!LeituraGenerica(quadro).isEmpty()) {
+                lido = true;
+            }
+        }
+    };
+
+    const auto fim = std::chrono::steady_clock::now() + std::chrono::milliseconds(vLimite);
+    quint64 versao = m_canal->versao();
+    lerBalanca();
+    while (!m_parar && std::chrono::steady_clock::now() < fim) {
+        versao = m_canal->aguardarMudanca(versao, m_parar, fim);
+        lerBalanca();
+    }
+    pesagemAtiva = false;
+    if (!lido) {
+        m_caixa.vERRO = console::ERROR_0002;
+        return codigo;
+    }
+    return codigo + gramas(m_pesoLido) + QLatin1Char('g');
+}
+
+QString TThreadLeitura::LeituraGenerica(const QString& leitura) {
+    if (!pesagemAtiva) {
+        return QString();
+    }
+    try {
+        m_caixa.Peso_Gravar = 0;
+        esperar(std::chrono::milliseconds(parametroPeriferico.TempoEspera));
+        objBalanca.processarString(leitura);
+        m_caixa.Peso_Gravar = objBalanca.FPeso;
+        m_pesoLido = objBalanca.FPeso;
+        return engine::floatToText(objBalanca.FPeso,
+                                   engine::FormatSettings::current().decimalSeparator);
+    } catch (const std::exception& erro) {
+        host::Operador::atual().mensagem(QString(),
+                                         kErroPesagem + QString::fromStdString(erro.what()),
+                                         host::Operador::Icone::Erro);
+        return QString();
+    }
+}
+
+// ---- the PLC's tags
+
+bool TThreadLeitura::lerItemOpc(int indice, QString* valor) {
+    std::lock_guard trava(m_travaOpc);
+    const auto item = m_itensOpc.find(indice);
+    if (!m_opc || myconnectionhandle == -1 || item == m_itensOpc.end()) {
+        return false;
+    }
+    VarianteOpc lido{};
+    int64_t horario = 0;
+    if (m_opc->ReadOPCItem(myconnectionhandle, mygrouphandle, item->second, &lido, &horario,
+                           &myquality) != 0) {
+        return false;
+    }
+    m_opc->ConvertFileTimeToVBDate(&horario, &mytimestamp);
+    *valor = devices::textoVariante(lido);
+    return true;
+}
+
+// One row per run of read failures (each goes to the monitor), and a pause between tries.
+void TThreadLeitura::falhaLeituraOpc(const QString& erro) {
+    if (m_desconectado) {
+        return;  // the stop closed the connection under the read
+    }
+    m_canal->Monitoragem(erro);
+    if (!m_emFalhaOpc) {
+        m_emFalhaOpc = true;
+        m_caixa.vERRO = erro;
+    }
+    esperar(kPausaFalhaOpc);
+}
+
+QString TThreadLeitura::lerAsuan() {
+    if (m_desconectado) {
+        esperar(intervaloOpc());
+        return QString();
+    }
+    QString identificador;
+    if (!lerItemOpc(kIndiceTagIdentificador, &identificador)) {
+        falhaLeituraOpc(console::ERROR_9996);
+        return QString();
+    }
+    if (identificador != QLatin1String("1")) {
+        m_emFalhaOpc = false;
+        m_identificadorBaixou = true;
+        esperar(intervaloOpc());
+        return QString();
+    }
+    QString evento;
+    for (int i = 0; i <= kQtdeTagLeitura; ++i) {
+        QString valor;
+        if (!lerItemOpc(i, &valor)) {
+            falhaLeituraOpc(console::ERROR_9997);
+            return QString();
+        }
+        if (valor.isEmpty()) {
+            continue;
+        }
+        bool inteiro = false;
+        const int caractere = valor.toInt(&inteiro);
+        if (!inteiro || caractere <= 0 || caractere > 0xFFFF) {
+            falhaLeituraOpc(console::ERROR_9997);
+            return QString();
+        }
+        evento += QChar(caractere);
+    }
+    m_emFalhaOpc = false;
+    // A PLC slow to drop its identifier shows the same box again: not a new one.
+    if (!m_identificadorBaixou && evento == m_ultimoEventoOpc) {
+        esperar(intervaloOpc());
+        return QString();
+    }
+    m_identificadorBaixou = false;
+    m_ultimoEventoOpc = evento;
+    return evento;
+}
+
+void TThreadLeitura::EscreverItemOPC(const QString&, int indice, const QString& valor) {
+    if (m_retrato.vEsteira != kAsuan) {
+        return;
+    }
+    std::lock_guard trava(m_travaOpc);
+    const auto item = m_itensOpc.find(indice);
+    if (!m_opc || myconnectionhandle == -1 || item == m_itensOpc.end()) {
+        return;
+    }
+    m_opc->WriteOPCItem(myconnectionhandle, mygrouphandle, item->second,
+                        devices::varianteTexto(valor), 0);
+}
+
+}  // namespace reading

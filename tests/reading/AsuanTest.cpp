@@ -1,0 +1,105 @@
+// Line 03: the PLC's tags through our OPC library and the PLC simulator.
+
+#include "LinhaFixture.h"
+#include "SimuladorPlc.h"
+#include "console/CatalogoErros.h"
+
+namespace {
+
+using erpdb::teste::executar;
+
+class AsuanTest : public LinhaFixture {
+protected:
+    AsuanTest() {
+        pastaBibliotecaOpc = QStringLiteral(WTCLIENT_DIR);
+        instalarFabrica();
+        std::string erro;
+        const uint16_t porta = plc.iniciar(0, &erro);
+        EXPECT_NE(porta, 0) << erro;
+        qputenv("STATION_PLC_ADDRESS", QByteArray("127.0.0.1:") + QByteArray::number(porta));
+    }
+    ~AsuanTest() override { qunsetenv("STATION_PLC_ADDRESS"); }
+
+    bool parado() const { return modelo->legendaBotao() == console::textos::kIniciar; }
+
+    opc::SimuladorPlc plc{opc::SimuladorPlc::Opcoes{}};
+};
+
+const std::string kEvento = "0001001020003000001R1012%12480g";
+
+TEST_F(AsuanTest, AnEventOfTheTagsIsOneBoxEvenWhenTheIdentifierIsSlowToDrop) {
+    opc::SimuladorPlc::Falhas falhas;
+    falhas.leiturasIdentificadorLento = 20;
+    plc.definirFalhas(falhas);
+    iniciar(kLinhaAsuan);
+    // Idle: the station's tag says ready; identifier "0" gives no event.
+    ASSERT_TRUE(plc.esperarEstacao("1", std::chrono::seconds(20)));
+    esvaziarEventos(300);
+    EXPECT_TRUE(concluidas().isEmpty());
+
+    plc.enfileirar(kEvento);
+    ASSERT_TRUE(plc.esperarConsumidos(1, std::chrono::seconds(20)));
+    ASSERT_TRUE(aguardar([this] { return concluidas().size() == 1; }));
+    EXPECT_EQ(concluidas().at(0), QString::fromStdString(kEvento));
+    // The identifier still reads "1" for a while: no second box.
+    esvaziarEventos(1000);
+    EXPECT_EQ(concluidas().size(), 1);
+    EXPECT_TRUE(mensagens().isEmpty());
+
+    plc.enfileirar("0001001020003000002R1012%12480g");
+    ASSERT_TRUE(aguardar([this] { return concluidas().size() == 2; }));
+}
+
+TEST_F(AsuanTest, ATagThatIsNotAnIntegerFailsTheBoxOnce) {
+    opc::SimuladorPlc::Falhas falhas;
+    falhas.leiturasTagNaoInteira = 1;
+    falhas.indiceTagNaoInteira = 19;  // the letter R
+    plc.definirFalhas(falhas);
+    iniciar(kLinhaAsuan);
+    plc.enfileirar(kEvento);
+    ASSERT_TRUE(aguardar([this] { return !mensagens().isEmpty(); }));
+    EXPECT_EQ(mensagens().at(0), console::ERROR_9997);
+    // The next read of the tags is good: the box goes through, and one row marks the fault.
+    ASSERT_TRUE(aguardar([this] { return concluidas().size() == 1; }));
+    EXPECT_EQ(mensagens(), QStringList{console::ERROR_9997});
+}
+
+TEST_F(AsuanTest, AWrongServerNameWarnsAndStops) {
+    executar(QStringLiteral("UPDATE orvex_pcp.parametro_balanca SET plc_tag_server = 'Outro.1'"));
+    iniciar(kLinhaAsuan);
+    EXPECT_TRUE(operador.linhas().contains(host::kTituloAdvertencia + QStringLiteral(": ") +
+                                           console::ERROR_9995));
+    EXPECT_TRUE(aguardar([this] { return parado(); }));
+}
+
+TEST_F(AsuanTest, WithoutTheLibraryTheSetUpRowsCarryTheLineAndTheConsoleStops) {
+    QTemporaryDir vazia;
+    pastaBibliotecaOpc = vazia.path();
+    instalarFabrica();
+    iniciar(kLinhaAsuan);
+    ASSERT_TRUE(aguardar([this] { return parado(); }));
+    const QStringList linhas = mensagens();
+    ASSERT_FALSE(linhas.isEmpty());
+    EXPECT_EQ(linhas.at(0), console::ERROR_9994);
+    EXPECT_EQ(linhas.count(console::ERROR_9996), 34);
+    EXPECT_EQ(
+        erpdb::teste::valor(
+            QStringLiteral(
+                "SELECT COUNT(*) FROM orvex_pcp.producao_automatica WHERE id_producao_automatica "
+                "> :id AND (id_linha_producao IS NULL OR id_linha_producao <> 3)"),
+            {{"id", ultimoId}})
+            .toInteger(),
+        0);
+    // No row per poll: the thread has ended.
+    esvaziarEventos(500);
+    EXPECT_EQ(mensagens().size(), linhas.size());
+}
+
+TEST_F(AsuanTest, TheStopWritesBusyToTheStationsTag) {
+    iniciar(kLinhaAsuan);
+    ASSERT_TRUE(plc.esperarEstacao("1", std::chrono::seconds(20)));
+    modelo->btnInicioClick();
+    EXPECT_TRUE(plc.esperarEstacao("0", std::chrono::seconds(20)));
+}
+
+}  // namespace

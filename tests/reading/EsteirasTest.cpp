@@ -1,0 +1,180 @@
+// The socket conveyors: Aplipack (the station connects to the conveyor's server) and
+// Torfresma (the conveyor connects to the station), over real loopback sockets.
+
+#include "LinhaFixture.h"
+#include "console/CatalogoErros.h"
+
+namespace {
+
+using erpdb::teste::executar;
+
+// The Aplipack conveyor's server on a free port, which line 01 is pointed at.
+class AplipackTest : public LinhaFixture {
+protected:
+    AplipackTest() {
+        servidor.listen(QHostAddress::LocalHost, 0);
+        executar(QStringLiteral("UPDATE orvex_pcp.linha_producao SET port_automatizacao = :p "
+                                "WHERE id_linha_producao = 1"),
+                 {{"p", double(servidor.serverPort())}});
+        // The example's pre-label: id_alfa 0012345, id 987, on line 01.
+        executar(QStringLiteral(
+            "INSERT INTO orvex_pcp.pre_etiqueta (id_pre_etiqueta, id_alfa, id_linha_producao, "
+            "sequencial_produto, id_tabela_pcp, amostra) VALUES (987, '0012345', 1, 101, 1001, "
+            "'N')"));
+    }
+
+    QTcpSocket* conectar() {
+        EXPECT_TRUE(aguardar([this] { return servidor.hasPendingConnections(); }));
+        return servidor.nextPendingConnection();
+    }
+    void enviar(QTcpSocket* esteira, const QByteArray& texto) {
+        esteira->write(texto);
+        esteira->flush();
+    }
+
+    QTcpServer servidor;
+};
+
+TEST_F(AplipackTest, MessagesBecomeEventsOnceEachAndInOrder) {
+    iniciar(kLinhaAplipack);
+    QTcpSocket* esteira = conectar();
+    ASSERT_TRUE(esteira);
+
+    const QByteArray exemplo = "xx0012345x001234012x12.34";
+    const QByteArray outra = "01A000001 100101012 12.48";
+    enviar(esteira, exemplo + "\r\n");
+    ASSERT_TRUE(aguardar([this] { return concluidas().size() == 1; }))
+        << mensagens().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(concluidas().at(0), QStringLiteral("0000012340000000987R1012%12340g"));
+
+    // The same message again is not a new box; after another one it is.
+    enviar(esteira, exemplo + "\r\n");
+    // Two messages in one write both become boxes.
+    enviar(esteira, outra + "\r\n" + exemplo + "\r\n");
+    ASSERT_TRUE(aguardar([this] { return concluidas().size() == 3; }));
+    EXPECT_EQ(concluidas().at(1), QStringLiteral("0001001010001000001R1012%12480g"));
+    EXPECT_EQ(concluidas().at(2), QStringLiteral("0000012340000000987R1012%12340g"));
+    esvaziarEventos();
+    EXPECT_EQ(concluidas().size(), 3);
+}
+
+TEST_F(AplipackTest, UnreadOrGarbledMessagesFailTheirBoxAndTheLineGoesOn) {
+    iniciar(kLinhaAplipack);
+    QTcpSocket* esteira = conectar();
+    ASSERT_TRUE(esteira);
+    const QByteArray bom = "xx0012345x001234012x";
+    const struct {
+        QByteArray mensagem;
+        QString erro;
+        QString evento;  // the row's event string; the message itself when empty
+    } casos[] = {
+        {"xx0000000x001234012x12.34", console::ERROR_0001, {}},  // seven zeros: unread
+        {"xx       x001234012x12.34", console::ERROR_0001, {}},
+        {"xxZZZ9999x001234012x12.34", console::ERROR_0004, {}},
+        {"xx0012345x00A234012x12.34", console::ERROR_0001, {}},  // garbled product code
+        {bom + "1X.34", console::ERROR_0002, {}},                // garbled weight
+        {bom + "00.00", console::ERROR_0002, QStringLiteral("0000012340000000987R1012%0g")},
+    };
+    QStringList esperadas;
+    for (const auto& caso : casos) {
+        enviar(esteira, caso.mensagem + "\r\n");
+        esperadas << caso.erro;
+        ASSERT_TRUE(aguardar([&] { return mensagens() == esperadas; }))
+            << caso.mensagem.toStdString() << ": "
+            << mensagens().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(ultimaLinha("string_plc").toText(),
+                  caso.evento.isEmpty() ? QString::fromLatin1(caso.mensagem) : caso.evento);
+    }
+    EXPECT_EQ(etiquetas().size(), esperadas.size());
+    // Still reading.
+    enviar(esteira, "01A000001 100101012 12.48\r\n");
+    EXPECT_TRUE(aguardar([this] { return concluidas().size() == 1; }));
+}
+
+TEST_F(AplipackTest, AConnectionLostIsTriedAgainAndShown) {
+    iniciar(kLinhaAplipack);
+    QTcpSocket* esteira = conectar();
+    ASSERT_TRUE(esteira);
+    esteira->abort();
+    ASSERT_TRUE(
+        aguardar([this] { return modelo->status().contains(QStringLiteral("indisponível")); }));
+    QTcpSocket* segunda = conectar();
+    ASSERT_TRUE(segunda);
+    enviar(segunda, "01A000001 100101012 12.48\r\n");
+    EXPECT_TRUE(aguardar([this] { return concluidas().size() == 1; }));
+}
+
+// Line 02 listens on a free port; the test plays the conveyor's client.
+class TorfresmaTest : public LinhaFixture {
+protected:
+    TorfresmaTest() : porta(portaLivre()) {
+        executar(QStringLiteral("UPDATE orvex_pcp.linha_producao SET port_automatizacao = :p "
+                                "WHERE id_linha_producao = 2"),
+                 {{"p", double(porta)}});
+    }
+
+    // Connects a client, sends one event and returns what it receives until it is quiet.
+    static QByteArray resposta(QTcpSocket& esteira, const QByteArray& evento) {
+        esteira.write(evento);
+        esteira.flush();
+        QByteArray recebido;
+        aguardar([&] {
+            recebido += esteira.readAll();
+            return !recebido.isEmpty();
+        });
+        return recebido;
+    }
+    void conectar(QTcpSocket& esteira) {
+        esteira.connectToHost(QHostAddress::LocalHost, porta);
+        ASSERT_TRUE(aguardar([&] { return esteira.state() == QAbstractSocket::ConnectedState; }));
+        esvaziarEventos();  // the station takes the connection
+    }
+
+    quint16 porta;
+};
+
+TEST_F(TorfresmaTest, RepliesInTheStationsCodePage) {
+    iniciar(kLinhaTorfresma);
+    QTcpSocket esteira;
+    conectar(esteira);
+
+    EXPECT_EQ(resposta(esteira, "0001001010002000001R1012%12480g"),
+              QByteArray("200: Transa\xe7\xe3o OK"));
+    EXPECT_EQ(concluidas(), QStringList{QStringLiteral("0001001010002000001R1012%12480g")});
+
+    // An unknown pre-label: "400: " and the error text as Windows-1252 bytes.
+    const QByteArray esperado =
+        "400: ERROR_0004: C\xf3"
+        "digo n\xe3o gerado no encaixotamento (Caixa n\xe3o existe)";
+    EXPECT_EQ(resposta(esteira, "0001001010009999999R1012%12480g"), esperado);
+}
+
+TEST_F(TorfresmaTest, APeerFromAnotherAddressIsRefused) {
+    executar(
+        QStringLiteral("UPDATE orvex_pcp.linha_producao SET host_automatizacao = "
+                       "'127.0.0.2' WHERE id_linha_producao = 2"));
+    iniciar(kLinhaTorfresma);
+    QTcpSocket esteira;
+    esteira.connectToHost(QHostAddress::LocalHost, porta);
+    // The station closes it at once; what it sent is never a box.
+    ASSERT_TRUE(aguardar([&] { return esteira.state() == QAbstractSocket::UnconnectedState; }));
+    esvaziarEventos(500);
+    EXPECT_TRUE(concluidas().isEmpty());
+    EXPECT_TRUE(mensagens().isEmpty());
+}
+
+TEST_F(TorfresmaTest, TheRestartListensAgainWhileTheOldThreadFinishes) {
+    iniciar(kLinhaTorfresma);
+    auto* primeira = thread();
+    ASSERT_TRUE(primeira);
+    modelo->TimerThreadTimer();
+    ASSERT_TRUE(thread());
+    EXPECT_NE(thread(), primeira);
+
+    QTcpSocket esteira;
+    conectar(esteira);
+    EXPECT_EQ(resposta(esteira, "0001001010002000001R1012%12480g"),
+              QByteArray("200: Transa\xe7\xe3o OK"));
+}
+
+}  // namespace

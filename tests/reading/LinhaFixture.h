@@ -1,0 +1,152 @@
+#pragma once
+
+#include "PlantaLeitura.h"
+#include "console/CanalConsole.h"
+#include "console/ModeloConsole.h"
+#include "devices/PseudoTerminal.h"
+#include "erpdb/Consulta.h"
+#include "reading/TThreadLeitura.h"
+#include "support/OperadorGravador.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <memory>
+#include <mutex>
+
+// A console of the demo plant running real reading threads: the steps after a box's
+// checks are a recorder (each box that reaches them is kept, as its event string), error
+// labels are recorded by their number, the operator records its messages, serial ports are
+// pseudo-terminals behind a port map, and every line's weighing lasts `kLimite` ms.
+class LinhaFixture : public PlantaLeitura {
+protected:
+    static constexpr int kLimite = 1500;
+
+    LinhaFixture() : operador(OperadorGravador::instalar()) {
+        qputenv("ClientName", "ESTACAO01");
+        qputenv("TMPDIR", temporaria.path().toLocal8Bit());
+        qputenv("STATION_CONVEYOR_RECONNECT_MS", "200");
+        erpdb::teste::executar(
+            QStringLiteral("UPDATE orvex_pcp.linha_producao SET timeout_pesagem = ") +
+            QString::number(kLimite));
+        ultimoId = erpdb::teste::valor(QStringLiteral("SELECT MAX(id_producao_automatica) FROM "
+                                                      "orvex_pcp.producao_automatica"))
+                       .toFloat();
+        instalarFabrica();
+        modelo = std::make_unique<console::ModeloConsole>();
+        QObject::connect(modelo.get(), &console::ModeloConsole::alterado, modelo.get(), [this] {
+            if (statusVistos.isEmpty() || statusVistos.last() != modelo->status()) {
+                statusVistos << modelo->status();
+            }
+        });
+    }
+
+    ~LinhaFixture() override {
+        modelo.reset();
+        esvaziarEventos();
+        console::instalarFabricaThreadLeitura({});
+        host::Operador::instalar(nullptr);
+        qunsetenv("TMPDIR");
+        qunsetenv("STATION_CONVEYOR_RECONNECT_MS");
+    }
+
+    void instalarFabrica() {
+        reading::OpcoesLeitura opcoes;
+        opcoes.concluirCaixa = [this](reading::DadosCaixa& caixa) {
+            std::lock_guard trava(m_trava);
+            m_concluidas << caixa.FRetorno;
+            return true;
+        };
+        opcoes.imprimirEtiquetaErro = [this](const console::OrigemEtiquetaErro&, int, double,
+                                             const QString& numero) {
+            std::lock_guard trava(m_trava);
+            m_etiquetas << numero;
+            return true;
+        };
+        opcoes.pastaBibliotecaOpc = pastaBibliotecaOpc;
+        reading::instalarFabricaLeitura(opcoes);
+    }
+
+    // Shows the console, chooses the line and presses "Iniciar".
+    void iniciar(const QString& descricao) {
+        modelo->FormShow();
+        const int indice = int(modelo->linhas().indexOf(descricao));
+        ASSERT_GE(indice, 0) << descricao.toStdString();
+        modelo->escolherLinha(indice);
+        modelo->btnInicioClick();
+    }
+    reading::TThreadLeitura* thread() const {
+        return dynamic_cast<reading::TThreadLeitura*>(modelo->threadAtual());
+    }
+
+    // Processes events until the condition holds or a generous limit passes.
+    template <typename Condicao>
+    static bool aguardar(Condicao condicao, int limiteMs = 20000) {
+        QDeadlineTimer limite(limiteMs);
+        while (!condicao() && !limite.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        return condicao();
+    }
+    // Lets queued calls and deletions run for a short while.
+    static void esvaziarEventos(int ms = 200) {
+        aguardar([] { return false; }, ms);
+    }
+
+    QStringList concluidas() const {
+        std::lock_guard trava(m_trava);
+        return m_concluidas;
+    }
+    QStringList etiquetas() const {
+        std::lock_guard trava(m_trava);
+        return m_etiquetas;
+    }
+    // The messages of the rows written since the fixture began, oldest first.
+    QStringList mensagens() const {
+        engine::Query linhas = erpdb::teste::abrirConsulta(
+            QStringLiteral("SELECT mensagem_erro FROM orvex_pcp.producao_automatica "
+                           "WHERE id_producao_automatica > :id ORDER BY id_producao_automatica"),
+            {{"id", ultimoId}});
+        QStringList textos;
+        for (; !linhas.Eof(); linhas.Next()) {
+            textos << linhas.Fields(0).asString();
+        }
+        return textos;
+    }
+    // A column of the last row written.
+    engine::Variant ultimaLinha(const char* coluna) const {
+        return erpdb::teste::valor(
+            QStringLiteral("SELECT ") + QLatin1String(coluna) +
+            QStringLiteral(" FROM orvex_pcp.producao_automatica WHERE id_producao_automatica = "
+                           "(SELECT MAX(id_producao_automatica) FROM "
+                           "orvex_pcp.producao_automatica)"));
+    }
+
+    // A free loopback port for a peer or for the station to listen on.
+    static quint16 portaLivre() {
+        QTcpServer reserva;
+        reserva.listen(QHostAddress::LocalHost, 0);
+        return reserva.serverPort();
+    }
+
+    QTemporaryDir temporaria;
+    QString pastaBibliotecaOpc;
+    OperadorGravador& operador;
+    double ultimoId = 0;
+    std::unique_ptr<console::ModeloConsole> modelo;
+    // Every status text the console showed, a repeat once.
+    QStringList statusVistos;
+
+private:
+    mutable std::mutex m_trava;
+    QStringList m_concluidas;
+    QStringList m_etiquetas;
+};
+
+inline const QString kLinhaAplipack = QStringLiteral("LINHA 01 - ESTEIRA APLIPACK");
+inline const QString kLinhaTorfresma = QStringLiteral("LINHA 02 - ESTEIRA TORFRESMA");
+inline const QString kLinhaAsuan = QStringLiteral("LINHA 03 - ESTEIRA ASUAN");
+inline const QString kLinhaSerial = QStringLiteral("LINHA 04 - LEITOR E BALANÇA");

@@ -1,0 +1,416 @@
+#include "SimulacaoLinha.h"
+
+#include "devices/ParametrizacaoPeriferico.h"
+#include "engine/Database.h"
+#include "engine/SqliteConnection.h"
+#include "erpdb/ErpDb.h"
+#include "peers/Balancas.h"
+#include "peers/ClienteTorfresma.h"
+#include "peers/DadosLinha.h"
+#include "peers/ImpressoraRaw.h"
+#include "peers/LeitorSerial.h"
+#include "peers/ServidorAplipack.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+
+namespace linesim {
+
+const QString kUso = QStringLiteral(
+    "usage: line-sim --line ID --db PATH [--boxes N] [--interval MS]\n"
+    "                [--scenario good|errors|mixed] [--port-map DIR] [--printer-dir DIR]\n"
+    "                [--station NAME] [--scale-item ID] [--station-host HOST]\n"
+    "                [--wait-station MS]\n"
+    "  --boxes        boxes to send (10)\n"
+    "  --interval     pause between boxes (1000; reader lines: the weighing time-out + 1000)\n"
+    "  --port-map     folder whose COMn links lead to the reader and scale\n"
+    "                 (default: the setting STATION_PORT_MAP)\n"
+    "  --printer-dir  folder the received labels are written to\n"
+    "  --station      the station whose peripheral parameters are played (ESTACAO01)\n"
+    "  --scale-item   the station's scale item played (its default item)\n"
+    "  --station-host where the Torfresma conveyor finds the station (127.0.0.1)\n"
+    "  --wait-station how long to wait for the station to connect or listen (60000)\n");
+
+namespace {
+
+// Labels may follow the last box by a moment.
+constexpr int kEsperaEtiquetasMs = 3000;
+constexpr int kIntervaloPadraoMs = 1000;
+constexpr int kFolgaPesagemMs = 1000;
+constexpr int kSilencioTorfresmaMs = 300;
+
+int numero(const QString& opcao, const QString& texto, int minimo) {
+    bool ok = false;
+    const int valor = texto.toInt(&ok);
+    if (!ok || valor < minimo) {
+        throw ErroUso(QStringLiteral("%1 wants a whole number of at least %2, not \"%3\"")
+                          .arg(opcao)
+                          .arg(minimo)
+                          .arg(texto));
+    }
+    return valor;
+}
+
+QString nomeTipo(TipoLinha tipo) {
+    switch (tipo) {
+        case TipoLinha::Aplipack:
+            return QStringLiteral("Aplipack conveyor");
+        case TipoLinha::Torfresma:
+            return QStringLiteral("Torfresma conveyor");
+        case TipoLinha::LeitorBalancaSerial:
+            return QStringLiteral("reader and serial scale");
+        case TipoLinha::LeitorBalancaIp:
+            break;
+    }
+    return QStringLiteral("reader and IP scale");
+}
+
+QHostAddress endereco(const QString& host, const QString& quem) {
+    const QHostAddress lido(host.isEmpty() ? QStringLiteral("127.0.0.1") : host);
+    if (lido.isNull()) {
+        throw ErroUso(QStringLiteral("%1 \"%2\" is not an IP address").arg(quem, host));
+    }
+    return lido;
+}
+
+// One line per box: its number, the bytes sent and what was played.
+void relatarCaixa(QTextStream& saida, std::size_t indice, std::size_t total, const Envio& envio,
+                  const QString& depois = {}) {
+    saida << QStringLiteral("box %1/%2: %3  %4%5")
+                 .arg(QString::number(indice + 1), QString::number(total),
+                      QString::fromLatin1(envio.mensagem),
+                      envio.caso.isEmpty() ? QStringLiteral("good") : envio.caso, depois)
+          << Qt::endl;
+}
+
+struct Resumo {
+    int enviadas = 0;
+    int respostas = 0;
+};
+
+// The boxes in order, the pause after each, and the printer taken down for the boxes that
+// ask for it; the peer of the line's kind sends each box and says what followed.
+struct Roteiro {
+    const std::vector<Envio>& plano;
+    int intervaloMs;
+    ImpressoraRaw* impressora;  // null when no printer is played
+    QTextStream& saida;
+
+    // enviar sends one box, counts it in the summary and returns what to add to its line.
+    Resumo tocar(const std::function<QString(const Envio&, Resumo&)>& enviar) const {
+        Resumo resumo;
+        for (std::size_t i = 0; i < plano.size(); ++i) {
+            const Envio& envio = plano[i];
+            const bool derrubarImpressora = envio.impressoraFora && impressora;
+            if (derrubarImpressora) {
+                impressora->desligar();
+            }
+            relatarCaixa(saida, i, plano.size(), envio, enviar(envio, resumo));
+            QThread::msleep(ulong(intervaloMs));
+            if (derrubarImpressora && !impressora->religar()) {
+                throw std::runtime_error("the label printer's port cannot be listened on again");
+            }
+        }
+        return resumo;
+    }
+};
+
+Resumo simularAplipack(const OpcoesSimulacao& opcoes, const LinhaProducao& linha,
+                       const Roteiro& roteiro) {
+    ServidorAplipack servidor(endereco(linha.host, QStringLiteral("host_automatizacao")),
+                              quint16(linha.porta));
+    roteiro.saida << QStringLiteral("Aplipack server on %1:%2, waiting for the station")
+                         .arg(linha.host, QString::number(servidor.porta()))
+                  << Qt::endl;
+    return roteiro.tocar([&](const Envio& envio, Resumo& resumo) {
+        if (envio.desconectar) {
+            const int antes = servidor.conexoes();
+            servidor.derrubarConexao();
+            if (!servidor.aguardarConexoes(antes + 1, opcoes.esperaEstacaoMs)) {
+                throw std::runtime_error("the station did not connect again after the drop");
+            }
+        }
+        if (!servidor.aguardarEstacao(opcoes.esperaEstacaoMs) || !servidor.enviar(envio.mensagem)) {
+            throw std::runtime_error("no station connected to the Aplipack server");
+        }
+        ++resumo.enviadas;
+        return QString();
+    });
+}
+
+Resumo simularTorfresma(const OpcoesSimulacao& opcoes, const LinhaProducao& linha,
+                        const Roteiro& roteiro) {
+    QTextStream& saida = roteiro.saida;
+    ClienteTorfresma::Opcoes conexao;
+    conexao.host = opcoes.hostEstacao;
+    conexao.porta = quint16(linha.porta);
+    conexao.tempoRespostaMs = opcoes.esperaEstacaoMs;
+    conexao.silencioMs = kSilencioTorfresmaMs;
+    ClienteTorfresma cliente(conexao);
+    saida << QStringLiteral("Torfresma conveyor connecting to %1:%2")
+                 .arg(conexao.host, QString::number(conexao.porta))
+          << Qt::endl;
+    if (!cliente.aguardarConexao(opcoes.esperaEstacaoMs)) {
+        throw std::runtime_error("the station does not listen for the Torfresma conveyor");
+    }
+    return roteiro.tocar([&](const Envio& envio, Resumo& resumo) {
+        cliente.enviar(envio.mensagem, envio.desconectar);
+        cliente.aguardarConcluido(conexao.tempoRespostaMs + conexao.silencioMs +
+                                  opcoes.esperaEstacaoMs);
+        const ClienteTorfresma::Envio feito = cliente.envios().back();
+        resumo.respostas += int(feito.respostas.size());
+        ++resumo.enviadas;
+        return feito.respostas.isEmpty()
+                   ? QStringLiteral(" -> no reply")
+                   : QStringLiteral(" -> ") + feito.respostas.join(QStringLiteral(" | "));
+    });
+}
+
+void ligar(const QString& pasta, const QString& porta, const QString& destino, QTextStream& saida) {
+    if (!ligarPorta(pasta, porta, destino)) {
+        throw std::runtime_error(
+            QStringLiteral("cannot link %1 in %2").arg(porta, pasta).toStdString());
+    }
+    saida << QStringLiteral("%1 -> %2").arg(porta, destino) << Qt::endl;
+}
+
+Resumo simularLeitorBalanca(const OpcoesSimulacao& opcoes, TipoLinha tipo,
+                            const devices::TParametrizacaoPeriferico& parametros,
+                            const Roteiro& roteiro) {
+    QTextStream& saida = roteiro.saida;
+    const QString pasta = opcoes.pastaMapaPortas.isEmpty()
+                              ? qEnvironmentVariable("STATION_PORT_MAP")
+                              : opcoes.pastaMapaPortas;
+    if (pasta.isEmpty() || !QFileInfo(pasta).isDir()) {
+        throw ErroUso(QStringLiteral("a reader line needs a port-map folder: --port-map DIR or the "
+                                     "setting STATION_PORT_MAP (\"%1\" is not a folder)")
+                          .arg(pasta));
+    }
+    const LeitorSerial leitor(parametros.StringInicioLeitor.toLatin1(),
+                              parametros.StringFimLeitor.toLatin1());
+    ligar(pasta, parametros.PortaComunicacaoLeitor, leitor.caminho(), saida);
+
+    std::unique_ptr<BalancaPar> balanca;
+    if (tipo == TipoLinha::LeitorBalancaIp) {
+        BalancaIp::Opcoes ip;
+        ip.endereco = endereco(parametros.balancaIP, QStringLiteral("the scale's IP"));
+        ip.porta = quint16(parametros.balancaIpPorta);
+        ip.caracterInicio = parametros.CaracterInicio;
+        ip.tamanhoBuffer = parametros.TamanhoBuffer;
+        auto balancaIp = std::make_unique<BalancaIp>(ip);
+        saida << QStringLiteral("IP scale on %1:%2, waiting for the station")
+                     .arg(parametros.balancaIP, QString::number(ip.porta))
+              << Qt::endl;
+        if (!balancaIp->aguardarEstacao(opcoes.esperaEstacaoMs)) {
+            throw std::runtime_error("no station connected to the IP scale");
+        }
+        balanca = std::move(balancaIp);
+    } else {
+        auto serial = std::make_unique<BalancaSerial>();
+        ligar(pasta, parametros.PortaComunicacao, serial->caminho(), saida);
+        balanca = std::move(serial);
+    }
+
+    return roteiro.tocar([&](const Envio& envio, Resumo& resumo) {
+        balanca->definir(envio.caixa.pesoKg, envio.modoBalanca);
+        const bool lido = leitor.enviar(envio.mensagem);
+        resumo.enviadas += lido ? 1 : 0;
+        return lido ? QString() : QStringLiteral(" -> not sent: nobody reads the port");
+    });
+}
+
+// The station's label printer, when its port is host:port (a raw-TCP printer).
+std::unique_ptr<ImpressoraRaw> iniciarImpressora(const QString& porta, QTextStream& saida) {
+    const qsizetype doisPontos = porta.lastIndexOf(QLatin1Char(':'));
+    bool ok = false;
+    const int numeroPorta = porta.mid(doisPontos + 1).toInt(&ok);
+    if (doisPontos <= 0 || !ok) {
+        saida << QStringLiteral(
+                     "the station prints to \"%1\", not to a raw-TCP printer: no "
+                     "printer played")
+                     .arg(porta)
+              << Qt::endl;
+        return nullptr;
+    }
+    try {
+        auto impressora = std::make_unique<ImpressoraRaw>(
+            endereco(porta.left(doisPontos), QStringLiteral("the printer's host")),
+            quint16(numeroPorta));
+        saida << QStringLiteral("label printer on %1").arg(porta) << Qt::endl;
+        return impressora;
+    } catch (const std::runtime_error& falha) {
+        saida << QStringLiteral("no printer played: %1").arg(QString::fromUtf8(falha.what()))
+              << Qt::endl;
+        return nullptr;
+    }
+}
+
+void gravarEtiquetas(const std::vector<QByteArray>& etiquetas, const QString& pasta) {
+    if (!QDir().mkpath(pasta)) {
+        throw std::runtime_error(QStringLiteral("cannot create %1").arg(pasta).toStdString());
+    }
+    for (std::size_t i = 0; i < etiquetas.size(); ++i) {
+        QFile arquivo(QDir(pasta).filePath(
+            QStringLiteral("etiqueta_%1.zpl").arg(i + 1, 4, 10, QLatin1Char('0'))));
+        if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(etiquetas[i]) < 0) {
+            throw std::runtime_error(
+                QStringLiteral("cannot write %1").arg(arquivo.fileName()).toStdString());
+        }
+    }
+}
+
+TipoLinha tipoDaLinha(const LinhaProducao& linha,
+                      const devices::TParametrizacaoPeriferico& parametros) {
+    if (linha.fornecedor == QLatin1String("Aplipack")) {
+        return TipoLinha::Aplipack;
+    }
+    if (linha.fornecedor == QLatin1String("Torfresma")) {
+        return TipoLinha::Torfresma;
+    }
+    if (linha.fornecedor == QLatin1String("Asuan")) {
+        throw ErroUso(
+            QStringLiteral("line %1 is an Asuan line: its PLC is played by the PLC simulator of "
+                           "tools/opc, not by line-sim")
+                .arg(linha.id));
+    }
+    if (!parametros.Parametrizado) {
+        throw ErroUso(QStringLiteral("a reader line needs the station's peripheral parameters, "
+                                     "and the station has none for company %1")
+                          .arg(linha.codigoEmpresa));
+    }
+    return parametros.balancaComunicacao == QLatin1String("I") ? TipoLinha::LeitorBalancaIp
+                                                               : TipoLinha::LeitorBalancaSerial;
+}
+
+}  // namespace
+
+OpcoesSimulacao lerArgumentos(const QStringList& argumentos) {
+    OpcoesSimulacao opcoes;
+    bool temLinha = false;
+    for (qsizetype i = 0; i < argumentos.size(); ++i) {
+        const QString& opcao = argumentos[i];
+        if (!opcao.startsWith(QLatin1String("--"))) {
+            throw ErroUso(QStringLiteral("unexpected argument \"%1\"\n%2").arg(opcao, kUso));
+        }
+        if (i + 1 >= argumentos.size()) {
+            throw ErroUso(QStringLiteral("%1 wants a value\n%2").arg(opcao, kUso));
+        }
+        const QString valor = argumentos[++i];
+        if (opcao == QLatin1String("--line")) {
+            opcoes.linha = numero(opcao, valor, 1);
+            temLinha = true;
+        } else if (opcao == QLatin1String("--db")) {
+            opcoes.banco = valor;
+        } else if (opcao == QLatin1String("--boxes")) {
+            opcoes.caixas = numero(opcao, valor, 1);
+        } else if (opcao == QLatin1String("--interval")) {
+            opcoes.intervaloMs = numero(opcao, valor, 0);
+        } else if (opcao == QLatin1String("--scenario")) {
+            const std::optional<Cenario> cenario = cenarioDoTexto(valor);
+            if (!cenario) {
+                throw ErroUso(
+                    QStringLiteral("--scenario is good, errors or mixed, not \"%1\"").arg(valor));
+            }
+            opcoes.cenario = *cenario;
+        } else if (opcao == QLatin1String("--port-map")) {
+            opcoes.pastaMapaPortas = valor;
+        } else if (opcao == QLatin1String("--printer-dir")) {
+            opcoes.pastaImpressora = valor;
+        } else if (opcao == QLatin1String("--station")) {
+            opcoes.estacao = valor;
+        } else if (opcao == QLatin1String("--scale-item")) {
+            opcoes.itemBalanca = numero(opcao, valor, 1);
+        } else if (opcao == QLatin1String("--station-host")) {
+            opcoes.hostEstacao = valor;
+        } else if (opcao == QLatin1String("--wait-station")) {
+            opcoes.esperaEstacaoMs = numero(opcao, valor, 1);
+        } else {
+            throw ErroUso(QStringLiteral("unknown option %1\n%2").arg(opcao, kUso));
+        }
+    }
+    if (!temLinha || opcoes.banco.isEmpty()) {
+        throw ErroUso(QStringLiteral("--line and --db are required\n") + kUso);
+    }
+    return opcoes;
+}
+
+int simular(const OpcoesSimulacao& opcoes, QTextStream& saida) {
+    if (!QFileInfo(opcoes.banco).isFile()) {
+        throw ErroUso(QStringLiteral("no database at %1").arg(opcoes.banco));
+    }
+    const auto conexao = erpdb::abrir(opcoes.banco, QString::fromUtf16(erpdb::usuarioDemo));
+    engine::Database banco(QStringLiteral("Data_Base"));
+    banco.setHandle(conexao.get());
+
+    const std::optional<LinhaProducao> linha = lerLinha(opcoes.linha);
+    if (!linha) {
+        throw ErroUso(
+            QStringLiteral("no production line %1 in %2").arg(opcoes.linha).arg(opcoes.banco));
+    }
+    const devices::TParametrizacaoPeriferico parametros = devices::CarregarParametrizacaoPeriferico(
+        linha->codigoEmpresa, opcoes.estacao, opcoes.itemBalanca);
+    const TipoLinha tipo = tipoDaLinha(*linha, parametros);
+    const bool leitor =
+        tipo == TipoLinha::LeitorBalancaSerial || tipo == TipoLinha::LeitorBalancaIp;
+    const int intervaloMs = opcoes.intervaloMs >= 0 ? opcoes.intervaloMs
+                            : leitor                ? linha->timeoutPesagemMs + kFolgaPesagemMs
+                                                    : kIntervaloPadraoMs;
+
+    const std::vector<Envio> plano =
+        planejar(tipo, opcoes.cenario, caixasPendentes(linha->id),
+                 CaixasEspeciais{caixaProduzida(linha->id), caixaDeLinhaInativa()}, opcoes.caixas);
+    saida << QStringLiteral("line %1 (%2): %3, %4 box(es) to send")
+                 .arg(QString::number(linha->id), linha->descricao, nomeTipo(tipo),
+                      QString::number(plano.size()))
+          << Qt::endl;
+    if (plano.empty()) {
+        saida << QStringLiteral("no pending pre-labels on line %1").arg(linha->id) << Qt::endl;
+        return 1;
+    }
+    if (!linha->ativa) {
+        saida << QStringLiteral("line %1 is inactive: the station refuses its boxes").arg(linha->id)
+              << Qt::endl;
+    }
+
+    const std::unique_ptr<ImpressoraRaw> impressora =
+        parametros.Parametrizado ? iniciarImpressora(parametros.portaImpressora1, saida) : nullptr;
+    const Roteiro roteiro{plano, intervaloMs, impressora.get(), saida};
+    Resumo resumo;
+    switch (tipo) {
+        case TipoLinha::Aplipack:
+            resumo = simularAplipack(opcoes, *linha, roteiro);
+            break;
+        case TipoLinha::Torfresma:
+            resumo = simularTorfresma(opcoes, *linha, roteiro);
+            break;
+        case TipoLinha::LeitorBalancaSerial:
+        case TipoLinha::LeitorBalancaIp:
+            resumo = simularLeitorBalanca(opcoes, tipo, parametros, roteiro);
+            break;
+    }
+
+    QString etiquetas = QStringLiteral("no printer played");
+    if (impressora) {
+        impressora->aguardarEtiquetas(plano.size(), kEsperaEtiquetasMs);
+        const std::vector<QByteArray> recebidas = impressora->etiquetas();
+        etiquetas = QStringLiteral("%1 label(s) received").arg(recebidas.size());
+        if (!opcoes.pastaImpressora.isEmpty()) {
+            gravarEtiquetas(recebidas, opcoes.pastaImpressora);
+            etiquetas += QStringLiteral(", written to ") + opcoes.pastaImpressora;
+        }
+    }
+    saida << QStringLiteral("summary: %1 box(es) sent, %2 repl(ies) received, %3")
+                 .arg(resumo.enviadas)
+                 .arg(resumo.respostas)
+                 .arg(etiquetas)
+          << Qt::endl;
+    return 0;
+}
+
+}  // namespace linesim
