@@ -80,6 +80,10 @@ struct DadosCaixa : DadosEvento {
     engine::Variant tipo_movimento = engine::Variant::null();  // company's production movement
     engine::Variant data_impressa = engine::Variant::null();   // printed date stored with the box
     double p_data = 0;                                         // the production date as a number
+
+    // The storing step and the label.
+    QString v_especieMovimento;  // species of the company's production movement type
+    double idioma = 0;           // label language chosen on the console; 0 = none
 };
 
 // Clears the per-box fields of `caixa` (its DadosEvento part). The console's two serial

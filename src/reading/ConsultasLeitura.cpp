@@ -603,3 +603,35 @@ double proximoIdLoteSeparacao() {
 }
 
 }  // namespace reading
+
+// Storing a box ------------------------------------------------------------------------------
+namespace reading {
+
+void montarQ_InsereLoteEntrada(engine::Query& consulta) {
+    consulta.setSql(QStringLiteral(
+        "INSERT INTO ORVEX_PCP.LOTE_ENTRADA\n"
+        "  (ID_LOTE_ENTRADA, NUMERO_CAIXA, DATA_PRODUCAO, SEQUENCIAL_PRODUTO, PESO,\n"
+        "   TIPO_MOVIMENTO, ESPECIE_MOVIMENTO, DATA_VALIDADE, QUANTIDADE, TIPO_EMBALAGEM,\n"
+        "   TARA_TOTAL, ESTORNO, SEGUNDA_VIA, REPROCESSAMENTO, REIMPRESSAO, PRODUCAO, LIBERADO,\n"
+        "   CODIGO_ALMOXARIFADO, TARA_EMBALAGEM, TARA_CAIXA, DATA_ETIQUETA, USUARIO_CRIACAO,\n"
+        "   ID_IDIOMA, DATA_IMPRESSA, SEXO, ORIGEM, NOME_TERMINAL, ID_TABELA_PCP,\n"
+        "   ID_ITEM_TABELA_PCP, ID_PARAMETRO_LOTE, ID_LINHA_PRODUCAO, CODIGO_SIF,\n"
+        "   UTILIZA_PROCESSO_PRODUCAO, PESO_RECIPIENTE, QTDE_VARA, TARA_TOTAL_VARA,\n"
+        "   ID_ORDEM_VENDA, DATA_ABATE, PESO_PADRAO_REAL, ID_PROCESSO)\n"
+        "VALUES\n"
+        "  (:id_lote_entrada, :numero_caixa, :data_producao, :sequencial_produto, :peso,\n"
+        "   :tipo_movimento, :especie_movimento, :data_validade, :quantidade, :tipo_embalagem,\n"
+        "   :tara_total, 0, 0, 0, 0, 1, 0,\n"
+        "   :codigo_almoxarifado, :tara_embalagem, :tara_caixa, :data_etiqueta, USER,\n"
+        "   :id_idioma, :data_impressa, :sexo, :origem, :nome_terminal, :id_tabela_pcp,\n"
+        "   :id_item_tabela_pcp, :id_parametro_lote, :id_linha_producao, :codigo_sif,\n"
+        "   0, 0, 0, 0,\n"
+        "   :id_ordem_venda, :data_abate, DECODE(:peso_padrao_real, 0, NULL, :peso_padrao_real),\n"
+        "   DECODE(:id_processo, 0, NULL, :id_processo))"));
+}
+
+double proximoIdLoteEntrada() {
+    return host::ProximoSequencial(QStringLiteral("orvex_pcp.sq_lote_entrada"));
+}
+
+}  // namespace reading

@@ -156,3 +156,17 @@ void montarQ_AlteraPreEtiqueta(engine::Query& consulta);
 double proximoIdLoteSeparacao();
 
 }  // namespace reading
+
+// Storing a box ------------------------------------------------------------------------------
+namespace reading {
+
+// The box's stock-entry row; every column not fixed by the statement is a parameter named as
+// its column, and each must be bound. The creating user is the database's; a standard
+// weight's measured weight (peso_padrao_real) and a process (id_processo) of 0 are stored as
+// Null.
+void montarQ_InsereLoteEntrada(engine::Query& consulta);
+
+// The id of the next stock-entry row (its sequence's next value).
+double proximoIdLoteEntrada();
+
+}  // namespace reading

@@ -34,6 +34,7 @@ TEST_F(ConsultasLeituraTest, EveryStatementPrepares) {
         {"Q_Layout_Ordem", reading::montarQ_Layout_Ordem},
         {"Q_Layout", reading::montarQ_Layout},
         {"Q_Tara", reading::montarQ_Tara},
+        {"Q_InsereLoteEntrada", reading::montarQ_InsereLoteEntrada},
         {"Q_Balanca", reading::montarQ_Balanca},
         {"Q_ListaBalanca", reading::montarQ_ListaBalanca},
         {"Q_ParametrosPLC", reading::montarQ_ParametrosPLC},

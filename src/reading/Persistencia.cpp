@@ -1,0 +1,321 @@
+#include "Persistencia.h"
+#include "host/BancoDados.h"
+
+#include "ConsultasLeitura.h"
+#include "Tara.h"
+#include "console/CatalogoErros.h"
+#include "devices/Texto.h"
+#include "engine/Connection.h"
+#include "engine/Database.h"
+#include "engine/Errors.h"
+#include "engine/ValorCampo.h"
+#include "host/RotinasBanco.h"
+#include "host/RotinasEstacao.h"
+#include "labels/NumeroCaixa.h"
+#include "labels/U_GeraEtiquetaProducao.h"
+
+#include <QLoggingCategory>
+#include <chrono>
+#include <cmath>
+#include <exception>
+#include <limits>
+
+namespace reading {
+namespace {
+
+Q_LOGGING_CATEGORY(lcPersistencia, "station.reading.storing")
+
+const QString kBanco = QStringLiteral("Data_Base");
+const QString kAsuan = QStringLiteral("Asuan");
+const QString kReprocesso = QStringLiteral("RE");
+const QString kTransformacao = QStringLiteral("T");
+const QString kEspecieReprocessamento = QStringLiteral("REP");
+const QString kEspecieReclassificacao = QStringLiteral("RCL");
+constexpr std::chrono::milliseconds kIntervaloEspera{100};
+
+engine::Variant campo(const engine::Query& consulta, const char* nome) {
+    return engine::FieldValueOrNull(consulta, QString::fromLatin1(nome));
+}
+
+// The numeric value of a text the box carries; raises when it is not a number.
+double numeroDoTexto(const QString& texto, const char* oQue) {
+    const double numero = devices::TextoParaReal(texto, std::numeric_limits<double>::quiet_NaN());
+    if (std::isnan(numero)) {
+        throw engine::ConversionError(
+            QStringLiteral("'%1' is not a valid %2").arg(texto, QLatin1String(oQue)));
+    }
+    return numero;
+}
+
+engine::Variant dataHora(const engine::Variant& valor) {
+    return valor.isNull() ? engine::Variant::null() : engine::Variant::dateTime(valor.toDateTime());
+}
+
+// The language of the box's labels: the console's choice, else the product's.
+double idiomaDaCaixa(const DadosCaixa& caixa) {
+    return caixa.idioma != 0 ? caixa.idioma : caixa.idiomaPadrao;
+}
+
+// The company's inspection number as stored with the box; Null when it has none.
+engine::Variant sifNumerico(const engine::Query& Q_Parametros) {
+    const QString sif = devices::Aparar(campo(Q_Parametros, "SIF").toText());
+    return sif.isEmpty() ? engine::Variant::null()
+                         : engine::Variant(numeroDoTexto(sif, "inspection number (sif)"));
+}
+
+engine::Connection& conexaoDoBanco() {
+    const engine::Database* banco = engine::Database::find(kBanco);
+    if (banco == nullptr || banco->handle() == nullptr) {
+        throw engine::Error(QStringLiteral("Database %1 is not connected").arg(kBanco));
+    }
+    return *banco->handle();
+}
+
+}  // namespace
+
+MovimentoEtiqueta MovimentoPorOperacaoLote(const QString& operacaoLote,
+                                           const QString& especieProducao,
+                                           const engine::Variant& tipoProducao,
+                                           const engine::Query& Q_Parametros) {
+    const auto tipoDaEmpresa = [&](const char* coluna) {
+        const engine::Variant tipo = campo(Q_Parametros, coluna);
+        return tipo.isNull() || tipo.toText().isEmpty() ? tipoProducao.toFloat() : tipo.toFloat();
+    };
+    if (operacaoLote == QLatin1String("RP")) {
+        return {kEspecieReprocessamento, tipoDaEmpresa("REPROCESSAMENTO")};
+    }
+    if (operacaoLote == QLatin1String("RC")) {
+        return {kEspecieReclassificacao, tipoDaEmpresa("RECLASSIFICACAO")};
+    }
+    return {especieProducao, tipoProducao.toFloat()};
+}
+
+double TaraEtiqueta(const DadosCaixa& caixa) {
+    double tara = ArredondarPeso(caixa.p_tara);
+    tara = ArredondarPeso(tara - ArredondarPeso(caixa.p_pesoCarretilha));
+    tara = ArredondarPeso(tara - ArredondarPeso(caixa.p_pesoGancheira));
+    tara = ArredondarPeso(tara - ArredondarPeso(caixa.peso_embalagem_agregado));
+    return ArredondarPeso(tara + ArredondarPeso(caixa.taraAgregada));
+}
+
+Persistencia::Persistencia(const CicloCaixa& ciclo, OrdemProducao& ordem, ContextoGravacao contexto,
+                           std::function<bool()> pararPedido)
+    : m_ciclo(ciclo),
+      m_ordem(ordem),
+      m_contexto(std::move(contexto)),
+      m_pararPedido(std::move(pararPedido)) {}
+
+ResultadoGravacao Persistencia::Gravar(DadosCaixa& caixa) {
+    const QString numeroCaixa = ArmazenarCaixa(caixa);
+    return {.armazenada = true, .etiquetaImpressa = GravarProducao(caixa, 1, numeroCaixa)};
+}
+
+QString Persistencia::ArmazenarCaixa(DadosCaixa& caixa) {
+    // The stock row never exists without its success row: both, and the item's close, are
+    // committed together or not at all.
+    engine::Transaction transacao(conexaoDoBanco());
+    try {
+        caixa.reprocessa = false;
+        caixa.reimpressao = false;
+        if (caixa.codigo_almoxarifado == 0) {
+            // Neither the process nor the line gave a store: the box's own order item's.
+            caixa.codigo_almoxarifado =
+                campo(m_ordem.Q_OrdemProducao(), "CODIGO_ALMOXARIFADO").toFloat();
+        }
+        caixa.vIdLoteEntrada = proximoIdLoteEntrada();
+        caixa.v_especieMovimento =
+            host::BuscarValor("ORVEX_MAT.TIPO_MOVIMENTACAO", "CODIGO_ESPECIE",
+                              "CODIGO_TIPO_MOVIMENTACAO", {}, caixa.tipo_movimento)
+                .toText();
+        QString codigoFabrica;
+        const QString numeroCaixa =
+            labels::GerarNumeroCaixa(kBanco, caixa.vLinhaProducao, codigoFabrica);
+        inserirLoteEntrada(caixa, numeroCaixa);
+        if (m_contexto.fornecedorEsteira != kAsuan) {
+            m_ordem.VerificaQuantidadeProduzida();
+        }
+        inserirSucesso(caixa);
+        transacao.commit();
+        return numeroCaixa;
+    } catch (...) {
+        // Rolled back: the exception row must not point at a stock entry that is gone.
+        caixa.vIdLoteEntrada = 0;
+        throw;
+    }
+}
+
+void Persistencia::inserirLoteEntrada(const DadosCaixa& caixa, const QString& numeroCaixa) {
+    const engine::Query& detalhes = m_ordem.Q_DetalhesProduto();
+    engine::Query insere{host::kBancoDados};
+    montarQ_InsereLoteEntrada(insere);
+    const auto vincular = [&insere](const char* nome, const engine::Variant& valor) {
+        insere.ParamByName(QString::fromLatin1(nome)).setValue(valor);
+    };
+    vincular("id_lote_entrada", caixa.vIdLoteEntrada);
+    vincular("numero_caixa", numeroCaixa);
+    vincular("data_producao", dataHora(caixa.data_producao));
+    vincular("sequencial_produto", numeroDoTexto(caixa.FSequencialProduto, "product sequence"));
+    vincular("peso", ArredondarPeso(caixa.Peso_Gravar));
+    vincular("tipo_movimento", caixa.tipo_movimento);
+    vincular("especie_movimento", caixa.v_especieMovimento);
+    vincular("data_validade", dataHora(caixa.data_Validade));
+    vincular("quantidade", numeroDoTexto(caixa.FPecas, "piece count"));
+    vincular("tipo_embalagem", QStringLiteral("1"));
+    vincular("tara_total", ArredondarPeso(caixa.p_tara));
+    vincular("codigo_almoxarifado", caixa.codigo_almoxarifado);
+    vincular("tara_embalagem", ArredondarPeso(caixa.tara_embalagem));
+    vincular("tara_caixa", ArredondarPeso(caixa.peso_embalagem_externa));
+    vincular("data_etiqueta", engine::Variant::dateTime(host::DataHoraServidor()));
+    vincular("id_idioma", idiomaDaCaixa(caixa));
+    vincular("data_impressa", dataHora(caixa.data_impressa));
+    vincular("sexo", caixa.sexo);
+    vincular("origem", caixa.Origem);
+    vincular("nome_terminal", m_contexto.nomeTerminal);
+    vincular("id_tabela_pcp", numeroDoTexto(caixa.numero_op, "order id"));
+    vincular("id_item_tabela_pcp", campo(detalhes, "ID_ITEM_TABELA_PCP"));
+    vincular("id_parametro_lote", caixa.parametro_lote);
+    vincular("id_linha_producao", double(caixa.vLinhaProducao));
+    vincular("codigo_sif", sifNumerico(m_ordem.Q_Parametros()));
+    vincular("id_ordem_venda", campo(detalhes, "ID_ORDEM_VENDA"));
+    vincular("data_abate",
+             caixa.data_abate.isNull()
+                 ? engine::Variant::null()
+                 : engine::Variant::dateTime(std::floor(caixa.data_abate.toDateTime())));
+    vincular("peso_padrao_real", ArredondarPeso(caixa.vPesoPadraoReal));
+    vincular("id_processo", caixa.vIdProcesso);
+    insere.ExecSQL();
+}
+
+void Persistencia::inserirSucesso(const DadosCaixa& caixa) {
+    engine::Query insere{host::kBancoDados};
+    montarQ_InsereProducao_Automatica(insere);
+    const auto vincular = [&insere](const char* nome, const engine::Variant& valor) {
+        insere.ParamByName(QString::fromLatin1(nome)).setValue(valor);
+    };
+    vincular("id_producao_automatica", proximoIdProducaoAutomatica());
+    vincular("id_linha_producao", double(caixa.vLinhaProducao));
+    vincular("id_pre_etiqueta", numeroDoTexto(caixa.FNumeroCaixa, "pre-label id"));
+    vincular("id_lote_entrada", caixa.vIdLoteEntrada);
+    vincular("data_producao", dataHora(caixa.data_producao));
+    vincular("string_plc", caixa.FRetorno);
+    vincular("mensagem_erro", kGeradoLoteEntrada);
+    vincular("id_tabela_pcp", numeroDoTexto(caixa.numero_op, "order id"));
+    insere.ExecSQL();
+}
+
+bool Persistencia::GravarProducao(DadosCaixa& caixa, int qtdEtiquetas, const QString& numeroCaixa) {
+    if (devices::Aparar(caixa.FCodigoProduto).isEmpty()) {
+        return true;
+    }
+    QString falha;
+    try {
+        falha = esperarTrabalho(MontarEtiqueta(caixa, qtdEtiquetas, numeroCaixa));
+    } catch (const std::exception& erro) {
+        falha = QString::fromStdString(erro.what());
+    }
+    if (falha.isEmpty()) {
+        return true;
+    }
+    falhaEtiqueta(caixa, falha);
+    return false;
+}
+
+QString Persistencia::esperarTrabalho(const labels::TEtiqueta& etiqueta) {
+    // The signal is this box's own: a job that could not start raises here, and the wait
+    // never watches an earlier box's job.
+    const auto sinal = labels::TGeraEtiquetaTesteira::CriarEtq(etiqueta, false);
+    while (!sinal->esperar(kIntervaloEspera)) {
+        if (m_pararPedido && m_pararPedido()) {
+            // The job runs on to its end (the label jobs are waited for at exit), but the
+            // box is not taken as labelled.
+            return QStringLiteral("stop requested before the label job finished");
+        }
+    }
+    return sinal->etiquetaImpressa() ? QString()
+                                     : QStringLiteral("the label's main layout did not print");
+}
+
+void Persistencia::falhaEtiqueta(DadosCaixa& caixa, const QString& motivo) {
+    qCWarning(lcPersistencia) << "label of box" << caixa.FNumeroCaixa << "failed:" << motivo;
+    caixa.vERRO = console::ERROR_9992();
+    // A fresh event id: the success row of the box keeps its own.
+    m_ciclo.GravarErroCaixa(caixa);
+}
+
+labels::TEtiqueta Persistencia::MontarEtiqueta(const DadosCaixa& caixa, int qtdEtiquetas,
+                                               const QString& numeroCaixa) {
+    const engine::Query& detalhes = m_ordem.Q_DetalhesProduto();
+    const engine::Query& parametros = m_ordem.Q_Parametros();
+    const bool daOrigem = caixa.Operacao != kReprocesso && caixa.Origem != kTransformacao;
+
+    labels::TEtiqueta e;
+    e.geraLoteEntrada = false;  // the stock row is already stored
+    e.validaTesteira = false;
+    e.imprimeTesteira = true;
+    e.qtdEtiquetas = qtdEtiquetas;
+    e.numeroCaixa = numeroCaixa;
+    e.usaSpoolImpressora = false;
+    e.atualizaPrateleira = false;
+    e.imprimeCodigoFabricaCodBar = campo(parametros, "IMPRIME_EMPRESA").toInteger() == 1;
+    e.codigoFabricaCodBar = campo(m_ciclo.Q_LinhaProducao(), "CODIGO_FABRICA").toText();
+    e.codigoCliente = engine::Variant::null();
+    e.codigoProdutoSimilar = engine::Variant::null();
+    e.sequencialProdutoSimilar = engine::Variant::null();
+    e.idLocalProducao = engine::Variant::null();
+    e.dataProducao = caixa.data_producao.toDateTime();
+    e.dataImpressa = caixa.p_data;
+    e.OrdemProducaoGenerica = caixa.generica == 0;
+    e.utilizaRendimento = caixa.utiliza_rendimento.toInteger() == 1;
+    e.origemProcessoLinha = caixa.v_origem;
+    e.operacaoProcessoTela = caixa.Operacao;
+    e.numeroLote = devices::TextoParaReal(caixa.numero_lote, 0);
+    e.pesoLiquido = caixa.Peso_Gravar;
+    e.pesoPadraoReal = caixa.vPesoPadraoReal;
+    e.pesoBruto = ArredondarPeso(caixa.Peso_Gravar + caixa.taraAgregada);
+    e.qtdPcMinima = int(campo(detalhes, "QTD_MINIMA_PECAS").toInteger());
+    e.qtdPcMaxima = int(campo(detalhes, "QTD_MAXIMA_PECAS").toInteger());
+    e.unidadeMedidaProduto = campo(detalhes, "TIPO_UNIDADE_MEDIDA").toText();
+    e.idIdioma = idiomaDaCaixa(caixa);
+    e.idLayoutImpressao = m_ordem.ObterLayoutEtiqueta(caixa);
+    e.portaImpressora = m_contexto.portaImpressora;
+    e.pesoMinimo = caixa.peso_minimo;
+    e.pesoMaximo = caixa.peso_maximo;
+    e.codigoSif = campo(parametros, "SIF").toText();
+    e.idParametroLote = caixa.parametro_lote;
+    e.tipoEmbalagem = 1.0;
+
+    const MovimentoEtiqueta movimento = MovimentoPorOperacaoLote(
+        caixa.operacao_lote, caixa.v_especieMovimento, caixa.tipo_movimento, parametros);
+    e.tipoMovimento = movimento.tipo;
+    e.especieMovimento = movimento.especie;
+    e.tara = TaraEtiqueta(caixa);
+    e.taraEmbalagem = caixa.tara_embalagem;
+    e.taraCaixa = caixa.peso_embalagem_externa;
+    e.idLinhaProducao = caixa.vLinhaProducao;
+    e.idLoteAnteriorRep = engine::Variant::null();
+    // The validity date follows the same rule as the box's.
+    e.dataValidade = caixa.data_Validade.toDateTime();
+
+    const engine::Variant dataAbate = campo(detalhes, "DATA_ABATE");
+    const double diasCongelamento = campo(detalhes, "DIAS_CONGELAMENTO").toFloat();
+    e.dataAbate = daOrigem ? dataHora(dataAbate) : engine::Variant::null();
+    e.dataCongelamento = daOrigem && diasCongelamento > 0
+                             ? engine::Variant::dateTime(caixa.p_data + diasCongelamento)
+                             : engine::Variant::null();
+    e.sexo = daOrigem ? campo(detalhes, "SEXO") : engine::Variant::null();
+
+    e.idOrdemVenda = campo(detalhes, "ID_ORDEM_VENDA");
+    e.idTabelaPcp = campo(detalhes, "ID_TABELA_PCP");
+    e.idItemTabelaPcp = campo(detalhes, "ID_ITEM_TABELA_PCP");
+    e.sequencialProduto = campo(detalhes, "SEQUENCIAL_PRODUTO").toFloat();
+    e.codigoProduto = campo(detalhes, "CODIGO_PRODUTO").toText();
+    e.qtdPC = 0;
+    e.validaPcPrdRastreabilidade = caixa.utilizaControlePC;
+    e.nomeTerminal = m_contexto.nomeTerminal;
+    e.idProcesso = m_contexto.idProcesso;
+    e.agruparProcesso = m_contexto.agruparProcesso;
+    e.utilizaProcessoProducao = m_contexto.possuiProcessoIrmao > 1;
+    return e;
+}
+
+}  // namespace reading
