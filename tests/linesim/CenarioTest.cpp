@@ -16,7 +16,7 @@ std::vector<Caixa> pendentes(int quantidade) {
 
 const Caixa kProduzida{1000101, QStringLiteral("A000101"), QStringLiteral("100101"), 12, 12.48};
 
-const TipoLinha kTipos[] = {TipoLinha::Aplipack, TipoLinha::Torfresma,
+const TipoLinha kTipos[] = {TipoLinha::Aplipack, TipoLinha::Torfresma, TipoLinha::Plc,
                             TipoLinha::LeitorBalancaSerial, TipoLinha::LeitorBalancaIp};
 
 TEST(Cenario, NomesDaLinhaDeComando) {
@@ -71,7 +71,8 @@ TEST(Cenario, ErrosMudamAMensagemENuncaRepetemASeguida) {
             SCOPED_TRACE(erros[i].caso.toStdString());
             EXPECT_FALSE(erros[i].caso.isEmpty());
             const bool soNaPeriferia = erros[i].desconectar || erros[i].impressoraFora ||
-                                       erros[i].modoBalanca != ModoBalanca::Normal;
+                                       erros[i].modoBalanca != ModoBalanca::Normal ||
+                                       erros[i].falhaPlc != FalhaPlc::Nenhuma;
             const bool igualABoa = std::any_of(boas.begin(), boas.end(), [&](const Envio& boa) {
                 return boa.mensagem == erros[i].mensagem;
             });
@@ -83,8 +84,8 @@ TEST(Cenario, ErrosMudamAMensagemENuncaRepetemASeguida) {
     }
 }
 
-// A case the station can store (the connection dropped, the printer down) uses its box up;
-// the others leave it for the next good box.
+// A case the station can store (the connection dropped, the printer down, the PLC erring in
+// the handshake) uses its box up; the others leave it for the next good box.
 TEST(Cenario, SoOsCasosQueAEstacaoGuardaGastamACaixa) {
     for (TipoLinha tipo : kTipos) {
         const std::vector<Envio> envios = planejar(tipo, Cenario::Erros, pendentes(30), {}, 30);
@@ -94,7 +95,7 @@ TEST(Cenario, SoOsCasosQueAEstacaoGuardaGastamACaixa) {
             if (!envio.caso.contains(QStringLiteral("desconhecida"))) {
                 EXPECT_EQ(envio.caixa.idPreEtiqueta, esperada);
             }
-            if (envio.desconectar || envio.impressoraFora) {
+            if (envio.desconectar || envio.impressoraFora || envio.falhaPlc != FalhaPlc::Nenhuma) {
                 ++esperada;
             }
         }
@@ -150,6 +151,8 @@ TEST(Cenario, CasosNasPosicoesDaMensagem) {
         {TipoLinha::Torfresma, "zerada", "0001001010000000000R1012%12480g"},
         {TipoLinha::Torfresma, "não é número", "0001001010001000001R1012%12x80g"},
         {TipoLinha::Torfresma, "desconexão", "0001001010001000001R1012%12480g"},
+        {TipoLinha::Plc, "peças 00", "0001001010001000001R1000%12480g"},
+        {TipoLinha::Plc, "identificador ilegível", "0001001010001000001R1012%12480g"},
         {TipoLinha::LeitorBalancaSerial, "24 caracteres", "0001001010001000001R1012"},
         {TipoLinha::LeitorBalancaSerial, "26 caracteres", "0001001010001000001R1012%0"},
         {TipoLinha::LeitorBalancaSerial, "zerada", "0001001010000000000R1012%"},
@@ -163,6 +166,15 @@ TEST(Cenario, CasosNasPosicoesDaMensagem) {
     EXPECT_EQ(envioDoCaso(TipoLinha::LeitorBalancaIp, "início").modoBalanca,
               ModoBalanca::SemInicio);
     EXPECT_TRUE(envioDoCaso(TipoLinha::Aplipack, "caída").desconectar);
+    const std::pair<const char*, FalhaPlc> falhasPlc[] = {
+        {"ERROR_9996", FalhaPlc::IdentificadorIlegivel},
+        {"ERROR_9997", FalhaPlc::TagNaoInteira},
+        {"lento", FalhaPlc::IdentificadorLento},
+        {"ERROR_0010", FalhaPlc::Nenhuma},
+    };
+    for (const auto& [trecho, falha] : falhasPlc) {
+        EXPECT_EQ(envioDoCaso(TipoLinha::Plc, trecho).falhaPlc, falha) << trecho;
+    }
     for (TipoLinha tipo : kTipos) {
         EXPECT_TRUE(envioDoCaso(tipo, "ERROR_9992").impressoraFora);
     }

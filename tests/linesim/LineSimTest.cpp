@@ -1,4 +1,7 @@
 #include "Espera.h"
+#ifdef LINESIM_COM_PLC
+#include "opc/EstacaoOpc.h"
+#endif
 #include "erpdb/BancoTeste.h"
 #include "erpdb/Consulta.h"
 
@@ -85,8 +88,9 @@ TEST(LineSim, ArgumentosQueNaoRodamDizemPorque) {
          "no database at"},
         {{QStringLiteral("--line"), QStringLiteral("99"), QStringLiteral("--db"), db},
          "no production line 99"},
-        {{QStringLiteral("--line"), QStringLiteral("3"), QStringLiteral("--db"), db},
-         "Asuan line: its PLC is played by the PLC simulator of tools/opc"},
+        {{QStringLiteral("--line"), QStringLiteral("1"), QStringLiteral("--db"), db,
+          QStringLiteral("--missing-tag"), QStringLiteral("CB1_Estacao")},
+         "--missing-tag is for an Asuan line; line 1 has no PLC"},
         {{QStringLiteral("--line"), QStringLiteral("4"), QStringLiteral("--db"), db,
           QStringLiteral("--port-map"), vazia.filePath(QStringLiteral("nada"))},
          "a reader line needs a port-map folder"},
@@ -230,5 +234,136 @@ TEST(LineSim, LinhaDeLeitorLigaOsTerminaisNoMapaDePortas) {
     EXPECT_TRUE(leitura.startsWith("ST,GS,01")) << leitura.toStdString();
     EXPECT_EQ(processo.exitCode(), 0) << processo.readAllStandardError().toStdString();
 }
+
+#ifdef LINESIM_COM_PLC
+const QString kServidorPlc = QStringLiteral("Orvex.PlcSimulado.1");
+const QString kFalhou = QStringLiteral("<failed>");
+
+// line-sim's PLC at a free port, where the station's library looks for it.
+void apontarPlc(quint16 porta) {
+    qputenv("STATION_PLC_ADDRESS", QByteArray("127.0.0.1:") + QByteArray::number(porta));
+}
+
+// The station's side connects once the PLC listens.
+bool conectarQuandoOuvir(opc_teste::EstacaoOpc& estacao) {
+    const QDeadlineTimer limite(kLimiteMs);
+    while (!estacao.conectar(kServidorPlc)) {
+        if (limite.hasExpired()) {
+            return false;
+        }
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+// What the station's side saw while it took boxes as the station's cycle does: idle, poll
+// the identifier, read the event, busy. A failed read is counted and the poll goes on.
+struct Tomadas {
+    std::vector<std::string> eventos;
+    int identificadorFalhou = 0;
+    int eventoFalhou = 0;
+};
+
+Tomadas tomarCaixas(const opc_teste::EstacaoOpc& estacao, std::size_t quantas) {
+    Tomadas tomadas;
+    const QDeadlineTimer limite(kLimiteMs * 3);
+    while (tomadas.eventos.size() < quantas && !limite.hasExpired()) {
+        estacao.escrever(98, QStringLiteral("1"));
+        const QString identificador = estacao.texto(99);
+        if (identificador == kFalhou) {
+            ++tomadas.identificadorFalhou;
+        } else if (identificador != QLatin1String("1")) {
+            QThread::msleep(5);
+        } else if (const std::string evento = estacao.evento(); evento == "<failed>") {
+            ++tomadas.eventoFalhou;
+        } else {
+            tomadas.eventos.push_back(evento);
+            estacao.escrever(98, QStringLiteral("0"));
+        }
+    }
+    return tomadas;
+}
+
+// line-sim on the demo's Asuan line, the station's side played through the real OPC
+// library by a station that takes whatever the identifier shows: the error cases reach it
+// as the PLC's faults, in the plan's order.
+TEST(LineSim, LinhaAsuanEntregaAsCaixasPeloHandshakeDoPlc) {
+    BancoTeste banco(BancoTeste::Conteudo::PlantaDemo, opcoesComImpressoraLivre(portaLivre()));
+    apontarPlc(portaLivre());
+    QProcess processo;
+    processo.start(
+        QStringLiteral(LINE_SIM),
+        {QStringLiteral("--line"), QStringLiteral("3"), QStringLiteral("--db"), banco.caminho(),
+         QStringLiteral("--boxes"), QStringLiteral("5"), QStringLiteral("--interval"),
+         QStringLiteral("0"), QStringLiteral("--scenario"), QStringLiteral("errors")});
+    opc_teste::EstacaoOpc estacao;
+    ASSERT_TRUE(conectarQuandoOuvir(estacao));
+    const Tomadas tomadas = tomarCaixas(estacao, 6);
+    ASSERT_TRUE(processo.waitForFinished(kLimiteMs * 3));
+
+    // Pieces 00 on the first pending box; that box behind an unreadable identifier; the
+    // second behind a read tag that reads as text once; the third behind an identifier slow
+    // to drop, so this station takes it twice; the fourth with the printer down.
+    const auto preEtiqueta = [](const std::string& evento) { return evento.substr(9, 10); };
+    const auto pecas = [](const std::string& evento) { return evento.substr(22, 2); };
+    std::vector<std::string> preEtiquetas;
+    for (const std::string& evento : tomadas.eventos) {
+        preEtiquetas.push_back(preEtiqueta(evento));
+    }
+    EXPECT_EQ(preEtiquetas, (std::vector<std::string>{"0003000001", "0003000001", "0003000002",
+                                                      "0003000003", "0003000003", "0003000004"}));
+    ASSERT_EQ(tomadas.eventos.size(), 6u);
+    EXPECT_EQ(pecas(tomadas.eventos[0]), "00");
+    EXPECT_NE(pecas(tomadas.eventos[1]), "00");
+    EXPECT_EQ(tomadas.eventos[3], tomadas.eventos[4]);
+    EXPECT_EQ(tomadas.identificadorFalhou, 1);
+    EXPECT_EQ(tomadas.eventoFalhou, 1);
+
+    const QString saida = QString::fromUtf8(processo.readAllStandardOutput());
+    EXPECT_EQ(processo.exitCode(), 0) << processo.readAllStandardError().toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("box 1/5: %1  peças 00 (ERROR_0010) -> taken")
+                                   .arg(QString::fromStdString(tomadas.eventos[0]))))
+        << saida.toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("identificador ilegível (ERROR_9996) -> taken")));
+    EXPECT_TRUE(saida.contains(QStringLiteral("tag de leitura não inteira (ERROR_9997) -> taken")));
+    // Only the slow identifier's box is named as taken twice.
+    EXPECT_EQ(saida.count(QStringLiteral("the station took")), 1) << saida.toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("the station took %1 2 times, and it was shown 1")
+                                   .arg(QString::fromStdString(tomadas.eventos[3]))));
+    EXPECT_TRUE(saida.contains(QStringLiteral("summary: 5 box(es) sent")));
+}
+
+// A tag the PLC lacks fails the station's set-up of that tag, not of the others; no box can
+// then be taken, and line-sim says so when its wait ends.
+TEST(LineSim, LinhaAsuanSemUmaTagNaoEntregaCaixas) {
+    BancoTeste banco(BancoTeste::Conteudo::PlantaDemo, opcoesComImpressoraLivre(portaLivre()));
+    const QStringList argumentos{
+        QStringLiteral("--line"),         QStringLiteral("3"),
+        QStringLiteral("--db"),           banco.caminho(),
+        QStringLiteral("--boxes"),        QStringLiteral("1"),
+        QStringLiteral("--wait-station"), QStringLiteral("2000"),
+        QStringLiteral("--missing-tag"),  QStringLiteral("CB1_Identificador")};
+    qputenv("STATION_PLC_ADDRESS", "127.0.0.1");
+    const Execucao semPorta = executarLineSim(argumentos);
+    EXPECT_EQ(semPorta.codigo, 2);
+    EXPECT_TRUE(semPorta.erro.contains(QStringLiteral("STATION_PLC_ADDRESS is not host:port")))
+        << semPorta.erro.toStdString();
+
+    apontarPlc(portaLivre());
+    QProcess processo;
+    processo.start(QStringLiteral(LINE_SIM), argumentos);
+    opc_teste::EstacaoOpc estacao;
+    ASSERT_TRUE(conectarQuandoOuvir(estacao));
+    EXPECT_LE(estacao.itens.at(99), 0);
+    EXPECT_GT(estacao.itens.at(98), 0);
+    EXPECT_GT(estacao.itens.at(31), 0);
+    ASSERT_TRUE(processo.waitForFinished(kLimiteMs * 3));
+    EXPECT_EQ(processo.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(processo.readAllStandardOutput())
+                    .contains(QStringLiteral("the PLC lacks the tag CB1_Identificador")));
+    EXPECT_TRUE(QString::fromUtf8(processo.readAllStandardError())
+                    .contains(QStringLiteral("the station took no box from the PLC in 2000 ms")));
+}
+#endif
 
 }  // namespace

@@ -11,13 +11,22 @@
 #include "peers/LeitorSerial.h"
 #include "peers/ServidorAplipack.h"
 
+#ifdef LINESIM_COM_PLC
+#include "BackendLinhaPlc.h"
+#include "SimuladorPlc.h"
+#endif
+
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QThread>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace linesim {
@@ -26,7 +35,7 @@ const QString kUso = QStringLiteral(
     "usage: line-sim --line ID --db PATH [--boxes N] [--interval MS]\n"
     "                [--scenario good|errors|mixed] [--port-map DIR] [--printer-dir DIR]\n"
     "                [--station NAME] [--scale-item ID] [--station-host HOST]\n"
-    "                [--wait-station MS]\n"
+    "                [--wait-station MS] [--missing-tag NAME]\n"
     "  --boxes        boxes to send (10)\n"
     "  --interval     pause between boxes (1000; reader lines: the weighing time-out + 1000)\n"
     "  --port-map     folder whose COMn links lead to the reader and scale\n"
@@ -35,7 +44,9 @@ const QString kUso = QStringLiteral(
     "  --station      the station whose peripheral parameters are played (ESTACAO01)\n"
     "  --scale-item   the station's scale item played (its default item)\n"
     "  --station-host where the Torfresma conveyor finds the station (127.0.0.1)\n"
-    "  --wait-station how long to wait for the station to connect or listen (60000)\n");
+    "  --wait-station how long to wait for the station to connect, listen or take a box\n"
+    "                 from the PLC (60000)\n"
+    "  --missing-tag  Asuan lines: the PLC lacks this tag, so the station's set-up fails\n");
 
 namespace {
 
@@ -63,6 +74,8 @@ QString nomeTipo(TipoLinha tipo) {
             return QStringLiteral("Aplipack conveyor");
         case TipoLinha::Torfresma:
             return QStringLiteral("Torfresma conveyor");
+        case TipoLinha::Plc:
+            return QStringLiteral("Asuan conveyor's PLC");
         case TipoLinha::LeitorBalancaSerial:
             return QStringLiteral("reader and serial scale");
         case TipoLinha::LeitorBalancaIp:
@@ -172,6 +185,129 @@ Resumo simularTorfresma(const OpcoesSimulacao& opcoes, const LinhaProducao& linh
     });
 }
 
+#ifdef LINESIM_COM_PLC
+// The read tag that reads as text in the not-an-integer case: one inside the pre-label.
+constexpr int kTagNaoInteira = 10;
+// The identifier reads that still show "1" after a box in the slow-identifier case: enough
+// for a station that polls at once to see the box again.
+constexpr int kLeiturasIdentificadorLento = 3;
+
+// The run's faults (a missing tag) plus what the PLC gets wrong for this box.
+opc::SimuladorPlc::Falhas falhasDaCaixa(opc::SimuladorPlc::Falhas falhas, FalhaPlc falha) {
+    switch (falha) {
+        case FalhaPlc::IdentificadorIlegivel:
+            falhas.leiturasIdentificadorComErro = 1;
+            break;
+        case FalhaPlc::TagNaoInteira:
+            falhas.indiceTagNaoInteira = kTagNaoInteira;
+            falhas.leiturasTagNaoInteira = 1;
+            break;
+        case FalhaPlc::IdentificadorLento:
+            falhas.leiturasIdentificadorLento = kLeiturasIdentificadorLento;
+            break;
+        case FalhaPlc::Nenhuma:
+            break;
+    }
+    return falhas;
+}
+
+// The port of the setting STATION_PLC_ADDRESS, where the station's OPC library looks.
+uint16_t portaDoPlc() {
+    const auto endereco = opc::BackendLinhaPlc::enderecoConfigurado();
+    if (!endereco) {
+        throw ErroUso(QStringLiteral("the setting STATION_PLC_ADDRESS is not host:port: \"%1\"")
+                          .arg(qEnvironmentVariable("STATION_PLC_ADDRESS")));
+    }
+    return endereco->second;
+}
+
+// Waits until the station took the event in one of the takes after the first `antes`; a
+// lagging identifier may let it take the previous event again in between.
+bool esperarTomada(const opc::SimuladorPlc& simulador, const std::string& evento, std::size_t antes,
+                   int prazoMs) {
+    const QDeadlineTimer limite(prazoMs);
+    for (;;) {
+        const std::vector<std::string> tomados = simulador.eventosConsumidos();
+        if (std::find(tomados.begin() + qsizetype(antes), tomados.end(), evento) != tomados.end()) {
+            return true;
+        }
+        if (limite.hasExpired() ||
+            !simulador.esperarConsumidos(tomados.size() + 1,
+                                         std::chrono::milliseconds(limite.remainingTime()))) {
+            return false;
+        }
+    }
+}
+
+// One line for every event the station took more often than the PLC showed it.
+void relatarTomadasRepetidas(const std::vector<std::string>& tomados,
+                             const std::vector<std::string>& enfileirados, QTextStream& saida) {
+    std::map<std::string, std::pair<int, int>> vezes;  // taken, queued
+    for (const std::string& evento : tomados) {
+        ++vezes[evento].first;
+    }
+    for (const std::string& evento : enfileirados) {
+        ++vezes[evento].second;
+    }
+    for (const auto& [evento, contagem] : vezes) {
+        if (contagem.first > contagem.second) {
+            saida << QStringLiteral("the station took %1 %2 times, and it was shown %3 time(s)")
+                         .arg(QString::fromStdString(evento))
+                         .arg(contagem.first)
+                         .arg(contagem.second)
+                  << Qt::endl;
+        }
+    }
+}
+
+Resumo simularPlc(const OpcoesSimulacao& opcoes, const Roteiro& roteiro) {
+    QTextStream& saida = roteiro.saida;
+    opc::SimuladorPlc::Opcoes plc;
+    if (!opcoes.tagAusente.isEmpty()) {
+        plc.falhas.tagsAusentes.insert(opcoes.tagAusente.toStdString());
+    }
+    // Every box may wait for its take and its pause; then the PLC stops by itself.
+    plc.duracaoMaxima = std::chrono::milliseconds(qint64(roteiro.plano.size() + 1) *
+                                                  (roteiro.intervaloMs + opcoes.esperaEstacaoMs));
+    opc::SimuladorPlc simulador(plc);
+    std::string erro;
+    const uint16_t porta = simulador.iniciar(portaDoPlc(), &erro);
+    if (porta == 0) {
+        throw std::runtime_error("the PLC cannot listen: " + erro);
+    }
+    saida << QStringLiteral("PLC %1 on 127.0.0.1:%2, waiting for the station")
+                 .arg(QString::fromStdString(plc.servidor), QString::number(porta))
+          << Qt::endl;
+    if (!opcoes.tagAusente.isEmpty()) {
+        saida << QStringLiteral(
+                     "the PLC lacks the tag %1: the station's set-up should record "
+                     "ERROR_9996")
+                     .arg(opcoes.tagAusente)
+              << Qt::endl;
+    }
+
+    std::vector<std::string> enfileirados;
+    const Resumo resumo = roteiro.tocar([&](const Envio& envio, Resumo& feito) {
+        const std::string evento =
+            envio.mensagem.left(opc::SimuladorPlc::kTagsLeitura).toStdString();
+        const std::size_t antes = simulador.eventosConsumidos().size();
+        simulador.definirFalhas(falhasDaCaixa(plc.falhas, envio.falhaPlc));
+        simulador.enfileirar(evento);
+        enfileirados.push_back(evento);
+        if (!esperarTomada(simulador, evento, antes, opcoes.esperaEstacaoMs)) {
+            throw std::runtime_error(QStringLiteral("the station took no box from the PLC in "
+                                                    "%1 ms")
+                                         .arg(opcoes.esperaEstacaoMs)
+                                         .toStdString());
+        }
+        ++feito.enviadas;
+        return QStringLiteral(" -> taken by the station");
+    });
+    relatarTomadasRepetidas(simulador.eventosConsumidos(), enfileirados, saida);
+    return resumo;
+}
+#endif
+
 void ligar(const QString& pasta, const QString& porta, const QString& destino, QTextStream& saida) {
     if (!ligarPorta(pasta, porta, destino)) {
         throw std::runtime_error(
@@ -274,10 +410,7 @@ TipoLinha tipoDaLinha(const LinhaProducao& linha,
         return TipoLinha::Torfresma;
     }
     if (linha.fornecedor == QLatin1String("Asuan")) {
-        throw ErroUso(
-            QStringLiteral("line %1 is an Asuan line: its PLC is played by the PLC simulator of "
-                           "tools/opc, not by line-sim")
-                .arg(linha.id));
+        return TipoLinha::Plc;
     }
     if (!parametros.Parametrizado) {
         throw ErroUso(QStringLiteral("a reader line needs the station's peripheral parameters, "
@@ -330,6 +463,8 @@ OpcoesSimulacao lerArgumentos(const QStringList& argumentos) {
             opcoes.hostEstacao = valor;
         } else if (opcao == QLatin1String("--wait-station")) {
             opcoes.esperaEstacaoMs = numero(opcao, valor, 1);
+        } else if (opcao == QLatin1String("--missing-tag")) {
+            opcoes.tagAusente = valor;
         } else {
             throw ErroUso(QStringLiteral("unknown option %1\n%2").arg(opcao, kUso));
         }
@@ -356,6 +491,10 @@ int simular(const OpcoesSimulacao& opcoes, QTextStream& saida) {
     const devices::TParametrizacaoPeriferico parametros = devices::CarregarParametrizacaoPeriferico(
         linha->codigoEmpresa, opcoes.estacao, opcoes.itemBalanca);
     const TipoLinha tipo = tipoDaLinha(*linha, parametros);
+    if (!opcoes.tagAusente.isEmpty() && tipo != TipoLinha::Plc) {
+        throw ErroUso(QStringLiteral("--missing-tag is for an Asuan line; line %1 has no PLC")
+                          .arg(linha->id));
+    }
     const bool leitor =
         tipo == TipoLinha::LeitorBalancaSerial || tipo == TipoLinha::LeitorBalancaIp;
     const int intervaloMs = opcoes.intervaloMs >= 0 ? opcoes.intervaloMs
@@ -389,6 +528,15 @@ int simular(const OpcoesSimulacao& opcoes, QTextStream& saida) {
         case TipoLinha::Torfresma:
             resumo = simularTorfresma(opcoes, *linha, roteiro);
             break;
+        case TipoLinha::Plc:
+#ifdef LINESIM_COM_PLC
+            resumo = simularPlc(opcoes, roteiro);
+            break;
+#else
+            throw ErroUso(QStringLiteral("line %1 is an Asuan line, and this line-sim was built "
+                                         "without the PLC simulator")
+                              .arg(linha->id));
+#endif
         case TipoLinha::LeitorBalancaSerial:
         case TipoLinha::LeitorBalancaIp:
             resumo = simularLeitorBalanca(opcoes, tipo, parametros, roteiro);

@@ -28,7 +28,8 @@ struct OpcoesSimulacao {
     QString estacao = QStringLiteral("ESTACAO01");
     qint64 itemBalanca = 0;  // the station's scale item played; 0: its default item
     QString hostEstacao = QStringLiteral("127.0.0.1");  // where a Torfresma client connects
-    int esperaEstacaoMs = 60000;  // how long to wait for the station to connect or listen
+    int esperaEstacaoMs = 60000;  // how long to wait for the station to connect, listen or take
+    QString tagAusente;           // Asuan lines: a tag the PLC lacks (the station's set-up fails)
 };
 
 extern const QString kUso;

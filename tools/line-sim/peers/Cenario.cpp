@@ -14,6 +14,7 @@ struct Caso {
     bool desconectar = false;
     Substituta substituta = Substituta::Nenhuma;
     bool impressoraFora = false;
+    FalhaPlc falhaPlc = FalhaPlc::Nenhuma;
 
     // Neither the box, nor its bytes, nor the scale change: the station may store the box.
     bool caixaBoa() const {
@@ -110,6 +111,22 @@ std::vector<Caso> casosTorfresma() {
         {"desconexão antes da resposta", nullptr, nullptr, ModoBalanca::Normal, true});
 }
 
+// A case where the PLC errs while handing a sound box over.
+Caso casoDoPlc(const char* nome, FalhaPlc falha) {
+    return {nome, nullptr, nullptr, ModoBalanca::Normal, false, Substituta::Nenhuma, false, falha};
+}
+
+// The PLC line checks only the pieces of the box's data itself; the rest is the handshake.
+std::vector<Caso> casosPlc() {
+    return {
+        {"peças 00 (ERROR_0010)", semPecas},
+        casoDoPlc("identificador ilegível (ERROR_9996)", FalhaPlc::IdentificadorIlegivel),
+        casoDoPlc("tag de leitura não inteira (ERROR_9997)", FalhaPlc::TagNaoInteira),
+        casoDoPlc("identificador lento para baixar (nenhuma caixa dobrada)",
+                  FalhaPlc::IdentificadorLento),
+    };
+}
+
 // The reader's cases, then the scale's.
 std::vector<Caso> casosLeitorBalanca(TipoLinha tipo) {
     std::vector<Caso> casos{
@@ -141,6 +158,8 @@ std::vector<Caso> casos(TipoLinha tipo) {
             return casosAplipack();
         case TipoLinha::Torfresma:
             return casosTorfresma();
+        case TipoLinha::Plc:
+            return casosPlc();
         case TipoLinha::LeitorBalancaSerial:
         case TipoLinha::LeitorBalancaIp:
             break;
@@ -153,6 +172,7 @@ QByteArray mensagem(TipoLinha tipo, const Caixa& caixa) {
         case TipoLinha::Aplipack:
             return mensagemAplipack(caixa);
         case TipoLinha::Torfresma:
+        case TipoLinha::Plc:
             return eventoCaixa(caixa);
         case TipoLinha::LeitorBalancaSerial:
         case TipoLinha::LeitorBalancaIp:
@@ -162,7 +182,7 @@ QByteArray mensagem(TipoLinha tipo, const Caixa& caixa) {
 }
 
 Envio envioBom(TipoLinha tipo, const Caixa& caixa) {
-    return Envio{caixa, QString(), mensagem(tipo, caixa), ModoBalanca::Normal, false, false};
+    return Envio{caixa, QString(), mensagem(tipo, caixa)};
 }
 
 std::optional<Envio> envioComErro(TipoLinha tipo, const Caso& caso, Caixa caixa,
@@ -187,7 +207,8 @@ std::optional<Envio> envioComErro(TipoLinha tipo, const Caso& caso, Caixa caixa,
                  bytes,
                  caso.modo,
                  caso.desconectar,
-                 caso.impressoraFora};
+                 caso.impressoraFora,
+                 caso.falhaPlc};
 }
 
 }  // namespace

@@ -11,9 +11,17 @@
 
 namespace linesim {
 
-// How a line hands a box over: the two socket conveyors, or a serial reader with a serial or
-// an IP scale. (The PLC line is played by the OPC tools.)
-enum class TipoLinha { Aplipack, Torfresma, LeitorBalancaSerial, LeitorBalancaIp };
+// How a line hands a box over: the two socket conveyors, the PLC of an Asuan conveyor, or a
+// serial reader with a serial or an IP scale.
+enum class TipoLinha { Aplipack, Torfresma, Plc, LeitorBalancaSerial, LeitorBalancaIp };
+
+// What the PLC gets wrong while it hands a box over; the box itself is sound.
+enum class FalhaPlc {
+    Nenhuma,
+    IdentificadorIlegivel,  // the next read of the identifier fails
+    TagNaoInteira,          // one read tag of the event reads as text once
+    IdentificadorLento,     // after the box is taken the identifier still reads "1" a while
+};
 
 // good: pending boxes only; errors: every error case of the line in turn; mixed: a good box,
 // then an error case, and so on.
@@ -31,6 +39,7 @@ struct Envio {
     bool desconectar = false;
     // The label printer is taken down for this box (and back up after it).
     bool impressoraFora = false;
+    FalhaPlc falhaPlc = FalhaPlc::Nenhuma;
 };
 
 // What the cases that need another pre-label take.
