@@ -85,7 +85,9 @@ TEST_F(AplipackTest, UnreadOrGarbledMessagesFailTheirBoxAndTheLineGoesOn) {
         EXPECT_EQ(ultimaLinha("string_plc").toText(),
                   caso.evento.isEmpty() ? QString::fromLatin1(caso.mensagem) : caso.evento);
     }
-    EXPECT_EQ(etiquetas().size(), esperadas.size());
+    // Each error label follows its row.
+    EXPECT_TRUE(aguardar([&] { return etiquetas().size() == esperadas.size(); }))
+        << etiquetas().size();
     // Still reading.
     enviar(esteira, "01A000001 100101012 12.48\r\n");
     EXPECT_TRUE(aguardar([this] { return concluidas().size() == 1; }));
