@@ -17,10 +17,10 @@ enum TipoVarianteOpc { OPC_VAZIO = 0, OPC_INTEIRO = 1, OPC_REAL = 2, OPC_TEXTO =
 #define OPC_TAMANHO_TEXTO 256
 
 typedef struct VarianteOpc {
-    int32_t tipo;                     // TipoVarianteOpc
-    int32_t inteiro;                  // OPC_INTEIRO
-    double real;                      // OPC_REAL
-    char texto[OPC_TAMANHO_TEXTO];    // OPC_TEXTO, NUL-terminated
+    int32_t tipo;                   // TipoVarianteOpc
+    int32_t inteiro;                // OPC_INTEIRO
+    double real;                    // OPC_REAL
+    char texto[OPC_TAMANHO_TEXTO];  // OPC_TEXTO, NUL-terminated
 } VarianteOpc;
 
 typedef int32_t (*FnConnectOPC)(const char* machine, const char* server, int32_t enableBuffering);

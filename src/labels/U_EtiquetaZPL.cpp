@@ -227,7 +227,8 @@ QString PreencherModeloZPL(const QString& modelo, const std::vector<ColunaZPL>& 
         }
         const QString unicode = QStringLiteral("<<UNICODE ") + coluna.nome + QStringLiteral(">>");
         if (texto.contains(unicode, Qt::CaseSensitive)) {
-            substituirMarcador(texto, unicode, host::HexParaTexto(host::paraPaginaCodigo(coluna.texto)));
+            substituirMarcador(texto, unicode,
+                               host::HexParaTexto(host::paraPaginaCodigo(coluna.texto)));
         }
     }
     return texto;
