@@ -64,6 +64,17 @@ TEST_F(AsuanTest, ATagThatIsNotAnIntegerFailsTheBoxOnce) {
     EXPECT_EQ(mensagens(), QStringList{console::ERROR_9997()});
 }
 
+TEST_F(AsuanTest, TheStartAddsTheStationsTagThenTheIdentifierThenTheReadTagsInOrder) {
+    iniciar(kLinhaAsuan);
+    // The station's tag is first written once every item is in.
+    ASSERT_TRUE(plc.esperarEstacao("1", std::chrono::seconds(20)));
+    std::vector<std::string> esperados{"CB1_Estacao", "CB1_Identificador"};
+    for (int i = 0; i < opc::SimuladorPlc::kTagsLeitura; ++i) {
+        esperados.push_back("CB1_Balanza[" + std::to_string(i) + "]");
+    }
+    EXPECT_EQ(plc.itensPedidos(), esperados);
+}
+
 TEST_F(AsuanTest, AWrongServerNameWarnsAndStops) {
     executar(QStringLiteral("UPDATE orvex_pcp.parametro_balanca SET plc_tag_server = 'Outro.1'"));
     iniciar(kLinhaAsuan);

@@ -187,6 +187,7 @@ std::string SimuladorPlc::responder(Cliente& cliente, const std::string& pedido,
         return "OK " + std::to_string(extras->size());
     }
     if (comando == "ADD") {
+        m_itensPedidos.push_back(argumento);
         const auto nomes = nomesTags();
         const auto encontrado = std::find(nomes.begin(), nomes.end(), argumento);
         if (encontrado == nomes.end() || m_falhas.tagsAusentes.count(argumento) != 0) {
@@ -327,6 +328,11 @@ bool SimuladorPlc::esperarConsumidos(size_t quantidade, std::chrono::millisecond
 size_t SimuladorPlc::eventosPendentes() const {
     std::lock_guard trava(m_trava);
     return m_fila.size();
+}
+
+std::vector<std::string> SimuladorPlc::itensPedidos() const {
+    std::lock_guard trava(m_trava);
+    return m_itensPedidos;
 }
 
 std::string SimuladorPlc::valorEstacao() const {

@@ -85,6 +85,8 @@ public:
     bool esperarConsumidos(size_t quantidade, std::chrono::milliseconds prazo) const;
     // Events queued and not yet shown to the station.
     size_t eventosPendentes() const;
+    // The names the clients asked to add (ADD), in arrival order, refused ones included.
+    std::vector<std::string> itensPedidos() const;
 
     // The current values, as text ("" for an empty tag).
     std::string valorEstacao() const;
@@ -123,6 +125,7 @@ private:
     bool m_zeroVisto = false;    // the identifier's "0" was read since it dropped
     int m_leiturasAteQueda = 0;  // slow drop: identifier reads left before it goes "0"
     std::vector<std::string> m_consumidos;
+    std::vector<std::string> m_itensPedidos;
     bool m_encerrado = false;
 
     int m_escuta = -1;
