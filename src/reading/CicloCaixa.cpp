@@ -1,4 +1,5 @@
 #include "CicloCaixa.h"
+#include "Fornecedores.h"
 #include "host/BancoDados.h"
 
 #include "ConsultasLeitura.h"
@@ -14,8 +15,6 @@ namespace reading {
 namespace {
 
 Q_LOGGING_CATEGORY(lcCicloCaixa, "station.reading.cycle")
-
-const QString kAsuan = QStringLiteral("Asuan");
 
 // Positions of the event string, counted from 0.
 constexpr qsizetype kInicioPreEtiqueta = 9;
@@ -160,7 +159,7 @@ void CicloCaixa::lerPecas(DadosCaixa& caixa) const {
     bool numero = false;
     caixa.FPecas.toInt(&numero);
     const bool naoLida = caixa.FPecas.isEmpty() || caixa.FPecas == QLatin1String("00");
-    if ((!caixa.FPecas.isEmpty() && !numero) || (naoLida && m_fornecedorEsteira == kAsuan)) {
+    if ((!caixa.FPecas.isEmpty() && !numero) || (naoLida && m_fornecedorEsteira == kAsuan())) {
         caixa.vERRO = console::ERROR_0010();
     }
 }

@@ -366,14 +366,18 @@ namespace {
 
 // The kilograms an order item is to produce: its quantity when its unit is 'P', else the
 // quantity times the product's net weight. Aliases I (item) and P (product).
-const QString kQuantidadeProduzirKg = QStringLiteral(
-    "DECODE(I.UNIDADE, 'P', I.QUANTIDADE_PRODUZIR, I.QUANTIDADE_PRODUZIR * P.PESO_LIQUIDO)");
+QString kQuantidadeProduzirKg() {
+    return QStringLiteral(
+        "DECODE(I.UNIDADE, 'P', I.QUANTIDADE_PRODUZIR, I.QUANTIDADE_PRODUZIR * P.PESO_LIQUIDO)");
+}
 
 // The slaughter destination of an order item's sales order (aliases T, I).
-const QString kDestinoDoItem = QStringLiteral(
-    "  JOIN ORVEX_VEN.ORDEM_VENDA OV\n"
-    "    ON OV.ID_ORDEM_VENDA = NVL(I.ID_ORDEM_VENDA, T.ID_ORDEM_VENDA)\n"
-    "  JOIN ORVEX_PEC.DESTINO_ABATE DA ON DA.ID_DESTINO_ABATE = OV.ID_DESTINO_ABATE\n");
+QString kDestinoDoItem() {
+    return QStringLiteral(
+        "  JOIN ORVEX_VEN.ORDEM_VENDA OV\n"
+        "    ON OV.ID_ORDEM_VENDA = NVL(I.ID_ORDEM_VENDA, T.ID_ORDEM_VENDA)\n"
+        "  JOIN ORVEX_PEC.DESTINO_ABATE DA ON DA.ID_DESTINO_ABATE = OV.ID_DESTINO_ABATE\n");
+}
 
 }  // namespace
 
@@ -454,13 +458,13 @@ void montarQ_DestinoOP(engine::Query& consulta) {
             "       DA.COLETA_ALEATORIA_CAIXA_LOTE, DA.QTDE_CAIXA_COLETA_LOTE,\n"
             "       DA.COLETA_ULTIMA_CAIXA_LOTE, DA.UTILIZA_COLETA_LOTE, DA.CONTROLE_LOTE_POR_OP,\n"
             "       DA.PROGRAMADO_OP, T.ID_FAMILIA, ") +
-        kQuantidadeProduzirKg +
+        kQuantidadeProduzirKg() +
         QStringLiteral(
             " QUANTIDADE_PRODUZIR\n"
             "  FROM ORVEX_PCP.TABELA_PCP T\n"
             "  JOIN ORVEX_PCP.ITEM_TABELA_PCP I ON I.ID_TABELA_PCP = T.ID_TABELA_PCP\n"
             "  JOIN ORVEX_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n") +
-        kDestinoDoItem +
+        kDestinoDoItem() +
         QStringLiteral(" WHERE T.ID_TABELA_PCP = :id_tabela_pcp\n"
                        "   AND I.SEQUENCIAL_PRODUTO = :sequencial_produto"));
 }
@@ -513,7 +517,7 @@ void montarQ_PreEtiqueta(engine::Query& consulta) {
             "  JOIN ORVEX_PCP.TABELA_PCP T ON T.ID_TABELA_PCP = PE.ID_TABELA_PCP\n"
             "  JOIN ORVEX_PCP.ITEM_TABELA_PCP I ON I.ID_TABELA_PCP = T.ID_TABELA_PCP\n"
             "   AND I.SEQUENCIAL_PRODUTO = PE.SEQUENCIAL_PRODUTO\n") +
-        kDestinoDoItem +
+        kDestinoDoItem() +
         QStringLiteral(
             " WHERE TRUNC(LS.DATA_LOTE) = TRUNC(:DATA_PRODUCAO)\n"
             "   AND PE.SEQUENCIAL_PRODUTO = DECODE(:SEQUENCIAL_PRODUTO, 0, PE.SEQUENCIAL_PRODUTO,\n"
@@ -534,7 +538,7 @@ void montarQ_BuscaOPAtiva(engine::Query& consulta) {
     consulta.setSql(
         QStringLiteral("SELECT T.ID_TABELA_PCP, T.DESCRICAO, T.SITUACAO,\n"
                        "       I.SITUACAO SITUACAO_ITEM, ") +
-        kQuantidadeProduzirKg +
+        kQuantidadeProduzirKg() +
         QStringLiteral(" QUANTIDADE_PRODUZIR,\n"
                        "       DA.PROGRAMADO_OP, DA.QTDE_MAXIMA_KG_LOTE,\n       ") +
         pesoNoLote + QStringLiteral(" PESO_LIQUIDO,\n       DA.QTDE_MAXIMA_KG_LOTE - ") +
@@ -544,7 +548,7 @@ void montarQ_BuscaOPAtiva(engine::Query& consulta) {
             "  FROM ORVEX_PCP.TABELA_PCP T\n"
             "  JOIN ORVEX_PCP.ITEM_TABELA_PCP I ON I.ID_TABELA_PCP = T.ID_TABELA_PCP\n"
             "  JOIN ORVEX_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n") +
-        kDestinoDoItem +
+        kDestinoDoItem() +
         QStringLiteral(" WHERE T.ID_LINHA_PRODUCAO = :id_linha_producao\n"
                        "   AND I.SEQUENCIAL_PRODUTO = :sequencial_produto\n"
                        "   AND DA.ID_DESTINO_ABATE = :id_destino_abate\n"

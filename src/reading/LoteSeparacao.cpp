@@ -34,8 +34,12 @@ engine::Connection& conexaoDosDados() {
     return *banco->handle();
 }
 
-const QString kAberto = QStringLiteral("A");
-const QString kFechado = QStringLiteral("F");
+QString kAberto() {
+    return QStringLiteral("A");
+}
+QString kFechado() {
+    return QStringLiteral("F");
+}
 
 }  // namespace
 
@@ -178,7 +182,7 @@ void LoteSeparacao::decidirLote(DadosCaixa& caixa) {
             .setAsFloat(
                 ArredondarPeso(numero(Q_LoteSeparacao, "PESO_PRODUZIDO") + caixa.Peso_Gravar));
         Q_AtualizaLote.ParamByName(QStringLiteral("SITUACAO"))
-            .setAsString(limite < ArredondarPeso(comACaixa + caixa.media) ? kFechado : kAberto);
+            .setAsString(limite < ArredondarPeso(comACaixa + caixa.media) ? kFechado() : kAberto());
         Q_AtualizaLote.ParamByName(QStringLiteral("ID_LOTE_SEPARACAO")).setAsFloat(loteAtual);
         Q_AtualizaLote.ExecSQL();
         return;
@@ -213,7 +217,7 @@ void LoteSeparacao::abrirLote(DadosCaixa& caixa) {
         .setAsFloat(numero(Q_DestinoOP, "COLETA_PRIMEIRA_CAIXA_LOTE") +
                     numero(Q_DestinoOP, "COLETA_ULTIMA_CAIXA_LOTE") +
                     numero(Q_DestinoOP, "QTDE_CAIXA_COLETA_LOTE"));
-    param("SITUACAO").setAsString(kAberto);
+    param("SITUACAO").setAsString(kAberto());
     Q_InsereLoteSeparacao.ExecSQL();
 
     caixa.idLote = id;

@@ -19,8 +19,12 @@ namespace {
 Q_LOGGING_CATEGORY(lcOrdemProducao, "station.reading.order")
 
 constexpr int kChaveListaOrdens = 9;
-const QString kReprocesso = QStringLiteral("RE");
-const QString kTransformacao = QStringLiteral("T");
+QString kReprocesso() {
+    return QStringLiteral("RE");
+}
+QString kTransformacao() {
+    return QStringLiteral("T");
+}
 
 engine::Variant campo(const engine::Query& consulta, const char* nome) {
     return engine::FieldValueOrNull(consulta, QString::fromLatin1(nome));
@@ -103,7 +107,7 @@ void OrdemProducao::CarregarItemOrdemProducao(DadosCaixa& caixa, const QString& 
 
 void OrdemProducao::carregarDetalhes(DadosCaixa& caixa) {
     const engine::Query& detalhes = m_detalhesProduto;
-    if (caixa.Operacao != kReprocesso && caixa.v_origem != kTransformacao &&
+    if (caixa.Operacao != kReprocesso() && caixa.v_origem != kTransformacao() &&
         !campo(detalhes, "ID_PARAMETRO_LOTE").isNull()) {
         caixa.parametro_lote = campo(detalhes, "ID_PARAMETRO_LOTE").toFloat();
         caixa.operacao_lote = campo(detalhes, "OPERACAO_LOTE").toText();
@@ -122,7 +126,7 @@ void OrdemProducao::carregarDetalhes(DadosCaixa& caixa) {
 
     const double diasValidade = campo(detalhes, "DIAS_VALIDADE").toFloat();
     const engine::Variant dataValidade = campo(detalhes, "DATA_VALIDADE");
-    if (caixa.Operacao == kReprocesso || caixa.Origem == kTransformacao) {
+    if (caixa.Operacao == kReprocesso() || caixa.Origem == kTransformacao()) {
         caixa.data_Validade = engine::Variant::dateTime(caixa.p_data + diasValidade);
     } else if (!dataValidade.isNull()) {
         caixa.data_Validade = dataOuNulo(dataValidade);
@@ -162,7 +166,7 @@ void OrdemProducao::verificarControlePecas(DadosCaixa& caixa) const {
 }
 
 void OrdemProducao::BuscarOrdemProducao(DadosCaixa& caixa, const QString& codigoProduto) {
-    if (caixa.Operacao == kReprocesso) {
+    if (caixa.Operacao == kReprocesso()) {
         return;
     }
     m_prioridadeOp.Close();
@@ -283,7 +287,7 @@ double OrdemProducao::ObterLayoutEtiqueta(const DadosCaixa& caixa) {
     m_layoutOrdem.Close();
     m_layout.Close();
     const engine::Variant codigoProduto = campo(m_detalhesProduto, "CODIGO_PRODUTO");
-    if (caixa.Operacao != kReprocesso) {
+    if (caixa.Operacao != kReprocesso()) {
         const bool reprocesso =
             campo(m_parametros, "INFORMAR_LAYOUT_REPROCESSO").toInteger() == 1 &&
             caixa.Operacao == QLatin1String("RP");

@@ -1,4 +1,5 @@
 #include "Persistencia.h"
+#include "Fornecedores.h"
 #include "host/BancoDados.h"
 
 #include "ConsultasLeitura.h"
@@ -25,12 +26,18 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcPersistencia, "station.reading.storing")
 
-const QString kBanco = QStringLiteral("Data_Base");
-const QString kAsuan = QStringLiteral("Asuan");
-const QString kReprocesso = QStringLiteral("RE");
-const QString kTransformacao = QStringLiteral("T");
-const QString kEspecieReprocessamento = QStringLiteral("REP");
-const QString kEspecieReclassificacao = QStringLiteral("RCL");
+QString kReprocesso() {
+    return QStringLiteral("RE");
+}
+QString kTransformacao() {
+    return QStringLiteral("T");
+}
+QString kEspecieReprocessamento() {
+    return QStringLiteral("REP");
+}
+QString kEspecieReclassificacao() {
+    return QStringLiteral("RCL");
+}
 constexpr std::chrono::milliseconds kIntervaloEspera{100};
 
 engine::Variant campo(const engine::Query& consulta, const char* nome) {
@@ -64,9 +71,9 @@ engine::Variant sifNumerico(const engine::Query& Q_Parametros) {
 }
 
 engine::Connection& conexaoDoBanco() {
-    const engine::Database* banco = engine::Database::find(kBanco);
+    const engine::Database* banco = engine::Database::find(host::kBancoDados);
     if (banco == nullptr || banco->handle() == nullptr) {
-        throw engine::Error(QStringLiteral("Database %1 is not connected").arg(kBanco));
+        throw engine::Error(QStringLiteral("Database %1 is not connected").arg(host::kBancoDados));
     }
     return *banco->handle();
 }
@@ -82,10 +89,10 @@ MovimentoEtiqueta MovimentoPorOperacaoLote(const QString& operacaoLote,
         return tipo.isNull() || tipo.toText().isEmpty() ? tipoProducao.toFloat() : tipo.toFloat();
     };
     if (operacaoLote == QLatin1String("RP")) {
-        return {kEspecieReprocessamento, tipoDaEmpresa("REPROCESSAMENTO")};
+        return {kEspecieReprocessamento(), tipoDaEmpresa("REPROCESSAMENTO")};
     }
     if (operacaoLote == QLatin1String("RC")) {
-        return {kEspecieReclassificacao, tipoDaEmpresa("RECLASSIFICACAO")};
+        return {kEspecieReclassificacao(), tipoDaEmpresa("RECLASSIFICACAO")};
     }
     return {especieProducao, tipoProducao.toFloat()};
 }
@@ -129,9 +136,9 @@ QString Persistencia::ArmazenarCaixa(DadosCaixa& caixa) {
                 .toText();
         QString codigoFabrica;
         const QString numeroCaixa =
-            labels::GerarNumeroCaixa(kBanco, caixa.vLinhaProducao, codigoFabrica);
+            labels::GerarNumeroCaixa(host::kBancoDados, caixa.vLinhaProducao, codigoFabrica);
         inserirLoteEntrada(caixa, numeroCaixa);
-        if (m_contexto.fornecedorEsteira != kAsuan) {
+        if (m_contexto.fornecedorEsteira != kAsuan()) {
             m_ordem.VerificaQuantidadeProduzida();
         }
         inserirSucesso(caixa);
@@ -198,7 +205,7 @@ void Persistencia::inserirSucesso(const DadosCaixa& caixa) {
     vincular("id_lote_entrada", caixa.vIdLoteEntrada);
     vincular("data_producao", dataHora(caixa.data_producao));
     vincular("string_plc", caixa.FRetorno);
-    vincular("mensagem_erro", kGeradoLoteEntrada);
+    vincular("mensagem_erro", kGeradoLoteEntrada());
     vincular("id_tabela_pcp", numeroDoTexto(caixa.numero_op, "order id"));
     insere.ExecSQL();
 }
@@ -246,7 +253,7 @@ labels::TEtiqueta Persistencia::MontarEtiqueta(const DadosCaixa& caixa, int qtdE
                                                const QString& numeroCaixa) {
     const engine::Query& detalhes = m_ordem.Q_DetalhesProduto();
     const engine::Query& parametros = m_ordem.Q_Parametros();
-    const bool daOrigem = caixa.Operacao != kReprocesso && caixa.Origem != kTransformacao;
+    const bool daOrigem = caixa.Operacao != kReprocesso() && caixa.Origem != kTransformacao();
 
     labels::TEtiqueta e;
     e.geraLoteEntrada = false;  // the stock row is already stored

@@ -10,7 +10,9 @@
 namespace reading {
 
 // The success outcome's message in the automation log.
-inline const QString kGeradoLoteEntrada = QStringLiteral("Gerado Lote Entrada");
+inline QString kGeradoLoteEntrada() {
+    return QStringLiteral("Gerado Lote Entrada");
+}
 
 // What the storing step and the label hand-off take from the console, copied on the
 // console's thread when the reading thread is created.

@@ -1,6 +1,7 @@
 // The thread body: one box after the other until a stop, each ending as stored or as one
 // coded error; an exception ends the thread after its row.
 
+#include "Fornecedores.h"
 #include "TThreadLeitura.h"
 
 #include "console/CanalConsole.h"
@@ -10,9 +11,12 @@
 
 namespace reading {
 namespace {
-const QString kTorfresma = QStringLiteral("Torfresma");
-const QString kTransacaoOk = QStringLiteral("200: Transação OK");
-const QString kPrefixoErro = QStringLiteral("400: ");
+QString kTransacaoOk() {
+    return QStringLiteral("200: Transação OK");
+}
+QString kPrefixoErro() {
+    return QStringLiteral("400: ");
+}
 }  // namespace
 
 void TThreadLeitura::LimparDadosCaixa() {
@@ -77,8 +81,8 @@ void TThreadLeitura::umEvento() {
         Sincronizar();
         m_ciclo.VerificarEvento(m_caixa);
         if (m_caixa.vERRO.isEmpty() && m_opcoes.concluirCaixa(m_caixa)) {
-            if (m_retrato.vEsteira == kTorfresma) {
-                responderTorfresma(kTransacaoOk);
+            if (m_retrato.vEsteira == kTorfresma()) {
+                responderTorfresma(kTransacaoOk());
             }
             Aguardando();
             m_canal->ExecutaBotaoAtualizar();
@@ -95,8 +99,8 @@ void TThreadLeitura::RegistrarErroCaixa() {
         m_opcoes.imprimirEtiquetaErro(m_retrato.etiquetaErro, 1, m_caixa.idiomaPadrao,
                                       QString::number(qint64(id)));
     }
-    if (m_retrato.vEsteira == kTorfresma) {
-        responderTorfresma(kPrefixoErro + m_caixa.vERRO);
+    if (m_retrato.vEsteira == kTorfresma()) {
+        responderTorfresma(kPrefixoErro() + m_caixa.vERRO);
     }
     Aguardando();
     m_canal->ExecutaBotaoAtualizar();

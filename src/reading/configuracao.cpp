@@ -1,6 +1,7 @@
 // The reading thread's set-up: the console's rows, the thread's statements and the line's
 // devices, opened on the console's thread; and their closing.
 
+#include "Fornecedores.h"
 #include "TThreadLeitura.h"
 #include "host/BancoDados.h"
 
@@ -27,16 +28,12 @@
 namespace reading {
 namespace {
 
-const QString kAplipack = QStringLiteral("Aplipack");
-const QString kTorfresma = QStringLiteral("Torfresma");
-const QString kAsuan = QStringLiteral("Asuan");
-
-const QString kSemBalancas =
-    QStringLiteral("ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique.");
-const QString kSemPortaSerial =
-    QStringLiteral("ATENÇÃO! Terminal sem porta serial configurada. Por favor verifique.");
-const QString kFalhaBiblioteca =
-    QStringLiteral("Ocorreu uma falha na carga da biblioteca dinâmica");
+QString kSemBalancas() {
+    return QStringLiteral("ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique.");
+}
+QString kSemPortaSerial() {
+    return QStringLiteral("ATENÇÃO! Terminal sem porta serial configurada. Por favor verifique.");
+}
 
 constexpr int kEsperaReaberturaMs = 250;
 constexpr int kReconexaoPadraoMs = 5000;
@@ -152,7 +149,7 @@ TThreadLeitura* TThreadLeitura::Create(console::ModeloConsole& console,
     std::unique_ptr<TThreadLeitura> thread(
         new TThreadLeitura(RetratarConsole(console), std::move(canal), opcoes));
     thread->CriarConsultas();
-    if (thread->m_retrato.vEsteira != kAsuan) {
+    if (thread->m_retrato.vEsteira != kAsuan()) {
         if (!thread->VerificarPerifericos()) {
             return nullptr;
         }
@@ -167,11 +164,11 @@ void TThreadLeitura::CriarConsultas() {
 }
 
 bool TThreadLeitura::VerificarPerifericos() {
-    if (m_retrato.vEsteira == kAplipack) {
+    if (m_retrato.vEsteira == kAplipack()) {
         abrirEsteiraAplipack();
         return true;
     }
-    if (m_retrato.vEsteira == kTorfresma) {
+    if (m_retrato.vEsteira == kTorfresma()) {
         abrirEsteiraTorfresma();
         return true;
     }
@@ -296,7 +293,7 @@ bool TThreadLeitura::abrirLeitorEBalanca() {
     Q_Balanca.ParamByName(QStringLiteral("CODIGO_EMPRESA")).setAsInteger(m_retrato.codigoEmpresa);
     Q_Balanca.Open();
     if (Q_Balanca.isEmpty()) {
-        advertir(kSemBalancas);
+        advertir(kSemBalancas());
         return false;
     }
 
@@ -316,7 +313,7 @@ bool TThreadLeitura::abrirLeitorEBalanca() {
         m_retrato.codigoEmpresa, estacao,
         Q_Balanca.FieldByName(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).asInteger());
     if (parametroPeriferico.TerminalSemPortaSerial != 0) {
-        advertir(kSemPortaSerial);
+        advertir(kSemPortaSerial());
         return false;
     }
     CriaListaBalanca();
@@ -519,7 +516,7 @@ void TThreadLeitura::falhaConfiguracao(const QString& erro, bool gravarLinha) {
 
 void TThreadLeitura::DesconectarThread() {
     m_desconectado = true;
-    if (m_retrato.vEsteira != kAsuan) {
+    if (m_retrato.vEsteira != kAsuan()) {
         pesagemAtiva = false;
         fecharDispositivos();
         return;

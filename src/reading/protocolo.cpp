@@ -1,6 +1,7 @@
 // The device protocol: each line kind's text turned into one event string, the status
 // texts and the few answers that go back to the line.
 
+#include "Fornecedores.h"
 #include "TThreadLeitura.h"
 
 #include "ConsultasLeitura.h"
@@ -23,18 +24,24 @@ namespace {
 
 using Campo = console::CanalConsole::Campo;
 
-const QString kAplipack = QStringLiteral("Aplipack");
-const QString kTorfresma = QStringLiteral("Torfresma");
-const QString kAsuan = QStringLiteral("Asuan");
-
-const QString kAguardandoAplipack =
-    QStringLiteral("ERP Disponível - Aguardando Retorno Server Aplipack...");
-const QString kAplipackIndisponivel =
-    QStringLiteral("Esteira Aplipack indisponível - Reconectando...");
-const QString kExecutando = QStringLiteral("Executando Processo...");
-const QString kAguardando = QStringLiteral("ERP Disponível - Aguardando...");
-const QString kLendoPeso = QStringLiteral("Lendo Peso...");
-const QString kErroPesagem = QStringLiteral("Erro na Rotina de Pesagem Genérica. Erro:");
+QString kAguardandoAplipack() {
+    return QStringLiteral("ERP Disponível - Aguardando Retorno Server Aplipack...");
+}
+QString kAplipackIndisponivel() {
+    return QStringLiteral("Esteira Aplipack indisponível - Reconectando...");
+}
+QString kExecutando() {
+    return QStringLiteral("Executando Processo...");
+}
+QString kAguardando() {
+    return QStringLiteral("ERP Disponível - Aguardando...");
+}
+QString kLendoPeso() {
+    return QStringLiteral("Lendo Peso...");
+}
+QString kErroPesagem() {
+    return QStringLiteral("Erro na Rotina de Pesagem Genérica. Erro:");
+}
 
 constexpr int kTamanhoCodigoLeitor = 25;
 constexpr int kIntervaloOpcPadraoMs = 20;
@@ -68,22 +75,23 @@ QString TThreadLeitura::gramas(double quilos) {
 }
 
 void TThreadLeitura::Aguardando() {
-    if (m_retrato.vEsteira == kAsuan) {
+    if (m_retrato.vEsteira == kAsuan()) {
         EscreverItemOPC(QString(), kIndiceTagEscrita, QStringLiteral("1"));
-    } else if (m_retrato.vEsteira == kAplipack) {
-        m_canal->definirStatus(m_esteiraConectada ? kAguardandoAplipack : kAplipackIndisponivel);
+    } else if (m_retrato.vEsteira == kAplipack()) {
+        m_canal->definirStatus(m_esteiraConectada ? kAguardandoAplipack()
+                                                  : kAplipackIndisponivel());
     } else {
-        m_canal->definirStatus(kAguardando);
+        m_canal->definirStatus(kAguardando());
     }
 }
 
 void TThreadLeitura::Sincronizar() {
-    if (m_retrato.vEsteira == kAsuan) {
+    if (m_retrato.vEsteira == kAsuan()) {
         EscreverItemOPC(QString(), kIndiceTagEscrita, QStringLiteral("0"));
-    } else if (m_retrato.vEsteira == kAplipack) {
-        m_canal->definirStatus(kExecutando);
+    } else if (m_retrato.vEsteira == kAplipack()) {
+        m_canal->definirStatus(kExecutando());
     } else {
-        m_canal->definirStatus(kLendoPeso);
+        m_canal->definirStatus(kLendoPeso());
     }
 }
 
@@ -93,13 +101,13 @@ void TThreadLeitura::esperar(std::chrono::milliseconds tempo) {
 }
 
 QString TThreadLeitura::LerEventoEsteira() {
-    if (m_retrato.vEsteira == kAplipack) {
+    if (m_retrato.vEsteira == kAplipack()) {
         return lerAplipack();
     }
-    if (m_retrato.vEsteira == kTorfresma) {
+    if (m_retrato.vEsteira == kTorfresma()) {
         return lerTorfresma();
     }
-    if (m_retrato.vEsteira == kAsuan) {
+    if (m_retrato.vEsteira == kAsuan()) {
         return lerAsuan();
     }
     return lerLeitorBalanca();
@@ -323,7 +331,7 @@ QString TThreadLeitura::LeituraGenerica(const QString& leitura) {
                                    engine::FormatSettings::current().decimalSeparator);
     } catch (const std::exception& erro) {
         host::Operador::atual().mensagem(QString(),
-                                         kErroPesagem + QString::fromStdString(erro.what()),
+                                         kErroPesagem() + QString::fromStdString(erro.what()),
                                          host::Operador::Icone::Erro);
         return QString();
     }
@@ -407,7 +415,7 @@ QString TThreadLeitura::lerAsuan() {
 }
 
 void TThreadLeitura::EscreverItemOPC(const QString&, int indice, const QString& valor) {
-    if (m_retrato.vEsteira != kAsuan) {
+    if (m_retrato.vEsteira != kAsuan()) {
         return;
     }
     std::lock_guard trava(m_travaOpc);

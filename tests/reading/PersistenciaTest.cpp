@@ -185,7 +185,7 @@ TEST_F(PersistenciaTest, AGoodBoxIsStoredWithItsEventRowAndItsLabelPrinted) {
 
     const auto linhas = eventos(4000001);
     ASSERT_EQ(linhas.size(), 1u);
-    EXPECT_EQ(linhas[0].second, reading::kGeradoLoteEntrada);
+    EXPECT_EQ(linhas[0].second, reading::kGeradoLoteEntrada());
     conferir("producao_automatica", "id_producao_automatica", linhas[0].first,
              {{"id_linha_producao", V(4.0)},
               {"id_lote_entrada", V(box.vIdLoteEntrada)},
@@ -289,7 +289,7 @@ TEST_F(PersistenciaTest, ALabelThatDidNotPrintKeepsTheStockRowAndAddsOneErrorRow
         const double preEtiqueta = QString::fromLatin1(preEtiquetas[i]).toDouble();
         const auto linhas = eventos(preEtiqueta);
         ASSERT_EQ(linhas.size(), 2u);
-        EXPECT_EQ(linhas[0].second, reading::kGeradoLoteEntrada);
+        EXPECT_EQ(linhas[0].second, reading::kGeradoLoteEntrada());
         EXPECT_EQ(linhas[1].second, console::ERROR_9992());
         EXPECT_GT(linhas[1].first, linhas[0].first);
         using V = engine::Variant;
