@@ -5,12 +5,13 @@
 #include "dialogs/U_Erro.h"
 #include "engine/Errors.h"
 #include "engine/Variant.h"
-#include "labels/U_GeraEtiquetaProducao.h"
 #include "host/Formatos.h"
 #include "host/Operador.h"
 #include "host/RotinasEstacao.h"
 #include "host/TratadorErros.h"
 #include "host/U_Datamodule_Library.h"
+#include "labels/U_GeraEtiquetaProducao.h"
+#include "reading/TThreadLeitura.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -67,6 +68,8 @@ void garantirIniciada() {
                                          host::Operador::Icone::Advertencia);
     }
     host::aplicarFormatosProcesso();
+    // "Iniciar" runs the line's own reading thread: the whole production cycle.
+    reading::instalarFabricaLeitura({});
 }
 
 }  // namespace
@@ -128,6 +131,7 @@ void LibExit() {
     // The console runs its queries on the module's database: it goes first.
     delete console::F_ProducaoAutomatizada.data();
     console::F_ProducaoAutomatizada.clear();
+    console::instalarFabricaThreadLeitura({});
     labels::PararTrabalhosEtiqueta(std::chrono::seconds(15));  // they use the database
     host::instalarTratadorErros(nullptr);
     dialogs::LiberarDialogoErro();

@@ -37,6 +37,8 @@ struct DadosEvento {
     int sequencia = 0;
     double totalAmostraAuto = 0;
     double media = 0;
+    // The error row the label hand-off already wrote for this box; 0 when none.
+    double idErroGravado = 0;
 };
 
 // The whole state: the event's part and the fields that live from box to box.

@@ -246,7 +246,7 @@ void Persistencia::falhaEtiqueta(DadosCaixa& caixa, const QString& motivo) {
     qCWarning(lcPersistencia) << "label of box" << caixa.FNumeroCaixa << "failed:" << motivo;
     caixa.vERRO = console::ERROR_9992();
     // A fresh event id: the success row of the box keeps its own.
-    m_ciclo.GravarErroCaixa(caixa);
+    caixa.idErroGravado = m_ciclo.GravarErroCaixa(caixa);
 }
 
 labels::TEtiqueta Persistencia::MontarEtiqueta(const DadosCaixa& caixa, int qtdEtiquetas,

@@ -8,6 +8,7 @@
 #include "engine/Query.h"
 #include "host/BancoDados.h"
 #include "reading/CicloCaixa.h"
+#include "reading/ProducaoCaixa.h"
 
 #include <QPointer>
 #include <QThread>
@@ -50,6 +51,7 @@ struct RetratoConsole {
     bool vHabilitado_UE = false;
     QString estacao;  // the console's station edit
     console::OrigemEtiquetaErro etiquetaErro;
+    ContextoProducao producao;
 };
 
 // Copies the console's current line row, company parameters and printer port. Raises
@@ -57,8 +59,8 @@ struct RetratoConsole {
 RetratoConsole RetratarConsole(const console::ModeloConsole& console);
 
 // The steps of a box after its checks (order, tare, lots, storing, label hand-off), on the
-// worker. Returns true when the box was stored: the conveyor then gets the success reply,
-// also when the hand-off sets vERRO afterwards.
+// worker; when none is given, the thread's own ProducaoCaixa. Returns true when the box was stored:
+// the conveyor then gets the success reply, also when the hand-off sets vERRO afterwards.
 using ConcluirCaixa = std::function<bool(DadosCaixa& caixa)>;
 // The error pre-label of a failed box (console::ImpressaoErro), on the worker.
 using ImprimirEtiquetaErro = std::function<bool(const console::OrigemEtiquetaErro& origem, int qtd,
@@ -185,6 +187,7 @@ private:
     std::shared_ptr<console::CanalConsole> m_canal;
     OpcoesLeitura m_opcoes;
     CicloCaixa m_ciclo;
+    std::unique_ptr<ProducaoCaixa> m_producao;
     DadosCaixa m_caixa;
 
     std::atomic_bool m_parar{false};

@@ -32,7 +32,7 @@ void TThreadLeitura::definirUtilizaRendimento(double valor) {
 }
 
 void TThreadLeitura::definirIdioma(double idioma) {
-    m_caixa.idiomaPadrao = idioma;
+    m_caixa.idioma = idioma;
 }
 
 void TThreadLeitura::Start() {
@@ -94,7 +94,9 @@ void TThreadLeitura::umEvento() {
 }
 
 void TThreadLeitura::RegistrarErroCaixa() {
-    const double id = m_ciclo.GravarErroCaixa(m_caixa);
+    // A failed label already has its row: the box is recorded once.
+    const double id =
+        m_caixa.idErroGravado > 0 ? m_caixa.idErroGravado : m_ciclo.GravarErroCaixa(m_caixa);
     if (m_caixa.vImprimiEtiquetaErro == 1) {
         m_opcoes.imprimirEtiquetaErro(m_retrato.etiquetaErro, 1, m_caixa.idiomaPadrao,
                                       QString::number(qint64(id)));

@@ -88,6 +88,29 @@ bool pareDoHost(const QHostAddress& par, const QString& host) {
     return false;
 }
 
+// The order search's and the storing step's share of the console: the line's company, the
+// selected process row, the station and its printer port.
+ContextoProducao retratarProducao(const console::ModeloConsole& console,
+                                  const RetratoConsole& retrato) {
+    ContextoProducao producao;
+    producao.linha.codigoEmpresa = double(retrato.codigoEmpresa);
+    producao.gravacao.fornecedorEsteira = retrato.vEsteira;
+    producao.gravacao.nomeTerminal = retrato.etiquetaErro.nomeTerminal;
+    producao.gravacao.portaImpressora = retrato.etiquetaErro.portaImpressora;
+    const engine::Query& processo = console.processos();
+    if (processo.active() && !processo.Eof()) {
+        const auto campo = [&processo](const char* nome) {
+            return processo.FieldByName(QLatin1String(nome));
+        };
+        producao.linha.idProcesso = campo("ID_PROCESSO").asFloat();
+        producao.gravacao.idProcesso = producao.linha.idProcesso;
+        producao.gravacao.agruparProcesso = campo("AGRUPAR").asString();
+        producao.gravacao.possuiProcessoIrmao = campo("POSSUI_PROCESSO_IRMAO").asFloat();
+        producao.codigoAlmoxarifadoProcesso = campo("CODIGO_ALMOXARIFADO").asFloat();
+    }
+    return producao;
+}
+
 }  // namespace
 
 RetratoConsole RetratarConsole(const console::ModeloConsole& console) {
@@ -116,6 +139,7 @@ RetratoConsole RetratarConsole(const console::ModeloConsole& console) {
         retrato.etiquetaErro.portaImpressora =
             producao->FieldByName(QStringLiteral("PORTA_IMPRESSORA_1")).asString();
     }
+    retrato.producao = retratarProducao(console, retrato);
     return retrato;
 }
 
@@ -134,6 +158,13 @@ TThreadLeitura::TThreadLeitura(RetratoConsole retrato, std::shared_ptr<console::
       m_canal(std::move(canal)),
       m_opcoes(std::move(opcoes)),
       m_ciclo(m_retrato.vEsteira) {
+    if (!m_opcoes.concluirCaixa) {
+        m_producao = std::make_unique<ProducaoCaixa>(m_ciclo, m_retrato.producao,
+                                                     [this] { return m_parar.load(); });
+        m_opcoes.concluirCaixa = [producao = m_producao.get()](DadosCaixa& caixa) {
+            return producao->Concluir(caixa);
+        };
+    }
     m_caixa.vImprimiEtiquetaErro = m_retrato.vImprimiEtiquetaErro;
     connect(this, &QThread::finished, this, &TThreadLeitura::aoTerminarExecucao,
             Qt::QueuedConnection);

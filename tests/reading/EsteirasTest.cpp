@@ -1,7 +1,7 @@
 // The socket conveyors: Aplipack (the station connects to the conveyor's server) and
 // Torfresma (the conveyor connects to the station), over real loopback sockets.
 
-#include "LinhaFixture.h"
+#include "TorfresmaFixture.h"
 #include "console/CatalogoErros.h"
 
 namespace {
@@ -105,35 +105,6 @@ TEST_F(AplipackTest, AConnectionLostIsTriedAgainAndShown) {
     enviar(segunda, "01A000001 100101012 12.48\r\n");
     EXPECT_TRUE(aguardar([this] { return concluidas().size() == 1; }));
 }
-
-// Line 02 listens on a free port; the test plays the conveyor's client.
-class TorfresmaTest : public LinhaFixture {
-protected:
-    TorfresmaTest() : porta(portaLivre()) {
-        executar(QStringLiteral("UPDATE orvex_pcp.linha_producao SET port_automatizacao = :p "
-                                "WHERE id_linha_producao = 2"),
-                 {{"p", double(porta)}});
-    }
-
-    // Connects a client, sends one event and returns what it receives until it is quiet.
-    static QByteArray resposta(QTcpSocket& esteira, const QByteArray& evento) {
-        esteira.write(evento);
-        esteira.flush();
-        QByteArray recebido;
-        aguardar([&] {
-            recebido += esteira.readAll();
-            return !recebido.isEmpty();
-        });
-        return recebido;
-    }
-    void conectar(QTcpSocket& esteira) {
-        esteira.connectToHost(QHostAddress::LocalHost, porta);
-        ASSERT_TRUE(aguardar([&] { return esteira.state() == QAbstractSocket::ConnectedState; }));
-        esvaziarEventos();  // the station takes the connection
-    }
-
-    quint16 porta;
-};
 
 TEST_F(TorfresmaTest, RepliesInTheStationsCodePage) {
     iniciar(kLinhaTorfresma);

@@ -17,7 +17,8 @@
 #include <mutex>
 
 // A console of the demo plant running real reading threads: the steps after a box's
-// checks are a recorder (each box that reaches them is kept, as its event string), error
+// checks are a recorder (each box that reaches them is kept, as its event string) unless a
+// test asks for the whole production cycle, error
 // labels are recorded by their number, the operator records its messages, serial ports are
 // pseudo-terminals behind a port map, and every line's weighing lasts `kLimite` ms.
 class LinhaFixture : public PlantaLeitura {
@@ -52,13 +53,16 @@ protected:
         qunsetenv("STATION_CONVEYOR_RECONNECT_MS");
     }
 
-    void instalarFabrica() {
+    // cicloCompleto: the thread's own steps after the checks (order, lot, stock, label).
+    void instalarFabrica(bool cicloCompleto = false) {
         reading::OpcoesLeitura opcoes;
-        opcoes.concluirCaixa = [this](reading::DadosCaixa& caixa) {
-            std::lock_guard trava(m_trava);
-            m_concluidas << caixa.FRetorno;
-            return true;
-        };
+        if (!cicloCompleto) {
+            opcoes.concluirCaixa = [this](reading::DadosCaixa& caixa) {
+                std::lock_guard trava(m_trava);
+                m_concluidas << caixa.FRetorno;
+                return true;
+            };
+        }
         opcoes.imprimirEtiquetaErro = [this](const console::OrigemEtiquetaErro&, int, double,
                                              const QString& numero) {
             std::lock_guard trava(m_trava);

@@ -1,0 +1,179 @@
+// The whole production cycle behind "Iniciar" on the Torfresma line: the conveyor's event
+// in, the stock entry, the event rows, the label on a loopback raw-TCP printer, the reply
+// to the conveyor and the console's grid refreshed.
+
+#include "TorfresmaFixture.h"
+#include "console/CatalogoErros.h"
+#include "host/PaginaCodigo.h"
+#include "labels/OuvinteTcp.h"
+#include "labels/U_GeraEtiquetaProducao.h"
+#include "reading/Persistencia.h"
+
+#include <optional>
+
+namespace {
+
+using erpdb::teste::executar;
+using erpdb::teste::valor;
+
+// Product 100101 on the line's pre-label 0002000001: 12 pieces, 12.480 kg gross.
+constexpr char kBoxBoa[] = "0001001010002000001R1012%12480g";
+constexpr char kBoxBoaSeguinte[] = "0001001010002000002R1012%12480g";
+constexpr char kBoxDesconhecida[] = "0001001010009999999R1012%12480g";
+
+QByteArray paraCp1252(const QString& texto) {
+    return host::paraPaginaCodigo(texto);
+}
+
+class CicloCompletoTest : public TorfresmaTest {
+protected:
+    CicloCompletoTest() {
+        instalarFabrica(true);
+        labels::TGeraEtiquetaTesteira::definirEspera([](std::chrono::milliseconds) {});
+    }
+    ~CicloCompletoTest() override {
+        modelo.reset();
+        EXPECT_TRUE(labels::PararTrabalhosEtiqueta(std::chrono::seconds(60)));
+        labels::TGeraEtiquetaTesteira::definirEspera(nullptr);
+    }
+
+    // Points the station's printer at a loopback port (before "Iniciar": the thread copies
+    // the console's printer port when it starts).
+    static void impressoraEm(quint16 porta) {
+        executar(QStringLiteral("UPDATE orvex_pcp.parametro_balanca SET porta_impressora_1 = :p"),
+                 {{"p", QStringLiteral("tcp://127.0.0.1:%1").arg(porta)}});
+    }
+
+    // Sends one event and collects what the conveyor receives until `esperado` bytes came.
+    static QByteArray respostas(QTcpSocket& esteira, const QByteArray& evento, qsizetype esperado) {
+        esteira.write(evento);
+        esteira.flush();
+        QByteArray recebido;
+        aguardar([&] {
+            recebido += esteira.readAll();
+            return recebido.size() >= esperado;
+        });
+        return recebido;
+    }
+
+    // The event rows of a pre-label, oldest first: message and stock entry.
+    static std::vector<std::pair<QString, double>> eventos(double preEtiqueta) {
+        engine::Query consulta = erpdb::teste::abrirConsulta(
+            QStringLiteral("SELECT mensagem_erro, NVL(id_lote_entrada, 0)\n"
+                           "  FROM orvex_pcp.producao_automatica\n"
+                           " WHERE id_pre_etiqueta = :pre ORDER BY id_producao_automatica"),
+            {{"pre", preEtiqueta}});
+        std::vector<std::pair<QString, double>> linhas;
+        for (; !consulta.Eof(); consulta.Next()) {
+            linhas.emplace_back(consulta.Fields(0).asString(), consulta.Fields(1).asFloat());
+        }
+        return linhas;
+    }
+    static double contar(const QString& sql) { return valor(sql).toFloat(); }
+};
+
+TEST_F(CicloCompletoTest, AGoodBoxIsStoredLabelledAndAnswered) {
+    OuvinteTcp impressora;
+    impressoraEm(impressora.porta());
+    const double estoqueAntes =
+        contar(QStringLiteral("SELECT COUNT(*) FROM orvex_pcp.lote_entrada"));
+    iniciar(kLinhaTorfresma);
+    QTcpSocket esteira;
+    conectar(esteira);
+    const size_t linhasGrade = modelo->grade().size();
+
+    const QByteArray ok = paraCp1252(QStringLiteral("200: Transação OK"));
+    EXPECT_EQ(respostas(esteira, kBoxBoa, ok.size()), ok);
+
+    const auto linhas = eventos(2000001);
+    ASSERT_EQ(linhas.size(), 1u);
+    EXPECT_EQ(linhas[0].first, reading::kGeradoLoteEntrada());
+    const double idLote = linhas[0].second;
+    ASSERT_GT(idLote, 0);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM orvex_pcp.lote_entrada")),
+              estoqueAntes + 1);
+    const QString numeroCaixa =
+        valor(QStringLiteral("SELECT numero_caixa FROM orvex_pcp.lote_entrada "
+                             "WHERE id_lote_entrada = :id"),
+              {{"id", idLote}})
+            .toText();
+    EXPECT_FALSE(numeroCaixa.isEmpty());
+    EXPECT_NEAR(valor(QStringLiteral("SELECT peso FROM orvex_pcp.lote_entrada "
+                                     "WHERE id_lote_entrada = :id"),
+                      {{"id", idLote}})
+                    .toFloat(),
+                12.030, 1e-9);
+
+    ASSERT_TRUE(impressora.esperar(1));
+    const QByteArray label = impressora.recebidos().front();
+    EXPECT_TRUE(label.startsWith("^XA") || label.contains("^XA")) << label.constData();
+    EXPECT_TRUE(label.contains(numeroCaixa.toLatin1())) << label.constData();
+
+    // The console's grid shows the new row once the refresh ran.
+    EXPECT_TRUE(aguardar([&] { return modelo->grade().size() > linhasGrade; }));
+}
+
+TEST_F(CicloCompletoTest, AFailedBoxIsRecordedAndTheNextBoxGoesOn) {
+    OuvinteTcp impressora;
+    impressoraEm(impressora.porta());
+    iniciar(kLinhaTorfresma);
+    QTcpSocket esteira;
+    conectar(esteira);
+
+    const QByteArray erro = paraCp1252(QStringLiteral("400: ") + console::ERROR_0004());
+    EXPECT_EQ(respostas(esteira, kBoxDesconhecida, erro.size()), erro);
+    const QByteArray ok = paraCp1252(QStringLiteral("200: Transação OK"));
+    EXPECT_EQ(respostas(esteira, kBoxBoaSeguinte, ok.size()), ok);
+
+    EXPECT_EQ(mensagens(), (QStringList{console::ERROR_0004(), reading::kGeradoLoteEntrada()}));
+    EXPECT_TRUE(impressora.esperar(1));
+    // The same box weighed again (another weight: a repeated message is not a box) is
+    // refused: it already has its stock entry.
+    const QByteArray repetida = paraCp1252(QStringLiteral("400: ") + console::ERROR_0005());
+    EXPECT_EQ(respostas(esteira, "0001001010002000002R1012%12490g", repetida.size()), repetida);
+}
+
+// A label that did not print: the box is stored and answered as done, then reported as
+// failed, with one error row beside its success row.
+TEST_F(CicloCompletoTest, ALabelThatDidNotPrintIsAnsweredTwiceWithOneErrorRow) {
+    const struct {
+        const char* nome;
+        bool semLayout;
+        const char* evento;
+        double preEtiqueta;
+    } casos[] = {{"printer down", false, kBoxBoa, 2000001},
+                 {"layout missing", true, kBoxBoaSeguinte, 2000002}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        std::optional<OuvinteTcp> impressora(std::in_place);
+        impressoraEm(impressora->porta());
+        if (caso.semLayout) {
+            executar(QStringLiteral("UPDATE orvex_ven.layout_exp SET ativo = 0"));
+        } else {
+            impressora.reset();  // nothing listens on the port any more
+        }
+        iniciar(kLinhaTorfresma);
+        QTcpSocket esteira;
+        conectar(esteira);
+
+        const QByteArray esperado = paraCp1252(QStringLiteral("200: Transação OK") +
+                                               QStringLiteral("400: ") + console::ERROR_9992());
+        EXPECT_EQ(respostas(esteira, caso.evento, esperado.size()), esperado);
+
+        const auto linhas = eventos(caso.preEtiqueta);
+        ASSERT_EQ(linhas.size(), 2u);
+        EXPECT_EQ(linhas[0].first, reading::kGeradoLoteEntrada());
+        EXPECT_EQ(linhas[1].first, console::ERROR_9992());
+        EXPECT_GT(linhas[0].second, 0);
+        EXPECT_EQ(linhas[1].second, linhas[0].second);
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM orvex_pcp.lote_entrada "
+                                        "WHERE id_lote_entrada = %1")
+                             .arg(linhas[0].second)),
+                  1);
+
+        modelo->btnInicioClick();  // the same button stops
+        ASSERT_TRUE(aguardar([this] { return modelo->threadAtual() == nullptr; }));
+    }
+}
+
+}  // namespace
