@@ -167,6 +167,7 @@ public:
     double dataProducao() const { return m_dataProducao; }
     QString status() const { return m_status; }
     QString legendaBotao() const { return m_rodando ? textos::kParar() : textos::kIniciar(); }
+    bool rodando() const { return m_rodando; }
     QColor corPainel() const { return m_corPainel; }
     bool painelHabilitado() const { return m_painelHabilitado; }
     bool camposHabilitados() const { return m_camposHabilitados; }

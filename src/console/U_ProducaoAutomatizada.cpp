@@ -302,6 +302,17 @@ bool TF_ProducaoAutomatizada::escolherLinhaPorId(double idLinhaProducao) {
     return host::executarProtegido([&] { m_modelo->escolherLinha(indice); });
 }
 
+bool TF_ProducaoAutomatizada::definirProducao(bool rodar) {
+    if (m_modelo->rodando() != rodar) {
+        host::executarProtegido([this] { m_modelo->btnInicioClick(); });
+    }
+    return m_modelo->rodando();
+}
+
+bool TF_ProducaoAutomatizada::producaoRodando() const {
+    return m_modelo->rodando();
+}
+
 void TF_ProducaoAutomatizada::definirData(QDate dia) {
     host::executarProtegido([&] {
         m_modelo->definirDataProducao(

@@ -43,6 +43,10 @@ public:
     Q_INVOKABLE void definirData(QDate dia);
     Q_INVOKABLE void btnatualizarClick();
     Q_INVOKABLE bool gerarTabelaErrosPdf(const QString& arquivo);
+    // Presses the start/stop button when production is not already in that state; returns
+    // whether production runs afterwards.
+    Q_INVOKABLE bool definirProducao(bool rodar);
+    Q_INVOKABLE bool producaoRodando() const;
 
     void btnTabelaErrosClick();
 

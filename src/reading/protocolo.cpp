@@ -172,6 +172,12 @@ QString TThreadLeitura::lerTorfresma() {
 }
 
 void TThreadLeitura::responderTorfresma(const QString& resposta) {
+    if (m_desconectado) {
+        // The operator stopped the line during this box and its conveyor is closed: the
+        // box is recorded all the same, only its reply cannot go.
+        m_canal->Monitoragem(QStringLiteral("Resposta não enviada, linha parada: ") + resposta);
+        return;
+    }
     if (m_qtdClientesTorfresma == 0) {
         throw engine::Error(
             QStringLiteral("Nenhuma esteira Torfresma conectada para a resposta: ") + resposta);

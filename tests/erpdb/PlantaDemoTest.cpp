@@ -135,11 +135,26 @@ TEST_F(PlantaDemo, ParametrosDaEstacaoNomeada) {
     EXPECT_EQ(estacao.FieldByName(QStringLiteral("porta")).asString(), QStringLiteral("COM3"));
 
     engine::Query ip = abrirConsulta(
-        QStringLiteral("select i.ip, i.ip_porta from orvex_pcp.parametro_balanca_item i\n"
-                       " where i.comunicacao = 'I'"));
-    ASSERT_EQ(ip.RecordCount(), 1);
-    EXPECT_EQ(ip.FieldByName(QStringLiteral("ip")).asString(), QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(ip.FieldByName(QStringLiteral("ip_porta")).asInteger(), 4001);
+        QStringLiteral("select b.estacao, i.padrao, i.ip, i.ip_porta, i.tamanho_buffer,\n"
+                       "       b.inicio_string\n"
+                       "  from orvex_pcp.parametro_balanca_item i\n"
+                       "  join orvex_pcp.parametro_balanca b\n"
+                       "    on b.id_parametro_balanca = i.id_parametro_balanca\n"
+                       " where i.comunicacao = 'I' order by i.id_parametro_balanca_item"));
+    // The named station has an IP scale beside its serial default; ESTACAO02 weighs on it,
+    // framed by STX and 25 characters.
+    ASSERT_EQ(ip.RecordCount(), 2);
+    for (; !ip.Eof(); ip.Next()) {
+        EXPECT_EQ(ip.FieldByName(QStringLiteral("ip")).asString(), QStringLiteral("127.0.0.1"));
+        EXPECT_EQ(ip.FieldByName(QStringLiteral("ip_porta")).asInteger(), 4001);
+    }
+    ip.First();
+    EXPECT_EQ(ip.FieldByName(QStringLiteral("padrao")).asInteger(), 0);
+    ip.Next();
+    EXPECT_EQ(ip.FieldByName(QStringLiteral("estacao")).asString(), QStringLiteral("ESTACAO02"));
+    EXPECT_EQ(ip.FieldByName(QStringLiteral("padrao")).asInteger(), 1);
+    EXPECT_EQ(ip.FieldByName(QStringLiteral("tamanho_buffer")).asInteger(), 25);
+    EXPECT_EQ(ip.FieldByName(QStringLiteral("inicio_string")).asInteger(), 2);
 }
 
 // Values for every parameter a demo layout's SQL may name.

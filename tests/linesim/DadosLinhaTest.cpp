@@ -57,7 +57,11 @@ TEST_F(DadosLinha, PendentesSaoAsPreEtiquetasSemLinhaDeSucesso) {
     EXPECT_EQ(ids(caixasPendentes(1)),
               (std::vector<qint64>{1000001, 1000003, 1000004, 1000005, 1000006, 1000103, 1000200}));
     EXPECT_EQ(ids(caixasPendentes(1, 2)), (std::vector<qint64>{1000001, 1000003}));
-    EXPECT_TRUE(caixasPendentes(6).empty());
+    EXPECT_EQ(ids(caixasPendentes(6)), (std::vector<qint64>{6000001}));
+    // The sample on line 04 that nobody collected is not a box to weigh.
+    for (const Caixa& caixa : caixasPendentes(4)) {
+        EXPECT_NE(caixa.idPreEtiqueta, 4000007);
+    }
 }
 
 TEST_F(DadosLinha, PesoBrutoComRuidoEPecasNaFaixaDoItem) {
@@ -90,8 +94,6 @@ TEST_F(DadosLinha, CaixasDosCasosEspeciais) {
     EXPECT_EQ(produzida->idPreEtiqueta, 1000101);
     EXPECT_FALSE(caixaProduzida(3));
 
-    EXPECT_FALSE(caixaDeLinhaInativa());
-    novaPreEtiqueta(6000001, "F000001", 6);
     const std::optional<Caixa> inativa = caixaDeLinhaInativa();
     ASSERT_TRUE(inativa);
     EXPECT_EQ(inativa->idAlfa, QStringLiteral("F000001"));

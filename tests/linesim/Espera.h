@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 // Reads what a counterpart receives until the bytes satisfy the condition or a generous
@@ -32,7 +33,15 @@ QByteArray lerAte(QAbstractSocket& socket, Condicao condicao, int limiteMs = kLi
 class LadoEstacao {
 public:
     explicit LadoEstacao(const QString& caminho)
-        : m_fd(::open(caminho.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK)) {}
+        : m_fd(::open(caminho.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK)) {
+        // The station sets the port's line when it opens it; the reader waits for that.
+        termios modo{};
+        if (m_fd >= 0 && ::tcgetattr(m_fd, &modo) == 0) {
+            ::cfmakeraw(&modo);
+            ::cfsetspeed(&modo, B9600);
+            ::tcsetattr(m_fd, TCSANOW, &modo);
+        }
+    }
     ~LadoEstacao() {
         if (m_fd >= 0) {
             ::close(m_fd);

@@ -177,3 +177,31 @@ TEST_F(CicloCompletoTest, ALabelThatDidNotPrintIsAnsweredTwiceWithOneErrorRow) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Parar" while a box waits for its label: the box ends as stored with a failed label,
+// recorded once, and the closed conveyor is no fault of the box.
+TEST_F(CicloCompletoTest, StoppingDuringABoxRecordsItOnce) {
+    OuvinteTcp impressora(OuvinteTcp::Comportamento::NuncaLer);
+    impressoraEm(impressora.porta());
+    iniciar(kLinhaTorfresma);
+    QTcpSocket esteira;
+    conectar(esteira);
+    esteira.write(kBoxBoa);
+    esteira.flush();
+    // The stock row is stored before the label job starts; the jammed printer holds the job.
+    ASSERT_TRUE(aguardar([&] { return eventos(2000001).size() == 1; }));
+
+    modelo->btnInicioClick();  // "Parar"
+    ASSERT_TRUE(aguardar([this] { return modelo->threadAtual() == nullptr; }));
+    esvaziarEventos(500);
+
+    const auto linhas = eventos(2000001);
+    ASSERT_EQ(linhas.size(), 2u);
+    EXPECT_EQ(linhas[0].first, reading::kGeradoLoteEntrada());
+    EXPECT_EQ(linhas[1].first, console::ERROR_9992());
+    EXPECT_EQ(mensagens().size(), 2);
+}
+
+}  // namespace

@@ -35,6 +35,7 @@ QString OpcoesHost::uso() {
         "usage: erp-host [--db PATH] [--language N] [--company N] [--modal | --non-modal]\n"
         "                [--screenshot FILE] [--close-after MS] [--library PATH]\n"
         "                [--line ID] [--date DD/MM/YYYY] [--error-table-pdf FILE]\n"
+        "                [--start [--stop-after-boxes N] [--run-ms MS]]\n"
         "       erp-host [--db PATH] --test-label LAYOUT_ID --port PORT\n"
         "  --db PATH          the ERP stand-in database; created with the demo plant when missing\n"
         "  --language N       the host's LANGUAGE (1 Portuguese, 2 Spanish, 3 English)\n"
@@ -46,6 +47,10 @@ QString OpcoesHost::uso() {
         "erp-host)\n"
         "  --line ID          choose the line ID in the console once it opens and load its grid\n"
         "  --date DD/MM/YYYY  the console's production date (with --line, or today's line list)\n"
+        "  --start            press \"Iniciar\" on the --line; \"Parar\", then close, 1.5 s after\n"
+        "                     the --stop-after-boxes Nth box was recorded or after --run-ms\n"
+        "                     MS; status 0 when the line ran until then, 1 when it stopped\n"
+        "                     on its own or never started; --screenshot is taken at the end\n"
         "  --error-table-pdf FILE  write the console's error table report to FILE as PDF and "
         "exit\n"
         "  --test-label ID    print one label of layout ID through a label job on --port PORT\n"
@@ -81,6 +86,12 @@ OpcoesHost OpcoesHost::ler(const QStringList& argumentos) {
             if (!opcoes.data.isValid()) {
                 falhar(opcao + QStringLiteral(" wants a date dd/mm/yyyy, not ") + texto);
             }
+        } else if (opcao == QLatin1String("--start")) {
+            opcoes.iniciar = true;
+        } else if (opcao == QLatin1String("--stop-after-boxes")) {
+            opcoes.pararAposCaixas = inteiro(opcao, valor());
+        } else if (opcao == QLatin1String("--run-ms")) {
+            opcoes.rodarMs = inteiro(opcao, valor());
         } else if (opcao == QLatin1String("--error-table-pdf")) {
             opcoes.tabelaErrosPdf = valor();
         } else if (opcao == QLatin1String("--screenshot")) {
@@ -98,6 +109,12 @@ OpcoesHost OpcoesHost::ler(const QStringList& argumentos) {
         } else {
             falhar(QStringLiteral("unknown option ") + opcao);
         }
+    }
+    if (opcoes.iniciar && !opcoes.linha) {
+        falhar(QStringLiteral("--start wants --line"));
+    }
+    if ((opcoes.pararAposCaixas || opcoes.rodarMs) && !opcoes.iniciar) {
+        falhar(QStringLiteral("--stop-after-boxes and --run-ms go with --start"));
     }
     if (opcoes.layoutTeste && opcoes.portaTeste.isEmpty()) {
         falhar(QStringLiteral("--test-label wants --port"));

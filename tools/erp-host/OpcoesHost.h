@@ -19,6 +19,11 @@ struct OpcoesHost {
     std::optional<int> linha;           // the console's line (id_linha_producao), chosen once open
     QDate data;                         // the console's production date, when valid
     QString tabelaErrosPdf;             // write the console's error table as PDF and exit
+    // Headless production on the chosen line: press "Iniciar", then "Parar" after that many
+    // boxes were recorded or that long, whichever comes first; then close.
+    bool iniciar = false;
+    std::optional<int> pararAposCaixas;
+    std::optional<int> rodarMs;
 
     // Raises std::invalid_argument with the reason and the usage text.
     static OpcoesHost ler(const QStringList& argumentos);

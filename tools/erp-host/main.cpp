@@ -15,6 +15,7 @@
 
 #include <dlfcn.h>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -197,7 +198,16 @@ private:
         m_procura.stop();
         m_aberto = true;
         saida() << "erp-host: console open: " << console->windowTitle() << Qt::endl;
-        if (!escolherLinhaEData(console) || !escreverCapturaTela(console)) {
+        if (!escolherLinhaEData(console)) {
+            m_falhou = true;
+            console->close();
+            return;
+        }
+        if (m_opcoes.iniciar) {
+            iniciarProducao(console);
+            return;
+        }
+        if (!escreverCapturaTela(console)) {
             // What was asked cannot be done: the run fails.
             m_falhou = true;
             console->close();
@@ -239,6 +249,107 @@ private:
         return true;
     }
 
+    // --start: presses "Iniciar", then follows the line until its end.
+    void iniciarProducao(QWidget* console) {
+        m_inicioEventos = ultimoEvento();
+        bool rodando = false;
+        QMetaObject::invokeMethod(console, "definirProducao", Q_RETURN_ARG(bool, rodando),
+                                  Q_ARG(bool, true));
+        if (!rodando) {
+            QTextStream(stderr) << "erp-host: production did not start on line " << *m_opcoes.linha
+                                << Qt::endl;
+            encerrarExecucao(console, true);
+            return;
+        }
+        saida() << "erp-host: production started on line " << *m_opcoes.linha << Qt::endl;
+        m_relogio.start();
+        QPointer<QWidget> alvo(console);
+        connect(&m_acompanhamento, &QTimer::timeout, this, [this, alvo] {
+            if (alvo) {
+                acompanhar(alvo);
+            }
+        });
+        m_acompanhamento.start(kAcompanhamentoMs);
+    }
+
+    // Shows progress; stops the line once the run is over, or notes that it stopped alone.
+    void acompanhar(QWidget* console) {
+        const int caixas = caixasRegistradas();
+        if (caixas != m_caixasVistas) {
+            m_caixasVistas = caixas;
+            saida() << "erp-host: " << caixas << " boxes recorded" << Qt::endl;
+        }
+        bool rodando = false;
+        QMetaObject::invokeMethod(console, "producaoRodando", Q_RETURN_ARG(bool, rodando));
+        if (!rodando) {
+            QTextStream(stderr) << "erp-host: production stopped on its own" << Qt::endl;
+            encerrarExecucao(console, true);
+            return;
+        }
+        if (m_opcoes.pararAposCaixas && caixas >= *m_opcoes.pararAposCaixas &&
+            !m_ultimaCaixa.isValid()) {
+            m_ultimaCaixa.start();
+        }
+        // The last box's reply and labels follow its row: they go out before "Parar".
+        const bool caixasFeitas = m_ultimaCaixa.isValid() && m_ultimaCaixa.elapsed() >= kFolgaMs;
+        const bool tempoEsgotado = m_opcoes.rodarMs && m_relogio.elapsed() >= *m_opcoes.rodarMs;
+        if (caixasFeitas || tempoEsgotado) {
+            QMetaObject::invokeMethod(console, "definirProducao", Q_RETURN_ARG(bool, rodando),
+                                      Q_ARG(bool, false));
+            saida() << "erp-host: production stopped" << Qt::endl;
+            encerrarExecucao(console, false);
+        }
+    }
+
+    // The run's end: the summary, the last refresh of the grid, the screenshot, the close.
+    void encerrarExecucao(QWidget* console, bool falhou) {
+        m_acompanhamento.stop();
+        m_falhou = falhou;
+        escreverResumo();
+        QMetaObject::invokeMethod(console, "btnatualizarClick");
+        if (!escreverCapturaTela(console)) {
+            m_falhou = true;
+        }
+        console->close();
+    }
+
+    // The outcomes recorded since the run began, one line per message.
+    void escreverResumo() const {
+        engine::Query resumo(kBancoHost);
+        resumo.setSql(QStringLiteral(
+            "SELECT NVL(SUBSTR(mensagem_erro, 1, 10), ' ') mensagem, COUNT(*) quantidade\n"
+            "  FROM orvex_pcp.producao_automatica\n"
+            " WHERE id_producao_automatica > :inicio\n"
+            " GROUP BY NVL(SUBSTR(mensagem_erro, 1, 10), ' ') ORDER BY 1"));
+        resumo.ParamByName(QStringLiteral("inicio")).setAsFloat(m_inicioEventos);
+        resumo.Open();
+        for (; !resumo.Eof(); resumo.Next()) {
+            saida() << "erp-host: outcome " << resumo.Fields(0).asString().trimmed() << ": "
+                    << resumo.Fields(1).asInteger() << Qt::endl;
+        }
+    }
+
+    static double ultimoEvento() {
+        engine::Query consulta(kBancoHost);
+        consulta.setSql(QStringLiteral(
+            "SELECT NVL(MAX(id_producao_automatica), 0) FROM orvex_pcp.producao_automatica"));
+        consulta.Open();
+        return consulta.Fields(0).asFloat();
+    }
+
+    // Boxes with an outcome since the run began: a failed label's row follows its box's
+    // success row and is not a box of its own.
+    int caixasRegistradas() const {
+        engine::Query consulta(kBancoHost);
+        consulta.setSql(QStringLiteral(
+            "SELECT COUNT(*) FROM orvex_pcp.producao_automatica\n"
+            " WHERE id_producao_automatica > :inicio\n"
+            "   AND (id_lote_entrada IS NULL OR mensagem_erro = 'Gerado Lote Entrada')"));
+        consulta.ParamByName(QStringLiteral("inicio")).setAsFloat(m_inicioEventos);
+        consulta.Open();
+        return int(consulta.Fields(0).asInteger());
+    }
+
     // --screenshot: the console as PNG. False, with the reason, when it cannot be written.
     bool escreverCapturaTela(QWidget* console) {
         if (m_opcoes.capturaTela.isEmpty()) {
@@ -274,9 +385,17 @@ public:
     bool falhou() const { return m_falhou; }
 
 private:
+    static constexpr int kAcompanhamentoMs = 200;
+    static constexpr int kFolgaMs = 1500;
+
     bool m_falhou = false;
     OpcoesHost m_opcoes;
     QTimer m_procura;
+    QTimer m_acompanhamento;
+    QElapsedTimer m_relogio;
+    QElapsedTimer m_ultimaCaixa;  // since the box that completed the run was recorded
+    double m_inicioEventos = 0;
+    int m_caixasVistas = -1;
     bool m_aberto = false;
 };
 

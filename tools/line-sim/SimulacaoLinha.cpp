@@ -353,6 +353,11 @@ Resumo simularLeitorBalanca(const OpcoesSimulacao& opcoes, TipoLinha tipo,
         balanca = std::move(serial);
     }
 
+    // What reaches the reader's port before the station opens it is cleared by the station.
+    saida << QStringLiteral("waiting for the station to open the reader's port") << Qt::endl;
+    if (!leitor.aguardarEstacao(opcoes.esperaEstacaoMs)) {
+        throw std::runtime_error("the station did not open the reader's port");
+    }
     return roteiro.tocar([&](const Envio& envio, Resumo& resumo) {
         balanca->definir(envio.caixa.pesoKg, envio.modoBalanca);
         const bool lido = leitor.enviar(envio.mensagem);

@@ -342,12 +342,16 @@ UNION ALL SELECT 4000005, 'D000005', 4, 106, 1005, 'N', SYSDATE - 0.04 FROM DUAL
 UNION ALL SELECT 4000006, 'D000006', 4, 106, 1005, 'N', SYSDATE - 0.04 FROM DUAL
 UNION ALL SELECT 5000001, 'E000001', 5, 101, 1006, 'N', SYSDATE - 0.04 FROM DUAL
 UNION ALL SELECT 5000002, 'E000002', 5, 101, 1006, 'N', SYSDATE - 0.04 FROM DUAL
+-- a box of the inactive line 06 (never weighed there)
+UNION ALL SELECT 6000001, 'F000001', 6, 101, NULL, 'N', SYSDATE - 0.04 FROM DUAL
 -- boxes of today's recorded events below
 UNION ALL SELECT 1000101, 'A000101', 1, 101, 1001, 'N', SYSDATE - 0.05 FROM DUAL
 UNION ALL SELECT 1000102, 'A000102', 1, 102, 1001, 'N', SYSDATE - 0.05 FROM DUAL
 UNION ALL SELECT 1000103, 'A000103', 1, 101, 1001, 'N', SYSDATE - 0.05 FROM DUAL
 UNION ALL SELECT 2000101, 'B000101', 2, 104, 1002, 'N', SYSDATE - 0.05 FROM DUAL
-UNION ALL SELECT 4000101, 'D000101', 4, 103, 1004, 'N', SYSDATE - 0.05 FROM DUAL;
+UNION ALL SELECT 4000101, 'D000101', 4, 103, 1004, 'N', SYSDATE - 0.05 FROM DUAL
+-- a box chosen as a sample on line 04 that nobody collected yet
+UNION ALL SELECT 4000007, 'D000007', 4, 101, 1004, 'S', SYSDATE - 0.04 FROM DUAL;
 
 -- The station: scale and peripheral parameters of both companies ------------------------
 -- Scale strings look like "ST,GS,012.480kg" + CR LF: stability character at 1 ('S'),
@@ -372,15 +376,24 @@ UNION ALL
 SELECT 2, 2, :ESTACAO, 'BALANÇA GENÉRICA', 'COM3', 9600, 8, 1, 'NENHUM', 'NENHUM',
        'S', 'Z', 13, 0, 3, 1, 7, 7, 3, 0, 1, 1, 'COM2', 'SERIAL', NULL, :CR, 9600, 8, 1,
        'NENHUM', 'NENHUM', :PORTA_IMPRESSORA, '1', 0, 0, NULL, NULL, NULL, NULL, NULL
+  FROM DUAL
+UNION ALL
+-- A second station of company 1 whose default scale is an IP scale framing each reading
+-- with STX.
+SELECT 3, 1, 'ESTACAO02', 'BALANÇA GENÉRICA', 'COM3', 9600, 8, 1, 'NENHUM', 'NENHUM',
+       'S', 'Z', 13, 2, 3, 1, 7, 7, 3, 0, 1, 1, 'COM2', 'SERIAL', NULL, :CR, 9600, 8, 1,
+       'NENHUM', 'NENHUM', :PORTA_IMPRESSORA, '1', 0, 0, NULL, NULL, NULL, NULL, NULL
   FROM DUAL;
 
--- Scale items: the default serial scale on COM3 and an IP scale at 127.0.0.1:4001.
+-- Scale items: the default serial scale on COM3 and an IP scale at 127.0.0.1:4001; the
+-- second station weighs on the IP scale (frames of 25 characters after the start character).
 INSERT INTO orvex_pcp.parametro_balanca_item (id_parametro_balanca_item, id_parametro_balanca,
     id_balanca, padrao, comunicacao, ip, ip_porta, detectar_porta_serial, porta,
     protocolo_captura_peso, tamanho_buffer)
 SELECT 1, 1, 1, 1, 'S', NULL, NULL, 0, 'COM3', 0, 0 FROM DUAL
 UNION ALL SELECT 2, 1, 1, 0, 'I', '127.0.0.1', 4001, 0, NULL, 0, 0 FROM DUAL
-UNION ALL SELECT 3, 2, 1, 1, 'S', NULL, NULL, 0, 'COM3', 0, 0 FROM DUAL;
+UNION ALL SELECT 3, 2, 1, 1, 'S', NULL, NULL, 0, 'COM3', 0, 0 FROM DUAL
+UNION ALL SELECT 4, 3, 1, 1, 'I', '127.0.0.1', 4001, 0, NULL, 0, 25 FROM DUAL;
 
 -- Today's recorded box events, oldest first ---------------------------------------------
 -- Their times are fractions of the time elapsed today, so they stay today's whenever the

@@ -96,7 +96,10 @@ std::vector<Caixa> caixasPendentes(qint64 idLinha, int limite) {
     engine::Query consulta{host::kBancoDados};
     consulta.setSql(kColunasCaixa +
                     QStringLiteral(" WHERE pe.id_linha_producao = :LINHA AND NOT ") + kProduzida +
-                    QStringLiteral(" ORDER BY pe.id_pre_etiqueta"));
+                    // A sample nobody collected cannot be weighed until it is.
+                    QStringLiteral(" AND NOT (NVL(pe.amostra, 'N') = 'S'"
+                                   " AND pe.data_coleta_amostra IS NULL)"
+                                   " ORDER BY pe.id_pre_etiqueta"));
     consulta.ParamByName(QStringLiteral("LINHA")).setAsInteger(idLinha);
     std::vector<Caixa> pendentes = caixas(consulta);
     if (limite > 0 && pendentes.size() > std::size_t(limite)) {

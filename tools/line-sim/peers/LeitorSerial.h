@@ -15,6 +15,8 @@ public:
     LeitorSerial(const QByteArray& inicio, const QByteArray& fim);
 
     QString caminho() const { return m_terminal.caminho(); }
+    // False when the station did not open the reader's port within the time.
+    bool aguardarEstacao(int limiteMs) const { return m_terminal.aguardarAbertura(limiteMs); }
     // False when the terminal's buffer is full (the station is not reading).
     bool enviar(const QByteArray& codigo) const;
 

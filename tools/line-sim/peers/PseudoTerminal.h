@@ -31,6 +31,7 @@ public:
         ::tcgetattr(m_dispositivo, &modo);
         ::cfmakeraw(&modo);
         ::tcsetattr(m_dispositivo, TCSANOW, &modo);
+        m_modoInicial = modo;
         ::fcntl(m_lado, F_SETFL, ::fcntl(m_lado, F_GETFL) | O_NONBLOCK);
     }
     ~PseudoTerminal() {
@@ -64,6 +65,20 @@ public:
         }
         return dados;
     }
+    // Waits until the station opened the device side, seen as the line settings it applies
+    // when it opens the port (the station clears what was sent before it opened). False when
+    // that did not happen within the time.
+    bool aguardarAbertura(int limiteMs) const {
+        for (int esperado = 0; esperado <= limiteMs; esperado += kPassoEsperaMs) {
+            const termios atual = modo();
+            if (atual.c_cflag != m_modoInicial.c_cflag || atual.c_iflag != m_modoInicial.c_iflag ||
+                ::cfgetispeed(&atual) != ::cfgetispeed(&m_modoInicial)) {
+                return true;
+            }
+            ::usleep(kPassoEsperaMs * 1000);
+        }
+        return false;
+    }
     // The line settings the station gave the device side.
     termios modo() const {
         termios atual{};
@@ -72,7 +87,9 @@ public:
     }
 
 private:
+    static constexpr int kPassoEsperaMs = 20;
     int m_lado = -1;
+    termios m_modoInicial{};
     int m_dispositivo = -1;
     QString m_caminho;
 };
