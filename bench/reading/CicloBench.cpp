@@ -18,9 +18,8 @@
 #include "erpdb/ErpDb.h"
 #include "host/BancoDados.h"
 #include "labels/U_GeraEtiquetaProducao.h"
-#include "reading/CicloCaixa.h"
+#include "reading/EstacaoExportacao.h"
 #include "reading/EventoCaixa.h"
-#include "reading/ProducaoCaixa.h"
 
 #include <benchmark/benchmark.h>
 #include <QFile>
@@ -195,42 +194,6 @@ private:
     std::map<QString, std::unique_ptr<engine::Query>> m_consultas;
 };
 
-// The cycle of a line 04 station on "Data_Base": the event checks and the steps after them,
-// the label on a file port. Keeps the box record from box to box, as the thread does.
-class Estacao {
-public:
-    explicit Estacao(const QString& portaImpressora)
-        : m_producao(m_ciclo, contexto(portaImpressora)) {}
-
-    // True when the box was stored without error.
-    bool pesar(qint64 preEtiqueta, int gramas) {
-        reading::LimparDadosCaixa(m_caixa);
-        m_caixa.FRetorno = eventoExportacao(preEtiqueta, gramas);
-        m_ciclo.VerificarEvento(m_caixa);
-        return m_caixa.vERRO.isEmpty() && m_producao.Concluir(m_caixa) && m_caixa.vERRO.isEmpty();
-    }
-    const QString& erro() const { return m_caixa.vERRO; }
-
-private:
-    static reading::ContextoProducao contexto(const QString& porta) {
-        reading::ContextoProducao c;
-        c.linha = {.codigoEmpresa = 1, .idProcesso = 0};
-        c.gravacao.nomeTerminal = QStringLiteral("ESTACAO01");
-        c.gravacao.portaImpressora = porta;
-        return c;
-    }
-
-    reading::CicloCaixa m_ciclo{QString()};  // line 04 has no conveyor supplier
-    reading::ProducaoCaixa m_producao;
-    reading::DadosCaixa m_caixa;
-};
-
-// Gross weights from 9.000 to 15.666 kg: the net weights stay inside the product's limits
-// and the lots close by weight now and then.
-int gramasDaCaixa(int i) {
-    return 9000 + (i % 7) * 1111;
-}
-
 // The demo plant with kCaixas pre-labels of the export order, lots without samples and the
 // server clock frozen at today 14:30, in three identical files: one to record the cycle
 // on, one for the timed cycle, one for the replay.
@@ -318,7 +281,7 @@ void BM_CaixaCicloContraMotor(benchmark::State& state) {
         ConexaoGravadora gravadora(*conexao);
         dataBase.setHandle(&gravadora);
         const QString porta = plantas.arquivo("etiqueta_gravacao.prn");
-        Estacao estacao(porta);
+        EstacaoExportacao estacao(porta);
         for (int i = 0; i < kCaixas; ++i) {
             if (!estacao.pesar(kPrimeiraPreEtiqueta + i, gramasDaCaixa(i))) {
                 falhar(state, QStringLiteral("recorded box failed: ") + estacao.erro());
@@ -337,7 +300,7 @@ void BM_CaixaCicloContraMotor(benchmark::State& state) {
     dataBase.setHandle(conexaoCiclo.get());
     engine::Database replay(kBancoReplay);
     replay.setHandle(conexaoReplay.get());
-    Estacao estacao(plantas.arquivo("etiqueta_ciclo.prn"));
+    EstacaoExportacao estacao(plantas.arquivo("etiqueta_ciclo.prn"));
     Reprodutor reprodutor(kBancoReplay, *conexaoReplay);
     reprodutor.definirPorta(plantas.arquivo("etiqueta_replay.prn"));
 

@@ -25,8 +25,8 @@ inline QString eventoExportacao(qint64 preEtiqueta, int gramas) {
 }
 
 // Pre-labels [primeira, primeira + quantidade) of the export order waiting to be weighed, in
-// one transaction on the database `banco`, and an item quantity no run reaches, so that the
-// item stays open for every box.
+// one transaction on the database `banco`, and its item counted by weight ('P') with a
+// quantity no run reaches: the item stays open and no box is taken for the order's last.
 inline void prepararCaixasExportacao(qint64 primeira, int quantidade,
                                      const QString& banco = host::kBancoDados) {
     engine::Database* base = engine::Database::find(banco);
@@ -35,9 +35,9 @@ inline void prepararCaixasExportacao(qint64 primeira, int quantidade,
     }
     engine::Transaction transacao(*base->handle());
     engine::Query item(banco);
-    item.setSql(
-        QStringLiteral("UPDATE orvex_pcp.item_tabela_pcp SET quantidade_produzir = 1000000\n"
-                       " WHERE id_item_tabela_pcp = 10051"));
+    item.setSql(QStringLiteral(
+        "UPDATE orvex_pcp.item_tabela_pcp SET unidade = 'P', quantidade_produzir = 1000000\n"
+        " WHERE id_item_tabela_pcp = 10051"));
     item.ExecSQL();
     engine::Query insere(banco);
     insere.setSql(QStringLiteral(
