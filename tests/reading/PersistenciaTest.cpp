@@ -2,6 +2,7 @@
 // quantity close, a label on a loopback raw-TCP printer, the failed-label path and a
 // database failure inside the storing step.
 #include "CaixaOrdem.h"
+#include "EventoCaixa.h"
 #include "console/CatalogoErros.h"
 #include "engine/Errors.h"
 #include "labels/OuvinteTcp.h"
@@ -17,15 +18,6 @@ using erpdb::teste::valor;
 using reading::DadosCaixa;
 
 namespace {
-
-// The event string of a box: product code (9), pre-label (10), temperature, line kind,
-// filler, pieces (2), a blank and the gross weight in grams.
-QString evento(const char* produto, const char* preEtiqueta, const char* pecas,
-               const char* gramas) {
-    return QString::fromLatin1(produto).rightJustified(9, QLatin1Char('0')) +
-           QLatin1String(preEtiqueta) + QStringLiteral("010") + QLatin1String(pecas) +
-           QLatin1Char(' ') + QLatin1String(gramas) + QLatin1Char('g');
-}
 
 class PersistenciaTest : public CaixaOrdem {
 protected:
