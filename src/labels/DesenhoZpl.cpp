@@ -148,7 +148,7 @@ QStringList linhasDoBloco(const QString& texto, const BlocoZpl& bloco, const QFo
     return linhas;
 }
 
-void desenharTexto(QPainter& p, const CampoZpl& campo, int dpi) {
+QRect desenharTexto(QPainter& p, const CampoZpl& campo, int dpi) {
     const FonteDesenho f = fonteDoCampo(campo.fonte, dpi);
     p.setFont(f.fonte);
     const QFontMetricsF m(f.fonte);
@@ -175,11 +175,12 @@ void desenharTexto(QPainter& p, const CampoZpl& campo, int dpi) {
         }
         p.drawText(QPointF(x / f.escalaX, i * passo + f.base), linhas[i]);
     }
+    return p.transform().mapRect(QRectF(0, 0, largura / f.escalaX, altura)).toAlignedRect();
 }
 
 // A box or circle: its outline (or all of it when the line fills it) as one path, so that an
 // inverting field inverts each dot once.
-void desenharGrafico(QPainter& p, const CampoZpl& campo) {
+QRect desenharGrafico(QPainter& p, const CampoZpl& campo) {
     const QRectF fora(campo.origem, QSizeF(campo.largura, campo.altura));
     const double t = campo.espessura;
     const QRectF dentro = fora.adjusted(t, t, -t, -t);
@@ -201,6 +202,7 @@ void desenharGrafico(QPainter& p, const CampoZpl& campo) {
     tinta(p, campo);
     p.setPen(Qt::NoPen);
     p.drawPath(caminho);
+    return fora.toAlignedRect();
 }
 
 struct SimboloZint {
@@ -238,7 +240,7 @@ bool bidimensional(SimbologiaZpl s) {
     return s == SimbologiaZpl::QrCode || s == SimbologiaZpl::DataMatrix;
 }
 
-void desenharCodigo(QPainter& p, const CampoZpl& campo, QStringList* problemas) {
+QRect desenharCodigo(QPainter& p, const CampoZpl& campo, QStringList* problemas) {
     const CodigoBarrasZpl& c = campo.codigo;
     SimboloZint zint;
     zint.s->symbology = simbologiaZint(c);
@@ -247,6 +249,8 @@ void desenharCodigo(QPainter& p, const CampoZpl& campo, QStringList* problemas) 
     QString dados = campo.dados;
     if (c.simbologia == SimbologiaZpl::QrCode) {
         dados = dadosQr(dados, &zint.s->option_1);
+    } else if (c.simbologia == SimbologiaZpl::DataMatrix) {
+        zint.s->option_3 = DM_SQUARE;  // the printer picks square symbols unless told otherwise
     }
     const QByteArray bytes = dados.toUtf8();
     if (ZBarcode_Encode(zint.s.get(), reinterpret_cast<const unsigned char*>(bytes.constData()),
@@ -258,7 +262,7 @@ void desenharCodigo(QPainter& p, const CampoZpl& campo, QStringList* problemas) 
                               .arg(campo.origem.y())
                               .arg(campo.dados, QString::fromLatin1(zint.s->errtxt));
         }
-        return;
+        return {};
     }
     // zint draws a module as two units; its bars may start after a quiet zone.
     const zint_vector* vetor = zint.s->vector;
@@ -304,6 +308,7 @@ void desenharCodigo(QPainter& p, const CampoZpl& campo, QStringList* problemas) 
         const double x = (larguraBarras - metricas.horizontalAdvance(campo.dados)) / 2;
         p.drawText(QPointF(x, base), campo.dados);
     }
+    return p.transform().mapRect(QRectF(0, 0, larguraBarras, alturaTotal)).toAlignedRect();
 }
 
 int lado(int dots, double polegadas, int dpi) {
@@ -312,7 +317,8 @@ int lado(int dots, double polegadas, int dpi) {
 
 }  // namespace
 
-QImage DesenharRotuloZpl(const RotuloZpl& rotulo, int dpi, QStringList* problemas) {
+QImage DesenharRotuloZpl(const RotuloZpl& rotulo, int dpi, QStringList* problemas,
+                         std::vector<QRect>* areas) {
     QImage imagem(lado(rotulo.largura, 4, dpi), lado(rotulo.altura, 6, dpi),
                   QImage::Format_Grayscale8);
     imagem.fill(Qt::white);
@@ -324,19 +330,23 @@ QImage DesenharRotuloZpl(const RotuloZpl& rotulo, int dpi, QStringList* problema
     p.setRenderHint(QPainter::TextAntialiasing, false);
     for (const CampoZpl& campo : rotulo.campos) {
         p.save();
+        QRect area;
         switch (campo.tipo) {
             case TipoCampoZpl::Texto:
-                desenharTexto(p, campo, dpi);
+                area = desenharTexto(p, campo, dpi);
                 break;
             case TipoCampoZpl::Caixa:
             case TipoCampoZpl::Circulo:
-                desenharGrafico(p, campo);
+                area = desenharGrafico(p, campo);
                 break;
             case TipoCampoZpl::CodigoBarras:
-                desenharCodigo(p, campo, problemas);
+                area = desenharCodigo(p, campo, problemas);
                 break;
         }
         p.restore();
+        if (areas) {
+            areas->push_back(area);
+        }
     }
     return imagem;
 }

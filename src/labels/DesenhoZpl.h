@@ -3,7 +3,9 @@
 #include "RotuloZpl.h"
 
 #include <QImage>
+#include <QRect>
 #include <QStringList>
+#include <vector>
 
 namespace labels {
 
@@ -11,9 +13,11 @@ namespace labels {
 // dpi (203, 300 or 600) and the format's size (^PW, ^LL; 4 x 6 inches where it gives none).
 // Barcodes are drawn from their modules, Code 128 in subset B unless the field asks for the
 // automatic mode. A field that cannot be drawn (data its symbology refuses) is left out and
-// described in problemas. Needs a QGuiApplication (the offscreen platform will do); any
-// thread may call once it exists.
-QImage DesenharRotuloZpl(const RotuloZpl& rotulo, int dpi, QStringList* problemas = nullptr);
+// described in problemas. areas receives, for each field in order, the rectangle it was drawn
+// in (empty when it was left out). Needs a QGuiApplication (the offscreen platform will do);
+// any thread may call once it exists.
+QImage DesenharRotuloZpl(const RotuloZpl& rotulo, int dpi, QStringList* problemas = nullptr,
+                         std::vector<QRect>* areas = nullptr);
 
 // Every format of a ZPL text drawn, in order, with the problems of all of them.
 std::vector<QImage> DesenharZpl(const QByteArray& zpl, int dpi, QStringList* problemas = nullptr);
