@@ -52,7 +52,7 @@ TEST(DesenhoZpl, BoxesCirclesAndInvertedFields) {
     EXPECT_TRUE(escuro(imagem, 107, 87));
     EXPECT_FALSE(escuro(imagem, 16, 16));
     EXPECT_FALSE(escuro(imagem, 60, 50));
-    EXPECT_FALSE(escuro(imagem, 230, 40));  // white box
+    EXPECT_FALSE(escuro(imagem, 270, 80));  // white box
     EXPECT_FALSE(escuro(imagem, 210, 20));  // inverted to white
     EXPECT_TRUE(escuro(imagem, 290, 100));   // black square outside the inverted corner
     EXPECT_TRUE(escuro(imagem, 11, 200));   // circle's rim
