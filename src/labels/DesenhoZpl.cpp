@@ -4,6 +4,8 @@
 
 #include <zint.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 
 namespace labels {
 namespace {
@@ -357,6 +360,36 @@ std::vector<QImage> DesenharZpl(const QByteArray& zpl, int dpi, QStringList* pro
         imagens.push_back(DesenharRotuloZpl(rotulo, dpi, problemas));
     }
     return imagens;
+}
+
+QStringList GravarPngZpl(const QByteArray& zpl, int dpi, const QString& arquivoPng) {
+    const std::vector<RotuloZpl> rotulos = LerZpl(zpl);
+    if (rotulos.empty()) {
+        throw std::runtime_error("no label format (^XA ... ^XZ) in the ZPL");
+    }
+    const QFileInfo destino(arquivoPng);
+    QStringList problemas;
+    for (std::size_t i = 0; i < rotulos.size(); ++i) {
+        const QString arquivo = i == 0 ? arquivoPng
+                                       : destino.dir().filePath(QStringLiteral("%1-%2.%3")
+                                                                    .arg(destino.completeBaseName())
+                                                                    .arg(i + 1)
+                                                                    .arg(destino.suffix()));
+        if (!DesenharRotuloZpl(rotulos[i], dpi, &problemas).save(arquivo, "PNG")) {
+            throw std::runtime_error((QStringLiteral("cannot write ") + arquivo).toStdString());
+        }
+        for (const QString& comando : rotulos[i].ignorados) {
+            problemas << QStringLiteral("command %1 skipped").arg(comando);
+        }
+    }
+    return problemas;
+}
+
+int DpiDaResolucao(const QString& resolucao) {
+    if (resolucao == QLatin1String("2")) {
+        return 300;
+    }
+    return resolucao == QLatin1String("3") ? 600 : 203;
 }
 
 }  // namespace labels

@@ -22,4 +22,14 @@ QImage DesenharRotuloZpl(const RotuloZpl& rotulo, int dpi, QStringList* problema
 // Every format of a ZPL text drawn, in order, with the problems of all of them.
 std::vector<QImage> DesenharZpl(const QByteArray& zpl, int dpi, QStringList* problemas = nullptr);
 
+// Draws every format of zpl and writes it as PNG: the first to arquivoPng, the next ones
+// beside it with "-2", "-3", ... before the extension. Returns what was not drawn: the
+// fields' problems and the skipped commands. Raises std::runtime_error when the text holds
+// no format or a file cannot be written.
+QStringList GravarPngZpl(const QByteArray& zpl, int dpi, const QString& arquivoPng);
+
+// The resolution of a layout's printer setting ("1", "2", "3") in dots per inch; 203 for
+// anything else, the printers' common one.
+int DpiDaResolucao(const QString& resolucao);
+
 }  // namespace labels
