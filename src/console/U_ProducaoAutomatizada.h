@@ -45,6 +45,8 @@ public:
     Q_INVOKABLE bool gerarTabelaErrosPdf(const QString& arquivo);
 
     void btnTabelaErrosClick();
+    // Shows the last label this station printed in a window of its own.
+    void btnPreviaEtiquetaClick();
 
     QComboBox* DBLookupComboBox1;
     QDateEdit* cxDateEdit1;
@@ -54,6 +56,7 @@ public:
     QPushButton* btnInicio;
     QPushButton* btnatualizar;
     QPushButton* btnTabelaErros;
+    QPushButton* btnPreviaEtiqueta;
     QTableView* cxGrid1;
     QCheckBox* cbMonitorar;
     QCheckBox* cbReiniciaThread;
