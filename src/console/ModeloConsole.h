@@ -57,6 +57,9 @@ inline QString kAtualiza() {
 inline QString kTabelaErros() {
     return QStringLiteral("Tabela de Erros PLC/ERP");
 }
+inline QString kPreviaEtiqueta() {
+    return QStringLiteral("Última etiqueta impressa");
+}
 inline QString kLegendas() {
     return QStringLiteral("Legendas:");
 }

@@ -4,6 +4,7 @@
 #include "ModeloConsole.h"
 #include "ModeloGrade.h"
 #include "PortaTeste.h"
+#include "PreviaEtiqueta.h"
 #include "dialogs/U_Preview.h"
 #include "engine/Variant.h"
 #include "host/Operador.h"
@@ -13,6 +14,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -65,6 +67,7 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget* parent)
       btnInicio(new QPushButton(textos::kIniciar())),
       btnatualizar(new QPushButton),
       btnTabelaErros(new QPushButton),
+      btnPreviaEtiqueta(new QPushButton),
       cxGrid1(new QTableView),
       cbMonitorar(new QCheckBox(textos::kMonitorar())),
       cbReiniciaThread(new QCheckBox(textos::kReiniciaAutomatico())),
@@ -95,6 +98,8 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget* parent)
     connect(btnatualizar, &QPushButton::clicked, this, &TF_ProducaoAutomatizada::btnatualizarClick);
     connect(btnTabelaErros, &QPushButton::clicked, this,
             &TF_ProducaoAutomatizada::btnTabelaErrosClick);
+    connect(btnPreviaEtiqueta, &QPushButton::clicked, this,
+            &TF_ProducaoAutomatizada::btnPreviaEtiquetaClick);
     connect(cbMonitorar, &QCheckBox::toggled, this, [this](bool marcado) {
         m_modelo->cbMonitorarClick(marcado);
         if (marcado) {
@@ -157,6 +162,9 @@ void TF_ProducaoAutomatizada::montarTela() {
     btnTabelaErros->setObjectName(QStringLiteral("btnTabelaErros"));
     btnTabelaErros->setToolTip(textos::kTabelaErros());
     btnTabelaErros->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    btnPreviaEtiqueta->setObjectName(QStringLiteral("btnPreviaEtiqueta"));
+    btnPreviaEtiqueta->setToolTip(textos::kPreviaEtiqueta());
+    btnPreviaEtiqueta->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
 
     auto* campos = new QGridLayout;
     campos->addWidget(new QLabel(textos::kLinha()), 0, 0);
@@ -188,6 +196,7 @@ void TF_ProducaoAutomatizada::montarTela() {
     auto* colunaDireita = new QVBoxLayout;
     colunaDireita->addWidget(btnatualizar);
     colunaDireita->addWidget(btnTabelaErros);
+    colunaDireita->addWidget(btnPreviaEtiqueta);
     colunaDireita->addStretch(1);
     auto* meio = new QHBoxLayout;
     meio->addWidget(cxGrid1, 1);
@@ -329,6 +338,31 @@ void TF_ProducaoAutomatizada::btnTabelaErrosClick() {
         m_relatorioErros.abrirQ_ListError();
         auto preview = std::make_unique<dialogs::TF_Preview>(this);
         preview->Execute(m_relatorioErros.ppRListError());
+    });
+}
+
+void TF_ProducaoAutomatizada::btnPreviaEtiquetaClick() {
+    host::executarProtegido([this] {
+        const PreviaEtiqueta previa = PreviaUltimaEtiqueta();
+        auto* janela = new QDialog(this);
+        janela->setObjectName(QStringLiteral("PreviaEtiqueta"));
+        janela->setAttribute(Qt::WA_DeleteOnClose);
+        janela->setWindowTitle(textos::kPreviaEtiqueta());
+        auto* layout = new QVBoxLayout(janela);
+        auto* descricao = new QLabel(previa.descricao);
+        descricao->setObjectName(QStringLiteral("descricao"));
+        layout->addWidget(descricao);
+        if (!previa.imagem.isNull()) {
+            // Shown whole on the operator's screen: at most 700 pixels either way.
+            auto* imagem = new QLabel;
+            imagem->setObjectName(QStringLiteral("imagem"));
+            imagem->setPixmap(QPixmap::fromImage(
+                previa.imagem.scaled(QSize(700, 700).boundedTo(previa.imagem.size()),
+                                     Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+            imagem->setFrameShape(QFrame::Box);
+            layout->addWidget(imagem);
+        }
+        janela->show();
     });
 }
 

@@ -49,6 +49,8 @@ public:
     Q_INVOKABLE bool producaoRodando() const;
 
     void btnTabelaErrosClick();
+    // Shows the last label this station printed in a window of its own.
+    void btnPreviaEtiquetaClick();
 
     QComboBox* DBLookupComboBox1;
     QDateEdit* cxDateEdit1;
@@ -58,6 +60,7 @@ public:
     QPushButton* btnInicio;
     QPushButton* btnatualizar;
     QPushButton* btnTabelaErros;
+    QPushButton* btnPreviaEtiqueta;
     QTableView* cxGrid1;
     QCheckBox* cbMonitorar;
     QCheckBox* cbReiniciaThread;

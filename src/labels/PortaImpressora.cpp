@@ -1,6 +1,7 @@
 #include "PortaImpressora.h"
 
 #include "ImpressoraCups.h"
+#include "UltimaEtiqueta.h"
 #include "host/MapaPortas.h"
 
 #include <QFile>
@@ -353,7 +354,11 @@ bool PortaImpressora::abrir() {
 }
 
 bool PortaImpressora::gravar(const QByteArray& dados) {
-    return m_destino && m_destino->gravar(dados, m_erro);
+    const bool gravou = m_destino && m_destino->gravar(dados, m_erro);
+    if (gravou) {
+        m_gravados += dados;
+    }
+    return gravou;
 }
 
 bool PortaImpressora::fechar() {
@@ -362,6 +367,10 @@ bool PortaImpressora::fechar() {
     }
     const bool fechou = m_destino->fechar(m_erro);
     m_destino.reset();
+    if (fechou && !m_gravados.isEmpty()) {
+        RegistrarEtiquetaImpressa(m_nome, m_gravados);
+    }
+    m_gravados.clear();
     return fechou;
 }
 

@@ -27,7 +27,8 @@ public:
     bool abrir();     // creates or truncates the file, connects, or starts the job
     bool gravar(const QByteArray& dados);
     // Safe to call after a failed step; false when closing failed. A raw-TCP printer has
-    // printed only when it read everything and then closed the connection in order.
+    // printed only when it read everything and then closed the connection in order. What a
+    // port took whole becomes the last label printed (UltimaEtiquetaImpressa).
     bool fechar();
 
     QString erro() const { return m_erro; }
@@ -46,6 +47,7 @@ private:
     QString m_nome;
     std::unique_ptr<Destino> m_destino;
     QString m_erro;
+    QByteArray m_gravados;  // written since the port was opened
 };
 
 }  // namespace labels

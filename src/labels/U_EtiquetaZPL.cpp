@@ -18,7 +18,9 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcZpl, "station.labels.zpl")
 
-QString resolucaoDaEstacao() {
+}  // namespace
+
+QString ResolucaoDaEstacao() {
     engine::Query q(host::kBancoDados);
     q.addLine(QStringLiteral("select /*PRG #8214*/ B.RESOLUCAO_IMPRESSORA_ZEBRA"));
     q.addLine(QStringLiteral("  from orvex_pcp.parametro_balanca b"));
@@ -29,8 +31,6 @@ QString resolucaoDaEstacao() {
     q.Open();
     return q.Eof() ? QStringLiteral("1") : q.Fields(0).asString();
 }
-
-}  // namespace
 
 engine::Variant ValorTipado(const TParametrosEtiqueta& p) {
     if (p.valor.isNull() && p.tipoDados != TFieldType::ftUnknown) {
@@ -87,7 +87,7 @@ PParametrosEtiqueta TParametrosEtiquetaList::GetParam(const QString& ParamName) 
 bool TParametrosEtiquetaList::ImprimirZPL(const QString& portaImpressora, const QString& sqlFixa,
                                           double idLayout, const QString& resolucao) const {
     const QString id = TextoIdLayout(idLayout);
-    const QString resolucaoUsada = resolucao.isEmpty() ? resolucaoDaEstacao() : resolucao;
+    const QString resolucaoUsada = resolucao.isEmpty() ? ResolucaoDaEstacao() : resolucao;
 
     engine::Query layout(host::kBancoDados);
     layout.addLine(QStringLiteral("select /*PRG #8214*/ SQL, LAYOUT_ETIQUETA,"));

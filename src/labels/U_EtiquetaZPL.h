@@ -94,6 +94,10 @@ engine::Variant ValorTipado(const TParametrosEtiqueta& parametro);
 // with its value, then their count.
 QString MensagemSemDados(const QString& id, engine::Query& dados);
 
+// The label printer resolution of this station and company ("1", "2", "3" for 203, 300,
+// 600 dpi); "1" when the station has no scale parameters.
+QString ResolucaoDaEstacao();
+
 // A layout id as the messages write it: a float in the default format ("12", "12,5").
 QString TextoIdLayout(double idLayout);
 

@@ -3,15 +3,20 @@
 #include "console/U_ProducaoAutomatizada.h"
 #include "dialogs/NumEdit.h"
 #include "dialogs/U_Preview.h"
+#include "labels/U_EtiquetaZPL.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -151,6 +156,39 @@ TEST_F(JanelaConsoleTest, TheHostChoosesTheLineAndTheDate) {
     janela->definirData(hoje);
     janela->btnatualizarClick();
     EXPECT_GT(janela->cxGrid1->model()->rowCount(), 0);
+}
+
+// The preview button shows the last label a printer port took, drawn; before any, it says so.
+TEST_F(JanelaConsoleTest, ThePreviewShowsTheLastLabelPrinted) {
+    auto janela = abrir();
+    const auto abrirPrevia = [&] {
+        QTest::mouseClick(janela->btnPreviaEtiqueta, Qt::LeftButton);
+        processarEventos();
+        return janela->findChild<QDialog*>(QStringLiteral("PreviaEtiqueta"));
+    };
+    QDialog* previa = abrirPrevia();
+    ASSERT_NE(previa, nullptr);
+    EXPECT_TRUE(previa->isVisible());
+    EXPECT_EQ(previa->findChild<QLabel*>(QStringLiteral("descricao"))->text(),
+              QStringLiteral("Nenhuma etiqueta impressa desde que a estação abriu."));
+    EXPECT_EQ(previa->findChild<QLabel*>(QStringLiteral("imagem")), nullptr);
+    delete previa;
+
+    QTemporaryDir pasta;
+    labels::EnviarImpressora(QStringLiteral("^XA^PW400^LL200^FO10,10^GB100,50,50^FS^XZ"),
+                             QDir(pasta.path()).filePath(QStringLiteral("porta")));
+    previa = abrirPrevia();
+    ASSERT_NE(previa, nullptr);
+    const QLabel* imagem = previa->findChild<QLabel*>(QStringLiteral("imagem"));
+    ASSERT_NE(imagem, nullptr);
+    const QImage desenho = imagem->pixmap().toImage();
+    EXPECT_EQ(desenho.size(), QSize(400, 200));
+    EXPECT_EQ(qGray(desenho.pixel(50, 30)), 0);
+    EXPECT_EQ(qGray(desenho.pixel(200, 100)), 255);
+    EXPECT_TRUE(previa->findChild<QLabel*>(QStringLiteral("descricao"))
+                    ->text()
+                    .endsWith(QStringLiteral(", 203 dpi")));
+    delete previa;
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include "erpdb/Consulta.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -114,12 +116,13 @@ TEST(LineSim, LinhaAplipackEnviaAsCaixasPendentesEResume) {
                        " WHERE id_linha_producao = 1"),
         {{"PORTA", engine::Variant(qint64(esteira))}});
 
+    QTemporaryDir etiquetas;
     QProcess processo;
-    processo.start(
-        QStringLiteral(LINE_SIM),
-        {QStringLiteral("--line"), QStringLiteral("1"), QStringLiteral("--db"), banco.caminho(),
-         QStringLiteral("--boxes"), QStringLiteral("3"), QStringLiteral("--interval"),
-         QStringLiteral("0"), QStringLiteral("--scenario"), QStringLiteral("mixed")});
+    processo.start(QStringLiteral(LINE_SIM),
+                   {QStringLiteral("--line"), QStringLiteral("1"), QStringLiteral("--db"),
+                    banco.caminho(), QStringLiteral("--boxes"), QStringLiteral("3"),
+                    QStringLiteral("--interval"), QStringLiteral("0"), QStringLiteral("--scenario"),
+                    QStringLiteral("mixed"), QStringLiteral("--printer-dir"), etiquetas.path()});
     // The conveyor listens once line-sim has read the line: try until it does.
     QTcpSocket estacao;
     QDeadlineTimer limite(kLimiteMs);
@@ -134,7 +137,7 @@ TEST(LineSim, LinhaAplipackEnviaAsCaixasPendentesEResume) {
     QTcpSocket etiqueta;
     etiqueta.connectToHost(QHostAddress::LocalHost, impressora);
     ASSERT_TRUE(etiqueta.waitForConnected(kLimiteMs));
-    etiqueta.write("^XA^XZ");
+    etiqueta.write("^XA^PW400^LL200^FO10,10^GB100,50,50^FS^XZ");
     ASSERT_TRUE(etiqueta.waitForBytesWritten(kLimiteMs));
     etiqueta.disconnectFromHost();
 
@@ -157,6 +160,12 @@ TEST(LineSim, LinhaAplipackEnviaAsCaixasPendentesEResume) {
         saida.contains(QStringLiteral("summary: 3 box(es) sent, 0 repl(ies) received, "
                                       "1 label(s) received")))
         << saida.toStdString();
+    // The label as it came, and its picture beside it.
+    EXPECT_TRUE(
+        QFile::exists(QDir(etiquetas.path()).filePath(QStringLiteral("etiqueta_0001.zpl"))));
+    const QImage desenho(QDir(etiquetas.path()).filePath(QStringLiteral("etiqueta_0001.png")));
+    EXPECT_EQ(desenho.size(), QSize(400, 200));
+    EXPECT_EQ(qGray(desenho.pixel(50, 30)), 0);
 }
 
 // line-sim on the demo's Torfresma line, with a plain server as the station: each event

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # erp-host --test-label prints both styles of the demo plant's layouts to a file port and
-# reports a missing layout with a failing status.
+# reports a missing layout with a failing status; --preview-label draws them as PNG.
 set -uo pipefail
 erp_host=$1
 work=$(mktemp -d)
@@ -23,5 +23,20 @@ elif grep -q "Verifique a existência do Layout Informado(99)!" "$work/out"; the
 else
     echo "FAIL missing layout message:"; cat "$work/out"; failures=$((failures + 1))
 fi
+# --preview-label draws the same label without touching the database.
+for layout in 10 11; do
+    before=$(md5sum <"$work/erp.db")
+    if "$erp_host" --db "$work/erp.db" --preview-label $layout --png "$work/label-$layout.png" >"$work/out" 2>&1 &&
+        [ "$(head -c 8 "$work/label-$layout.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] &&
+        [ "$(md5sum <"$work/erp.db")" = "$before" ]; then
+        echo "ok   layout $layout drawn"
+    else
+        echo "FAIL layout $layout preview:"; cat "$work/out"; failures=$((failures + 1))
+    fi
+done
+if "$erp_host" --db "$work/erp.db" --preview-label 10 >"$work/out" 2>&1 || ! grep -q -- "--preview-label wants --png" "$work/out"; then
+    echo "FAIL --preview-label without --png:"; cat "$work/out"; failures=$((failures + 1))
+fi
+
 echo "erp-host test labels: $failures failed"
 [ "$failures" -eq 0 ]

@@ -37,6 +37,7 @@ QString OpcoesHost::uso() {
         "                [--line ID] [--date DD/MM/YYYY] [--error-table-pdf FILE]\n"
         "                [--start [--stop-after-boxes N] [--run-ms MS]]\n"
         "       erp-host [--db PATH] --test-label LAYOUT_ID --port PORT\n"
+        "       erp-host [--db PATH] --preview-label LAYOUT_ID --png FILE\n"
         "  --db PATH          the ERP stand-in database; created with the demo plant when missing\n"
         "  --language N       the host's LANGUAGE (1 Portuguese, 2 Spanish, 3 English)\n"
         "  --company N        the host's company (DEFAULT COMPANY)\n"
@@ -102,6 +103,10 @@ OpcoesHost OpcoesHost::ler(const QStringList& argumentos) {
             opcoes.biblioteca = valor();
         } else if (opcao == QLatin1String("--test-label")) {
             opcoes.layoutTeste = inteiro(opcao, valor());
+        } else if (opcao == QLatin1String("--preview-label")) {
+            opcoes.layoutPrevia = inteiro(opcao, valor());
+        } else if (opcao == QLatin1String("--png")) {
+            opcoes.pngPrevia = valor();
         } else if (opcao == QLatin1String("--port")) {
             opcoes.portaTeste = valor();
         } else if (opcao == QLatin1String("--help") || opcao == QLatin1String("-h")) {
@@ -118,6 +123,9 @@ OpcoesHost OpcoesHost::ler(const QStringList& argumentos) {
     }
     if (opcoes.layoutTeste && opcoes.portaTeste.isEmpty()) {
         falhar(QStringLiteral("--test-label wants --port"));
+    }
+    if (opcoes.layoutPrevia && opcoes.pngPrevia.isEmpty()) {
+        falhar(QStringLiteral("--preview-label wants --png"));
     }
     return opcoes;
 }

@@ -11,17 +11,23 @@
 #include "host/BancoDados.h"
 #include "host/Formatos.h"
 #include "host/U_Datamodule_Library.h"
+#include "labels/DesenhoZpl.h"
 #include "labels/EtiquetaTeste.h"
+#include "labels/U_EtiquetaZPL.h"
 
 #include <dlfcn.h>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTextStream>
 #include <QTimer>
@@ -416,11 +422,47 @@ int imprimirEtiquetaTeste(const OpcoesHost& opcoes) {
     return impressa ? 0 : 1;
 }
 
+// The picture of the label --test-label would print: the same record through a real label
+// job, printed to a file on a copy of the database, so that the preview takes no box number
+// and stamps no layout's use.
+int desenharEtiquetaTeste(const OpcoesHost& opcoes) {
+    abrirBanco(opcoes.banco);  // creates the demo database when it is missing
+    QTemporaryDir pasta;
+    const QString copia = QDir(pasta.path()).filePath(QStringLiteral("previa.db"));
+    const QString arquivoZpl = QDir(pasta.path()).filePath(QStringLiteral("etiqueta.zpl"));
+    if (!pasta.isValid() || !QFile::copy(opcoes.banco, copia)) {
+        throw std::runtime_error("cannot copy the database for the preview");
+    }
+    auto conexao = erpdb::abrir(copia, kUsuarioHost);
+    engine::Database banco(host::kBancoDados);
+    banco.setHandle(conexao.get());
+    host::aplicarFormatosProcesso();
+    const bool impressa = labels::ImprimirEtiquetaTeste(*opcoes.layoutPrevia, arquivoZpl);
+    const int dpi = labels::DpiDaResolucao(labels::ResolucaoDaEstacao());
+    banco.setHandle(nullptr);
+    QFile zpl(arquivoZpl);
+    if (!impressa || !zpl.open(QIODevice::ReadOnly)) {
+        saida() << "erp-host: the label of layout " << *opcoes.layoutPrevia << " was not made"
+                << Qt::endl;
+        return 1;
+    }
+    for (const QString& problema : labels::GravarPngZpl(zpl.readAll(), dpi, opcoes.pngPrevia)) {
+        saida() << "erp-host: " << problema << Qt::endl;
+    }
+    saida() << "erp-host: label of layout " << *opcoes.layoutPrevia << " drawn at " << dpi
+            << " dpi in " << opcoes.pngPrevia << Qt::endl;
+    return 0;
+}
+
 int executar(const OpcoesHost& opcoes) {
     const auto telaOffscreen = prepararAmbiente();
     if (opcoes.layoutTeste) {
         QCoreApplication aplicacao(argcVazio(), nullptr);
         return imprimirEtiquetaTeste(opcoes);
+    }
+    if (opcoes.layoutPrevia) {
+        QGuiApplication aplicacao(argcVazio(), nullptr);  // fonts, for the picture
+        return desenharEtiquetaTeste(opcoes);
     }
     auto conexao = abrirBanco(opcoes.banco);
     engine::Database bancoHost(kBancoHost);

@@ -4,6 +4,7 @@
 #include "engine/Database.h"
 #include "engine/SqliteConnection.h"
 #include "erpdb/ErpDb.h"
+#include "labels/DesenhoZpl.h"
 #include "peers/Balancas.h"
 #include "peers/ClienteTorfresma.h"
 #include "peers/DadosLinha.h"
@@ -392,7 +393,11 @@ std::unique_ptr<ImpressoraRaw> iniciarImpressora(const QString& porta, QTextStre
     }
 }
 
-void gravarEtiquetas(const std::vector<QByteArray>& etiquetas, const QString& pasta) {
+// Writes each label as it came and, beside it, its picture (a label that holds no ZPL format
+// gets none, and the output says so). The printer's resolution is not known here: pictures
+// are drawn at 203 dpi, which sizes only what the ZPL leaves to the printer.
+void gravarEtiquetas(const std::vector<QByteArray>& etiquetas, const QString& pasta,
+                     QTextStream& saida) {
     if (!QDir().mkpath(pasta)) {
         throw std::runtime_error(QStringLiteral("cannot create %1").arg(pasta).toStdString());
     }
@@ -402,6 +407,15 @@ void gravarEtiquetas(const std::vector<QByteArray>& etiquetas, const QString& pa
         if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(etiquetas[i]) < 0) {
             throw std::runtime_error(
                 QStringLiteral("cannot write %1").arg(arquivo.fileName()).toStdString());
+        }
+        const QString png = arquivo.fileName().chopped(4) + QStringLiteral(".png");
+        try {
+            for (const QString& problema : labels::GravarPngZpl(etiquetas[i], 203, png)) {
+                saida << "line-sim: " << png << ": " << problema << Qt::endl;
+            }
+        } catch (const std::runtime_error& falha) {
+            saida << "line-sim: no picture of " << arquivo.fileName() << ": " << falha.what()
+                  << Qt::endl;
         }
     }
 }
@@ -554,7 +568,7 @@ int simular(const OpcoesSimulacao& opcoes, QTextStream& saida) {
         const std::vector<QByteArray> recebidas = impressora->etiquetas();
         etiquetas = QStringLiteral("%1 label(s) received").arg(recebidas.size());
         if (!opcoes.pastaImpressora.isEmpty()) {
-            gravarEtiquetas(recebidas, opcoes.pastaImpressora);
+            gravarEtiquetas(recebidas, opcoes.pastaImpressora, saida);
             etiquetas += QStringLiteral(", written to ") + opcoes.pastaImpressora;
         }
     }

@@ -2,11 +2,15 @@
 // the database's pending pre-labels against a running station; stops by itself.
 #include "SimulacaoLinha.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 int main(int argc, char** argv) {
-    QCoreApplication aplicacao(argc, argv);
+    // The label printer draws what it receives: fonts need a GUI application, off screen.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QGuiApplication aplicacao(argc, argv);
     QTextStream saida(stdout);
     QTextStream erro(stderr);
     try {
