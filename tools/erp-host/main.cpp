@@ -322,14 +322,14 @@ private:
     // The outcomes recorded since the run began, one line per error code or message.
     void escreverResumo() const {
         engine::Query resumo(kBancoHost);
-        resumo.setSql(QStringLiteral(
-            "SELECT desfecho, COUNT(*) quantidade\n"
-            "  FROM (SELECT CASE WHEN mensagem_erro LIKE 'ERROR\\_%' ESCAPE '\\'\n"
-            "                    THEN SUBSTR(mensagem_erro, 1, 10)\n"
-            "                    ELSE NVL(mensagem_erro, '?') END desfecho\n"
-            "          FROM orvex_pcp.producao_automatica\n"
-            "         WHERE id_producao_automatica > :inicio)\n"
-            " GROUP BY desfecho ORDER BY 1"));
+        resumo.setSql(
+            QStringLiteral("SELECT desfecho, COUNT(*) quantidade\n"
+                           "  FROM (SELECT CASE WHEN mensagem_erro LIKE 'ERROR\\_%' ESCAPE '\\'\n"
+                           "                    THEN SUBSTR(mensagem_erro, 1, 10)\n"
+                           "                    ELSE NVL(mensagem_erro, '?') END desfecho\n"
+                           "          FROM orvex_pcp.producao_automatica\n"
+                           "         WHERE id_producao_automatica > :inicio)\n"
+                           " GROUP BY desfecho ORDER BY 1"));
         resumo.ParamByName(QStringLiteral("inicio")).setAsFloat(m_inicioEventos);
         resumo.Open();
         for (; !resumo.Eof(); resumo.Next()) {
