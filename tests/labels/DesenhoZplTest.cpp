@@ -54,7 +54,7 @@ TEST(DesenhoZpl, BoxesCirclesAndInvertedFields) {
     EXPECT_FALSE(escuro(imagem, 60, 50));
     EXPECT_FALSE(escuro(imagem, 270, 80));  // white box
     EXPECT_FALSE(escuro(imagem, 210, 20));  // inverted to white
-    EXPECT_TRUE(escuro(imagem, 290, 100));   // black square outside the inverted corner
+    EXPECT_TRUE(escuro(imagem, 290, 100));  // black square outside the inverted corner
     EXPECT_TRUE(escuro(imagem, 11, 200));   // circle's rim
     EXPECT_FALSE(escuro(imagem, 60, 200));  // circle's inside
 }
