@@ -467,6 +467,66 @@ std::vector<Token> withOracleColumnNames(
     return result;
 }
 
+// DECODE(e, s1, r1, ..., default) as a CASE: Oracle compares a number with any number and
+// finds Null equal to Null, where orafce's DECODE wants one type for every search value.
+std::vector<Token> withDecodeAsCase(const std::vector<Token>& tokens) {
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (!tokens[i].is("DECODE") || (i > 0 && isSymbol(tokens[i - 1], ".")))
+            continue;
+        const size_t open = nextSignificant(tokens, i + 1);
+        if (open >= tokens.size() || !isSymbol(tokens[open], "("))
+            continue;
+        const size_t close = partners(tokens)[open];
+        if (close == kNone)
+            continue;  // the server reports the missing bracket
+        std::vector<std::vector<Token>> args(1);
+        int depth = 0;
+        for (size_t k = open + 1; k < close; ++k) {
+            const Token& token = tokens[k];
+            if (isSymbol(token, "(") || token.is("CASE"))
+                ++depth;
+            else if (isSymbol(token, ")") || token.is("END"))
+                --depth;
+            if (depth == 0 && isSymbol(token, ","))
+                args.emplace_back();
+            else
+                args.back().push_back(token);
+        }
+        if (args.size() < 3)
+            throw DatabaseError(QStringLiteral("ORA-00909: invalid number of arguments"));
+        std::vector<Token> result(tokens.begin(), tokens.begin() + qsizetype(i));
+        auto words = [&result](const char* text) {
+            for (const QString& word : QString::fromLatin1(text).split(QLatin1Char(' '))) {
+                result.push_back({Kind::Space, QStringLiteral(" ")});
+                result.push_back({Kind::Word, word});
+            }
+            result.push_back({Kind::Space, QStringLiteral(" ")});
+        };
+        auto bracketed = [&result](const std::vector<Token>& arg) {
+            result.push_back({Kind::Symbol, QStringLiteral("(")});
+            result.insert(result.end(), arg.begin(), arg.end());
+            result.push_back({Kind::Symbol, QStringLiteral(")")});
+        };
+        words("CASE");
+        for (size_t k = 1; k + 1 < args.size(); k += 2) {
+            words("WHEN");
+            bracketed(args[0]);
+            words("IS NOT DISTINCT FROM");
+            bracketed(args[k]);
+            words("THEN");
+            bracketed(args[k + 1]);
+        }
+        if (args.size() % 2 == 0) {
+            words("ELSE");
+            bracketed(args.back());
+        }
+        words("END");
+        result.insert(result.end(), tokens.begin() + qsizetype(close) + 1, tokens.end());
+        return withDecodeAsCase(result);  // the next one, also one inside these arguments
+    }
+    return tokens;
+}
+
 // What the translation writes for each backend where the two differ.
 struct Target {
     const QHash<QString, QString>& functions;  // Oracle built-in -> the backend's function
@@ -477,6 +537,7 @@ struct Target {
     QString (*tableName)(const QStringList& parts);  // schema.table
     QString (*parameter)(qsizetype position);        // the k-th parameter, from 1
     const QHash<QString, QString>& types;            // Oracle column types the backend lacks
+    bool decodeAsCase;                               // DECODE written as a CASE
 };
 
 QString sqliteNextval(const QString& sequence) {
@@ -506,7 +567,8 @@ const Target& targetOf(Backend backend) {
                                sqliteNameOf,
                                sqliteNameOf,
                                sqliteParameter,
-                               sqliteTypes};
+                               sqliteTypes,
+                               false};
     static const Target postgres{postgresFunctions(),
                                  QStringLiteral("ora_sysdate()"),
                                  QStringLiteral("upper(session_user)"),
@@ -514,7 +576,8 @@ const Target& targetOf(Backend backend) {
                                  postgresNameOf,
                                  postgresTableName,
                                  postgresParameter,
-                                 postgresTypes};
+                                 postgresTypes,
+                                 true};
     return backend == Backend::Postgres ? postgres : sqlite;
 }
 
@@ -530,8 +593,10 @@ public:
 
     // Translates one statement (no trailing semicolon) into the backend's SQL.
     TranslatedStatement statement(const std::vector<Token>& source) {
-        const std::vector<Token> tokens =
-            withTextOperands(withOracleColumnNames(source, m_isServerFunction));
+        std::vector<Token> named = withOracleColumnNames(source, m_isServerFunction);
+        if (m_target.decodeAsCase)
+            named = withDecodeAsCase(named);
+        const std::vector<Token> tokens = withTextOperands(named);
         TranslatedStatement result;
         QStringList& names = result.parameterNames;
         QString sql;

@@ -289,3 +289,61 @@ TEST_F(QueryTest, NumbersJoinedToTextAreWrittenAsOracleWritesThem) {
     EXPECT_EQ(single("select to_char(2.5) from dual").toText(), QStringLiteral("2.5"));
     EXPECT_TRUE(single("select null || null from dual").isNull());
 }
+
+TEST_F(QueryTest, TheOracleSubsetGivesTheSameResultsOnEveryBackend) {
+    engine::ServerClock::freeze(*m_connection,
+                                engine::toDayCount(QDateTime(QDate(2026, 12, 15), QTime(8, 30))));
+    exec("insert into orvex.caixa (id, nome) values (1, '')");
+    exec("insert into orvex.caixa (id, nome) values (2, 'dois')");
+    exec("begin orvex.pkg_orvex.set_empresa(3); delete orvex.caixa where id > 2; end;");
+    struct Case {
+        const char* sql;
+        const char* text;
+    } cases[] = {
+        {"select to_char(sysdate, 'DD/MM/YYYY HH24:MI:SS') from dual", "15/12/2026 08:30:00"},
+        {"select to_char(trunc(sysdate) - 1, 'DD/MM/YYYY HH24:MI') from dual", "14/12/2026 00:00"},
+        {"select to_char(sysdate + 1/24, 'HH24:MI') from dual", "09:30"},
+        {"select nvl(nome, 'sem') from orvex.caixa where id = 1", "sem"},
+        {"select decode(id, 1, 'um', 2, 'dois', 'outro') from orvex.caixa where id = 2", "dois"},
+        {"select decode(nome, null, 'nulo', 'cheio') from orvex.caixa where id = 1", "nulo"},
+        {"select trunc(7.89) from dual", "7"},
+        {"select trunc(7.89, 1) * 10 from dual", "78"},
+        {"select to_char(1234.5, 'FM9G990D00', 'NLS_NUMERIC_CHARACTERS = '',.''') from dual",
+         "1.234,50"},
+        {"select to_char(0.5) from dual", ".5"},
+        {"select lpad('7', 3, '0') || rpad('a', 3, '*') from dual", "007a**"},
+        {"select substr('abcdef', -3, 2) || substr('abc', 0, 1) from dual", "dea"},
+        {"select instr('a;b;c', ';', 1, 2) from dual", "4"},
+        {"select 'Caixa ' || 12.0 || ' kg' || nome from orvex.caixa where id = 1", "Caixa 12 kg"},
+        {"select 7 / 2 * 2 from dual", "7"},
+        {"select user from dual", "ORVEX_TESTE"},
+        {"select orvex_pcp.sq_numero_caixa.nextval from dual", "1"},
+        {"select orvex.pkg_orvex.get_empresa from dual", "3"},
+        {"select count(*) from orvex.caixa where nome is null", "1"},
+        {"select max(case when id = 2 then nome end) from orvex.caixa", "dois"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(single(c.sql).toText(), QString::fromUtf8(c.text)) << c.sql;
+    EXPECT_EQ(single("select trunc(sysdate) from dual").type(), Variant::Type::DateTime);
+}
+
+TEST_F(QueryTest, ConstructsOutsideTheSubsetFailWithTheSameErrorOnEveryBackend) {
+    struct Case {
+        const char* sql;
+        const char* message;
+    } cases[] = {
+        {"select id from orvex.caixa where rownum = 1", "Unsupported Oracle construct: ROWNUM"},
+        {"select a.id from orvex.caixa a, orvex.caixa b where a.id = b.id(+)",
+         "Unsupported Oracle construct: (+) outer join"},
+        {"select to_date('01/01/2026', 'DD/MM/YYYY') from dual",
+         "Unsupported Oracle construct: TO_DATE"},
+        {"select id from orvex.caixa minus select id from orvex.caixa",
+         "Unsupported Oracle construct: MINUS"},
+        {"begin x := 1; end;", "Unsupported Oracle construct: := (assignment)"},
+        {"declare x number; begin null; end;", "Unsupported Oracle construct: DECLARE"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(mensagemDaExcecao<engine::Error>([&] { single(c.sql); }),
+                  QString::fromUtf8(c.message));
+    }
+}
