@@ -559,7 +559,9 @@ QString postgresTableName(const QStringList& parts) {
 const Target& targetOf(Backend backend) {
     static const QHash<QString, QString> sqliteTypes;
     static const QHash<QString, QString> postgresTypes = {
-        {QStringLiteral("NUMBER"), QStringLiteral("numeric")}};
+        {QStringLiteral("NUMBER"), QStringLiteral("numeric")},
+        {QStringLiteral("CLOB"), QStringLiteral("text")},
+        {QStringLiteral("BLOB"), QStringLiteral("bytea")}};
     static const Target sqlite{sqliteFunctions(),
                                QStringLiteral("ora_sysdate()"),
                                QStringLiteral("ora_user()"),
@@ -822,6 +824,22 @@ TranslatedStatement createSequence(const std::vector<Token>& tokens, Backend bac
             {}};
 }
 
+// CREATE [UNIQUE] INDEX schema.name ON schema.table: PostgreSQL keeps an index in its
+// table's schema and refuses a schema before its name.
+std::vector<Token> withUnqualifiedIndexName(std::vector<Token> tokens) {
+    size_t k = nextSignificant(tokens, nextSignificant(tokens, 0) + 1);
+    if (k < tokens.size() && tokens[k].is("UNIQUE"))
+        k = nextSignificant(tokens, k + 1);
+    if (k >= tokens.size() || !tokens[k].is("INDEX"))
+        return tokens;
+    const size_t name = nextSignificant(tokens, k + 1);
+    if (name + 2 < tokens.size() && isName(tokens[name]) && isSymbol(tokens[name + 1], ".") &&
+        isName(tokens[name + 2])) {
+        tokens.erase(tokens.begin() + qsizetype(name), tokens.begin() + qsizetype(name) + 2);
+    }
+    return tokens;
+}
+
 }  // namespace
 
 QString sqliteNameOf(const QStringList& qualifiedParts) {
@@ -859,7 +877,7 @@ Translation translateOracle(const QString& oracleSql,
                             const std::function<bool(const QString&)>& isSchema, Backend backend) {
     Translation out;
     Translator translator(isServerFunction, isSchema, targetOf(backend), out);
-    const std::vector<Token> tokens = trimmed(tokenize(oracleSql));
+    std::vector<Token> tokens = trimmed(tokenize(oracleSql));
     const size_t first = nextSignificant(tokens, 0);
     if (first >= tokens.size()) {
         throw DatabaseError(QStringLiteral("ORA-00900: invalid SQL statement"));
@@ -896,6 +914,8 @@ Translation translateOracle(const QString& oracleSql,
             out.statements.push_back(createSequence(tokens, backend));
             return out;
         }
+        if (backend == Backend::Postgres)
+            tokens = withUnqualifiedIndexName(tokens);
     }
     if (splitStatements(tokens).size() > 1) {
         throw DatabaseError(QStringLiteral("ORA-00933: SQL command not properly ended"));
