@@ -33,7 +33,7 @@ constexpr Oid kUnknownOid = 0;  // the server infers the type from where the val
 constexpr qint64 kWriteLockKey = 0x53544154494f4e;
 
 // The session: search path with orafce's functions before PostgreSQL's own and the
-// driver's objects (public) before both; dates in ISO form; the workstation's time zone.
+// driver's objects (public) before both; dates in ISO form.
 QByteArray sessionSettings(int lockTimeoutMs) {
     QByteArray settings =
         "SET search_path = public, oracle, pg_catalog;"
@@ -41,10 +41,6 @@ QByteArray sessionSettings(int lockTimeoutMs) {
         "SET client_min_messages = warning;"
         "SET lock_timeout = " +
         QByteArray::number(lockTimeoutMs) + ";";
-    const QByteArray zone = QTimeZone::systemTimeZoneId();
-    static const QRegularExpression plainZone(QStringLiteral("^[A-Za-z0-9_/+-]+$"));
-    if (plainZone.match(QString::fromLatin1(zone)).hasMatch())
-        settings += "SET TimeZone = '" + zone + "';";
     return settings;
 }
 
@@ -317,6 +313,14 @@ struct PostgresConnection::Impl {
 
     bool inTransaction() const { return PQtransactionStatus(conn) != PQTRANS_IDLE; }
 
+    // SYSDATE reads the workstation's clock, as on SQLite, when the server knows its zone;
+    // otherwise the server's own zone stays.
+    void useWorkstationTimeZone() {
+        const QString zone = QString::fromLatin1(QTimeZone::systemTimeZoneId());
+        if (exists("SELECT 1 FROM pg_timezone_names WHERE name = $1", {zone}))
+            exists("SELECT set_config('TimeZone', $1, false)", {zone});
+    }
+
     void loadDateTypes() {
         Result result(PQexec(conn,
                              "SELECT oid FROM pg_type WHERE oid IN ('date'::regtype, "
@@ -558,6 +562,7 @@ PostgresConnection::PostgresConnection(const QString& uri, bool create)
     }
     try {
         m_impl->execNative(sessionSettings(m_impl->lockTimeoutMs).constData());
+        m_impl->useWorkstationTimeZone();
         const bool driverObjects = m_impl->exists(
             "SELECT 1 WHERE to_regclass('public.ora_server_clock') IS NOT NULL AND "
             "to_regnamespace('oracle') IS NOT NULL",
