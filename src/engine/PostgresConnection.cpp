@@ -214,6 +214,8 @@ struct PostgresConnection::Impl {
     QString uri;
     std::recursive_mutex mutex;
     int lockTimeoutMs = 10000;
+    bool transactionOpen = false;  // between begin() and commit() or rollback()
+    qint64 generation = 0;  // counts reconnections: the server forgot what was prepared before
     qint64 statementCount = 0;
     QSet<Oid> dateTypes;
     QHash<QString, bool> knownSchemas;    // upper-case name -> is a schema
@@ -227,6 +229,32 @@ struct PostgresConnection::Impl {
     void requireOpen() const {
         if (!conn)
             throw Error(QStringLiteral("The database connection is closed"));
+    }
+
+    // A session the server ended (a restart, a terminated backend) is made again for the
+    // next statement; the statement that met the end failed with the server's message. Inside
+    // a transaction nothing runs until the caller rolls back, so that no statement of a
+    // transaction the server already undid is committed on its own.
+    void requireUsable() {
+        requireOpen();
+        if (PQstatus(conn) == CONNECTION_OK)
+            return;
+        if (transactionOpen) {
+            throw DatabaseError(QStringLiteral(
+                "The connection to the database server was lost; the transaction was undone"));
+        }
+        PQreset(conn);
+        if (PQstatus(conn) != CONNECTION_OK) {
+            throw DatabaseError(cannotOpen(uri, QString::fromUtf8(PQerrorMessage(conn)).trimmed()));
+        }
+        ++generation;
+        forgetCatalog();
+        setUpSession();
+    }
+
+    void setUpSession() {
+        execNative(sessionSettings(lockTimeoutMs).constData());
+        useWorkstationTimeZone();
     }
 
     // The server's message for a failed result; a lock that outlasted the time-out says so.
@@ -431,7 +459,7 @@ public:
     }
     ~PostgresStatement() override {
         std::lock_guard lock(m_impl->mutex);
-        if (!m_impl->conn)
+        if (!m_impl->conn || m_generation != m_impl->generation)
             return;
         for (const PreparedPart& part : m_parts) {
             for (const auto& [types, name] : part.prepared)
@@ -444,7 +472,12 @@ public:
 
     ResultSet execute(const std::vector<std::pair<QString, Variant>>& params) override {
         std::lock_guard lock(m_impl->mutex);
-        m_impl->requireOpen();
+        m_impl->requireUsable();
+        if (m_generation != m_impl->generation) {
+            for (PreparedPart& part : m_parts)
+                part.prepared.clear();
+            m_generation = m_impl->generation;
+        }
         StatementScope scope(*m_impl, m_parts.size() > 1);
         ResultSet result;
         for (PreparedPart& part : m_parts)
@@ -520,6 +553,7 @@ private:
     Translation m_translation;
     std::vector<PreparedPart> m_parts;
     bool m_changesCatalog = false;
+    qint64 m_generation = m_impl->generation;
 };
 
 // "SET ROLE r IDENTIFIED BY p": checked by the database's function ora_set_role, which a
@@ -561,8 +595,7 @@ PostgresConnection::PostgresConnection(const QString& uri, bool create)
         throw DatabaseError(cannotOpen(uri, message));
     }
     try {
-        m_impl->execNative(sessionSettings(m_impl->lockTimeoutMs).constData());
-        m_impl->useWorkstationTimeZone();
+        m_impl->setUpSession();
         const bool driverObjects = m_impl->exists(
             "SELECT 1 WHERE to_regclass('public.ora_server_clock') IS NOT NULL AND "
             "to_regnamespace('oracle') IS NOT NULL",
@@ -608,7 +641,7 @@ void PostgresConnection::close() {
 
 std::unique_ptr<Statement> PostgresConnection::prepare(const QString& sql) {
     std::lock_guard lock(m_impl->mutex);
-    m_impl->requireOpen();
+    m_impl->requireUsable();
     if (const auto role = setRoleOf(sql)) {
         return std::make_unique<SetRoleStatement>(
             std::make_unique<PostgresStatement>(
@@ -624,28 +657,34 @@ std::recursive_mutex& PostgresConnection::mutex() {
 
 void PostgresConnection::begin() {
     std::lock_guard lock(m_impl->mutex);
-    m_impl->requireOpen();
+    m_impl->requireUsable();
     m_impl->execNative("BEGIN");
     try {
         m_impl->execNative(
             ("SELECT pg_advisory_xact_lock(" + QByteArray::number(kWriteLockKey) + ")")
                 .constData());
     } catch (...) {
-        m_impl->execNative("ROLLBACK");
+        if (PQstatus(m_impl->conn) == CONNECTION_OK)
+            m_impl->execNative("ROLLBACK");
         throw;
     }
+    m_impl->transactionOpen = true;
 }
 
 void PostgresConnection::commit() {
     std::lock_guard lock(m_impl->mutex);
     m_impl->requireOpen();
+    m_impl->transactionOpen = false;  // a failed COMMIT ends the transaction too
     m_impl->execNative("COMMIT");
 }
 
 void PostgresConnection::rollback() {
     std::lock_guard lock(m_impl->mutex);
     m_impl->requireOpen();
-    m_impl->execNative("ROLLBACK");
+    m_impl->transactionOpen = false;
+    // A session the server ended has nothing left to undo.
+    if (PQstatus(m_impl->conn) == CONNECTION_OK)
+        m_impl->execNative("ROLLBACK");
 }
 
 void PostgresConnection::setLockTimeout(int milliseconds) {

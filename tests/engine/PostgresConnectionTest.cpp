@@ -83,3 +83,31 @@ TEST_F(PostgresQueryTest, TheRoleCheckNeverCarriesThePasswordInAStatement) {
                   .toInteger(),
               0);
 }
+
+TEST_F(PostgresQueryTest, ASessionTheServerEndedIsMadeAgainAndItsTransactionIsNeverHalfKept) {
+    const auto endSession = [this] {
+        PostgresTestDatabase::admin(
+            "SELECT pg_terminate_backend(" +
+            QByteArray::number(single("select pg_backend_pid() from dual").toInteger()) + ")");
+    };
+    Query count(kBanco);
+    count.addLine(QStringLiteral("select count(*) n from orvex.caixa"));
+    count.Open();
+    endSession();
+    EXPECT_THROW(count.Open(), engine::DatabaseError);  // the statement that met the end
+    count.Open();
+    EXPECT_EQ(count.FieldByName(QStringLiteral("N")).asInteger(), 0);
+
+    {
+        engine::Transaction transaction(*m_connection);
+        exec("insert into orvex.caixa (id) values (1)");
+        endSession();
+        EXPECT_THROW(exec("insert into orvex.caixa (id) values (2)"), engine::DatabaseError);
+        EXPECT_EQ(mensagemDaExcecao<engine::DatabaseError>(
+                      [&] { exec("insert into orvex.caixa (id) values (3)"); }),
+                  QStringLiteral("The connection to the database server was lost; the "
+                                 "transaction was undone"));
+    }
+    exec("insert into orvex.caixa (id) values (4)");
+    EXPECT_EQ(rows("orvex.caixa"), 1);
+}

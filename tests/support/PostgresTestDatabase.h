@@ -59,7 +59,8 @@ public:
                         .arg(QString::fromUtf8(PQerrorMessage(conn)).trimmed());
         } else {
             PGresult* result = PQexec(conn, sql.constData());
-            if (PQresultStatus(result) != PGRES_COMMAND_OK)
+            if (PQresultStatus(result) != PGRES_COMMAND_OK &&
+                PQresultStatus(result) != PGRES_TUPLES_OK)
                 error = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
             PQclear(result);
         }
