@@ -39,6 +39,9 @@ void criarEsquema(engine::Connection& conexao) {
     for (const char16_t* script : scriptsEsquema) {
         sql::executarScript(conexao, QString::fromUtf16(script));
     }
+    // There the server routines are the server's own functions (some of them so far).
+    if (auto* servidor = dynamic_cast<engine::PostgresConnection*>(&conexao))
+        servidor->executeNative(sql::lerScript(QStringLiteral("rotinas_postgres.sql")));
     transacao.commit();
 }
 
