@@ -3,6 +3,7 @@
 #include "Errors.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <algorithm>
 #include <set>
 
@@ -117,7 +118,7 @@ std::vector<Token> tokenize(const QString& sql) {
 }
 
 // Oracle functions of the subset, and the SQLite functions the driver offers for them.
-const QHash<QString, QString>& builtinFunctions() {
+const QHash<QString, QString>& sqliteFunctions() {
     static const QHash<QString, QString> functions = {
         {QStringLiteral("NVL"), QStringLiteral("ora_nvl")},
         {QStringLiteral("DECODE"), QStringLiteral("ora_decode")},
@@ -127,6 +128,17 @@ const QHash<QString, QString>& builtinFunctions() {
         {QStringLiteral("RPAD"), QStringLiteral("ora_rpad")},
         {QStringLiteral("SUBSTR"), QStringLiteral("ora_substr")},
         {QStringLiteral("INSTR"), QStringLiteral("ora_instr")}};
+    return functions;
+}
+
+// On PostgreSQL, orafce's functions of the same names, found first on the search path.
+const QHash<QString, QString>& postgresFunctions() {
+    static const QHash<QString, QString> functions = [] {
+        QHash<QString, QString> names;
+        for (auto it = sqliteFunctions().cbegin(); it != sqliteFunctions().cend(); ++it)
+            names.insert(it.key(), it.key().toLower());
+        return names;
+    }();
     return functions;
 }
 
@@ -455,16 +467,138 @@ std::vector<Token> withOracleColumnNames(
     return result;
 }
 
+// DECODE(e, s1, r1, ..., default) as a CASE: Oracle compares a number with any number and
+// finds Null equal to Null, where orafce's DECODE wants one type for every search value.
+std::vector<Token> withDecodeAsCase(const std::vector<Token>& tokens) {
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (!tokens[i].is("DECODE") || (i > 0 && isSymbol(tokens[i - 1], ".")))
+            continue;
+        const size_t open = nextSignificant(tokens, i + 1);
+        if (open >= tokens.size() || !isSymbol(tokens[open], "("))
+            continue;
+        const size_t close = partners(tokens)[open];
+        if (close == kNone)
+            continue;  // the server reports the missing bracket
+        std::vector<std::vector<Token>> args(1);
+        int depth = 0;
+        for (size_t k = open + 1; k < close; ++k) {
+            const Token& token = tokens[k];
+            if (isSymbol(token, "(") || token.is("CASE"))
+                ++depth;
+            else if (isSymbol(token, ")") || token.is("END"))
+                --depth;
+            if (depth == 0 && isSymbol(token, ","))
+                args.emplace_back();
+            else
+                args.back().push_back(token);
+        }
+        if (args.size() < 3)
+            throw DatabaseError(QStringLiteral("ORA-00909: invalid number of arguments"));
+        std::vector<Token> result(tokens.begin(), tokens.begin() + qsizetype(i));
+        auto words = [&result](const char* text) {
+            for (const QString& word : QString::fromLatin1(text).split(QLatin1Char(' '))) {
+                result.push_back({Kind::Space, QStringLiteral(" ")});
+                result.push_back({Kind::Word, word});
+            }
+            result.push_back({Kind::Space, QStringLiteral(" ")});
+        };
+        auto bracketed = [&result](const std::vector<Token>& arg) {
+            result.push_back({Kind::Symbol, QStringLiteral("(")});
+            result.insert(result.end(), arg.begin(), arg.end());
+            result.push_back({Kind::Symbol, QStringLiteral(")")});
+        };
+        words("CASE");
+        for (size_t k = 1; k + 1 < args.size(); k += 2) {
+            words("WHEN");
+            bracketed(args[0]);
+            words("IS NOT DISTINCT FROM");
+            bracketed(args[k]);
+            words("THEN");
+            bracketed(args[k + 1]);
+        }
+        if (args.size() % 2 == 0) {
+            words("ELSE");
+            bracketed(args.back());
+        }
+        words("END");
+        result.insert(result.end(), tokens.begin() + qsizetype(close) + 1, tokens.end());
+        return withDecodeAsCase(result);  // the next one, also one inside these arguments
+    }
+    return tokens;
+}
+
+// What the translation writes for each backend where the two differ.
+struct Target {
+    const QHash<QString, QString>& functions;  // Oracle built-in -> the backend's function
+    QString sysdate;
+    QString user;
+    QString (*nextval)(const QString& sequence);     // "SCHEMA.SEQ"
+    QString (*callee)(const QStringList& parts);     // a server routine's qualified name
+    QString (*tableName)(const QStringList& parts);  // schema.table
+    QString (*parameter)(qsizetype position);        // the k-th parameter, from 1
+    const QHash<QString, QString>& types;            // Oracle column types the backend lacks
+    bool decodeAsCase;                               // DECODE written as a CASE
+};
+
+QString sqliteNextval(const QString& sequence) {
+    return QStringLiteral("ora_nextval(%1)").arg(quoteLiteral(sequence));
+}
+QString postgresNextval(const QString& sequence) {
+    return QStringLiteral("nextval(%1)").arg(quoteLiteral(sequence.toLower()));
+}
+QString sqliteParameter(qsizetype position) {
+    return QLatin1Char('?') + QString::number(position);
+}
+QString postgresParameter(qsizetype position) {
+    return QLatin1Char('$') + QString::number(position);
+}
+QString postgresTableName(const QStringList& parts) {
+    return parts.join(QLatin1Char('.')).toLower();
+}
+
+const Target& targetOf(Backend backend) {
+    static const QHash<QString, QString> sqliteTypes;
+    static const QHash<QString, QString> postgresTypes = {
+        {QStringLiteral("NUMBER"), QStringLiteral("numeric")},
+        {QStringLiteral("CLOB"), QStringLiteral("text")},
+        {QStringLiteral("BLOB"), QStringLiteral("bytea")}};
+    static const Target sqlite{sqliteFunctions(),
+                               QStringLiteral("ora_sysdate()"),
+                               QStringLiteral("ora_user()"),
+                               sqliteNextval,
+                               sqliteNameOf,
+                               sqliteNameOf,
+                               sqliteParameter,
+                               sqliteTypes,
+                               false};
+    static const Target postgres{postgresFunctions(),
+                                 QStringLiteral("ora_sysdate()"),
+                                 QStringLiteral("upper(session_user)"),
+                                 postgresNextval,
+                                 postgresNameOf,
+                                 postgresTableName,
+                                 postgresParameter,
+                                 postgresTypes,
+                                 true};
+    return backend == Backend::Postgres ? postgres : sqlite;
+}
+
 class Translator {
 public:
     Translator(const std::function<bool(const QString&)>& isServerFunction,
-               const std::function<bool(const QString&)>& isSchema, Translation& out)
-        : m_isServerFunction(isServerFunction), m_isSchema(isSchema), m_out(out) {}
+               const std::function<bool(const QString&)>& isSchema, const Target& target,
+               Translation& out)
+        : m_isServerFunction(isServerFunction),
+          m_isSchema(isSchema),
+          m_target(target),
+          m_out(out) {}
 
-    // Translates one statement (no trailing semicolon) into SQLite.
+    // Translates one statement (no trailing semicolon) into the backend's SQL.
     TranslatedStatement statement(const std::vector<Token>& source) {
-        const std::vector<Token> tokens =
-            withTextOperands(withOracleColumnNames(source, m_isServerFunction));
+        std::vector<Token> named = withOracleColumnNames(source, m_isServerFunction);
+        if (m_target.decodeAsCase)
+            named = withDecodeAsCase(named);
+        const std::vector<Token> tokens = withTextOperands(named);
         TranslatedStatement result;
         QStringList& names = result.parameterNames;
         QString sql;
@@ -495,7 +629,7 @@ public:
                     if (!m_out.parameterNames.contains(token.text)) {
                         m_out.parameterNames.append(token.text);
                     }
-                    sql += QLatin1Char('?') + QString::number(index + 1);
+                    sql += m_target.parameter(index + 1);
                     break;
                 }
                 case Kind::Symbol:
@@ -549,8 +683,7 @@ private:
         if (parts.size() >= 2 && parts.last() == QLatin1String("NEXTVAL")) {
             parts.removeLast();
             m_out.takesSequenceValues = true;
-            sql +=
-                QStringLiteral("ora_nextval(%1)").arg(quoteLiteral(parts.join(QLatin1Char('.'))));
+            sql += m_target.nextval(parts.join(QLatin1Char('.')));
             return last;
         }
         for (const QString& part : parts) {
@@ -564,14 +697,14 @@ private:
                     if (length != parts.size())
                         break;
                     m_out.serverCalls.append(qualified);
-                    sql += sqliteNameOf(parts);
+                    sql += m_target.callee(parts);
                     if (!called)
                         sql += QStringLiteral("()");
                     return last;
                 }
             }
             // schema.table, or schema.table.column
-            sql += sqliteNameOf(parts.mid(0, 2));
+            sql += m_target.tableName(parts.mid(0, 2));
             if (parts.size() > 2)
                 sql += QLatin1Char('.') + parts.mid(2).join(QLatin1Char('.'));
             return last;
@@ -580,16 +713,20 @@ private:
             const QString& name = parts.first();
             if (called && unsupportedFunctions().contains(name))
                 unsupported(name);
-            if (called && builtinFunctions().contains(name)) {
-                sql += builtinFunctions().value(name);
+            if (called && m_target.functions.contains(name)) {
+                sql += m_target.functions.value(name);
                 return last;
             }
             if (!called && name == QLatin1String("SYSDATE")) {
-                sql += QStringLiteral("ora_sysdate()");
+                sql += m_target.sysdate;
+                return last;
+            }
+            if (m_target.types.contains(name)) {
+                sql += m_target.types.value(name);
                 return last;
             }
             if (!called && name == QLatin1String("USER")) {
-                sql += QStringLiteral("ora_user()");
+                sql += m_target.user;
                 return last;
             }
         }
@@ -600,6 +737,7 @@ private:
 
     const std::function<bool(const QString&)>& m_isServerFunction;
     const std::function<bool(const QString&)>& m_isSchema;
+    const Target& m_target;
     Translation& m_out;
 };
 
@@ -644,7 +782,7 @@ bool startsWithAny(const std::vector<Token>& tokens, std::initializer_list<const
 }
 
 // CREATE SEQUENCE name [START WITH n] [INCREMENT BY n] [other options ignored]
-TranslatedStatement createSequence(const std::vector<Token>& tokens) {
+TranslatedStatement createSequence(const std::vector<Token>& tokens, Backend backend) {
     std::vector<Token> words;
     for (const Token& token : tokens) {
         if (token.significant())
@@ -671,6 +809,13 @@ TranslatedStatement createSequence(const std::vector<Token>& tokens) {
             increment = words[k + 2].text.toLongLong();
         }
     }
+    if (backend == Backend::Postgres) {
+        return {QStringLiteral("CREATE SEQUENCE %1 START WITH %2 INCREMENT BY %3")
+                    .arg(name.toLower())
+                    .arg(start)
+                    .arg(increment),
+                {}};
+    }
     return {QStringLiteral("INSERT INTO ora_sequences(name, last_value, increment_by) VALUES "
                            "(%1, %2, %3)")
                 .arg(quoteLiteral(name))
@@ -679,10 +824,43 @@ TranslatedStatement createSequence(const std::vector<Token>& tokens) {
             {}};
 }
 
+// CREATE [UNIQUE] INDEX schema.name ON schema.table: PostgreSQL keeps an index in its
+// table's schema and refuses a schema before its name.
+std::vector<Token> withUnqualifiedIndexName(std::vector<Token> tokens) {
+    size_t k = nextSignificant(tokens, nextSignificant(tokens, 0) + 1);
+    if (k < tokens.size() && tokens[k].is("UNIQUE"))
+        k = nextSignificant(tokens, k + 1);
+    if (k >= tokens.size() || !tokens[k].is("INDEX"))
+        return tokens;
+    const size_t name = nextSignificant(tokens, k + 1);
+    if (name + 2 < tokens.size() && isName(tokens[name]) && isSymbol(tokens[name + 1], ".") &&
+        isName(tokens[name + 2])) {
+        tokens.erase(tokens.begin() + qsizetype(name), tokens.begin() + qsizetype(name) + 2);
+    }
+    return tokens;
+}
+
 }  // namespace
 
 QString sqliteNameOf(const QStringList& qualifiedParts) {
     return qualifiedParts.join(QStringLiteral("__")).toLower();
+}
+
+QString postgresNameOf(const QStringList& qualifiedParts) {
+    if (qualifiedParts.size() < 2)
+        return qualifiedParts.join(QString()).toLower();
+    return qualifiedParts.first().toLower() + QLatin1Char('.') +
+           qualifiedParts.mid(1).join(QStringLiteral("__")).toLower();
+}
+
+std::optional<RoleRequest> setRoleOf(const QString& sql) {
+    static const QRegularExpression statement(
+        QStringLiteral("^\\s*SET\\s+ROLE\\s+(\\w+)\\s+IDENTIFIED\\s+BY\\s+(\\S+?)\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto match = statement.match(sql);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return RoleRequest{match.captured(1).toUpper(), match.captured(2)};
 }
 
 QStringList parameterNamesOf(const QString& oracleSql) {
@@ -696,10 +874,10 @@ QStringList parameterNamesOf(const QString& oracleSql) {
 
 Translation translateOracle(const QString& oracleSql,
                             const std::function<bool(const QString&)>& isServerFunction,
-                            const std::function<bool(const QString&)>& isSchema) {
+                            const std::function<bool(const QString&)>& isSchema, Backend backend) {
     Translation out;
-    Translator translator(isServerFunction, isSchema, out);
-    const std::vector<Token> tokens = trimmed(tokenize(oracleSql));
+    Translator translator(isServerFunction, isSchema, targetOf(backend), out);
+    std::vector<Token> tokens = trimmed(tokenize(oracleSql));
     const size_t first = nextSignificant(tokens, 0);
     if (first >= tokens.size()) {
         throw DatabaseError(QStringLiteral("ORA-00900: invalid SQL statement"));
@@ -733,9 +911,11 @@ Translation translateOracle(const QString& oracleSql,
     if (startsWithAny(tokens, {"CREATE"})) {
         const size_t second = nextSignificant(tokens, first + 1);
         if (second < tokens.size() && tokens[second].is("SEQUENCE")) {
-            out.statements.push_back(createSequence(tokens));
+            out.statements.push_back(createSequence(tokens, backend));
             return out;
         }
+        if (backend == Backend::Postgres)
+            tokens = withUnqualifiedIndexName(tokens);
     }
     if (splitStatements(tokens).size() > 1) {
         throw DatabaseError(QStringLiteral("ORA-00933: SQL command not properly ended"));

@@ -9,7 +9,6 @@
 #include <unistd.h>
 #include <QDateTime>
 #include <QFile>
-#include <QRegularExpression>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -100,13 +99,6 @@ struct SqliteConnection::Impl : ServerSession {
 };
 
 namespace {
-
-const QRegularExpression& setRoleStatement() {
-    static const QRegularExpression statement(
-        QStringLiteral("^\\s*SET\\s+ROLE\\s+(\\w+)\\s+IDENTIFIED\\s+BY\\s+(\\S+?)\\s*;?\\s*$"),
-        QRegularExpression::CaseInsensitiveOption);
-    return statement;
-}
 
 // Date-times that functions return carry this subtype, so that SYSDATE, TRUNC(SYSDATE) and
 // the like come back as dates, not as bare day counts.
@@ -676,11 +668,8 @@ void SqliteConnection::close() {
 std::unique_ptr<Statement> SqliteConnection::prepare(const QString& sql) {
     std::lock_guard lock(m_impl->mutex);
     m_impl->requireOpen();
-    const auto role = setRoleStatement().match(sql);
-    if (role.hasMatch()) {
-        return std::make_unique<SetRoleStatement>(m_impl, role.captured(1).toUpper(),
-                                                  role.captured(2));
-    }
+    if (const auto role = setRoleOf(sql))
+        return std::make_unique<SetRoleStatement>(m_impl, role->role, role->password);
     return std::make_unique<SqliteStatement>(m_impl, m_impl->translate(sql));
 }
 
@@ -725,11 +714,21 @@ QString SqliteConnection::path() const {
 
 namespace ServerClock {
 namespace {
+// In the Oracle dialect, so that it runs on every driver's clock table.
 void store(Connection& connection, double offsetMinutes, const Variant& frozen) {
-    auto statement = connection.prepare(QStringLiteral(
-        "INSERT OR REPLACE INTO ora_server_clock (id, offset_minutes, frozen) VALUES (1, :o, :f)"));
-    statement->execute(
-        {{QStringLiteral("O"), Variant(offsetMinutes)}, {QStringLiteral("F"), frozen}});
+    const std::vector<std::pair<QString, Variant>> values{
+        {QStringLiteral("O"), Variant(offsetMinutes)}, {QStringLiteral("F"), frozen}};
+    const ResultSet updated =
+        connection
+            .prepare(QStringLiteral(
+                "UPDATE ora_server_clock SET offset_minutes = :o, frozen = :f WHERE id = 1"))
+            ->execute(values);
+    if (updated.rowsAffected == 0) {
+        connection
+            .prepare(QStringLiteral(
+                "INSERT INTO ora_server_clock (id, offset_minutes, frozen) VALUES (1, :o, :f)"))
+            ->execute(values);
+    }
 }
 }  // namespace
 

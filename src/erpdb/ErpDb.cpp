@@ -2,6 +2,8 @@
 #include "ExecutorSql.h"
 
 #include "engine/Errors.h"
+#include "engine/PostgresConnection.h"
+#include "engine/ServerObjects.h"
 #include "engine/SqliteConnection.h"
 
 namespace erpdb {
@@ -28,9 +30,18 @@ std::unique_ptr<engine::SqliteConnection> abrir(const QString& caminho, const QS
 
 void criarEsquema(engine::Connection& conexao) {
     engine::Transaction transacao(conexao);
+    // On a server the ERP's schemas are the server's own; in a SQLite file they are only the
+    // prefixes of the tables' names.
+    if (dynamic_cast<engine::PostgresConnection*>(&conexao)) {
+        for (const QString& esquema : objetosServidor()->schemas)
+            sql::executar(conexao, QStringLiteral("CREATE SCHEMA ") + esquema.toLower());
+    }
     for (const char16_t* script : scriptsEsquema) {
         sql::executarScript(conexao, QString::fromUtf16(script));
     }
+    // There the server routines are the server's own functions (some of them so far).
+    if (auto* servidor = dynamic_cast<engine::PostgresConnection*>(&conexao))
+        servidor->executeNative(sql::lerScript(QStringLiteral("rotinas_postgres.sql")));
     transacao.commit();
 }
 

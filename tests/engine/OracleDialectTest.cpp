@@ -145,3 +145,36 @@ TEST(OracleDialect, RejectsUnterminatedTextAndSeveralStatements) {
     EXPECT_THROW(translateOracle(QStringLiteral("delete t; delete u"), serverFunction, schema),
                  engine::DatabaseError);
 }
+
+TEST(OracleDialect, TranslatesTheSubsetForPostgreSql) {
+    struct Case {
+        const char* oracle;
+        const char* postgres;
+    } cases[] = {
+        {"SELECT ORVEX_PCP.SQ_NUMERO_CAIXA.NEXTVAL SEQUENCIAL FROM DUAL",
+         "SELECT nextval('orvex_pcp.sq_numero_caixa') SEQUENCIAL FROM DUAL"},
+        {"select user \"USER\", sysdate \"Data\" from dual",
+         "select upper(session_user) \"USER\", ora_sysdate() \"Data\" from dual"},
+        {"select ORVEX.PKG_ORVEX.Get_Empresa EMPRESA from dual",
+         "select orvex.pkg_orvex__get_empresa() EMPRESA from dual"},
+        {"BEGIN ORVEX.PKG_ORVEX.SET_EMPRESA(:empresa); delete orvex_pcp.lote where id = :id; END;",
+         "SELECT orvex.pkg_orvex__set_empresa($1) | delete FROM orvex_pcp.lote where id = $1"},
+        {"select nvl(a, 0) n, substr(b, 1, 2) s from orvex_pcp.linha_producao where c = ''",
+         "select nvl(a, 0) n, substr(b, 1, 2) s from orvex_pcp.linha_producao where c = NULL"},
+        {"select decode(a, 1, 'um', null, 'nada', 'outro') d from t",
+         "select  CASE  WHEN (a) IS NOT DISTINCT FROM ( 1) THEN ( 'um') WHEN (a) IS NOT DISTINCT "
+         "FROM ( null) THEN ( 'nada') ELSE ( 'outro') END  d from t"},
+        {"create table orvex.caixa (id number(10), peso number)",
+         "create table orvex.caixa (id numeric(10), peso numeric)"},
+        {"CREATE SEQUENCE orvex_pcp.sq_lote START WITH 10 NOCACHE",
+         "CREATE SEQUENCE orvex_pcp.sq_lote START WITH 10 INCREMENT BY 1"},
+    };
+    for (const Case& c : cases) {
+        const auto translation = translateOracle(QString::fromUtf8(c.oracle), serverFunction,
+                                                 schema, engine::Backend::Postgres);
+        QStringList parts;
+        for (const auto& statement : translation.statements)
+            parts << statement.sql;
+        EXPECT_EQ(parts.join(QStringLiteral(" | ")), QString::fromUtf8(c.postgres)) << c.oracle;
+    }
+}

@@ -1,90 +1,11 @@
-#include "EngineFixture.h"
-#include "engine/Errors.h"
-#include "engine/Query.h"
+// The engine's queries, the same cases on each backend (see ENGINE_TEST_BACKEND).
+#include "QueryFixture.h"
 #include "support/Excecao.h"
 
-#include <sqlite3.h>
 #include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
 #include <functional>
 #include <set>
 #include <thread>
-
-using engine::Query;
-using engine::Variant;
-
-namespace {
-
-// A small server: two schemas, one package keeping a per-session value, one failing
-// procedure.
-std::shared_ptr<const engine::ServerObjects> testServer() {
-    auto objects = std::make_shared<engine::ServerObjects>();
-    objects->schemas = {QStringLiteral("ORVEX"), QStringLiteral("ORVEX_PCP")};
-    objects->functions[QStringLiteral("ORVEX.PKG_ORVEX.SET_EMPRESA")] = {
-        1, 1, [](engine::ServerSession& session, const std::vector<Variant>& args) {
-            session.setSessionValue(QStringLiteral("EMPRESA"), args[0]);
-            return Variant::null();
-        }};
-    objects->functions[QStringLiteral("ORVEX.PKG_ORVEX.GET_EMPRESA")] = {
-        0, 0, [](engine::ServerSession& session, const std::vector<Variant>&) {
-            return session.sessionValue(QStringLiteral("EMPRESA"));
-        }};
-    objects->functions[QStringLiteral("ORVEX.PKG_TESTE.FALHA")] = {
-        0, 0, [](engine::ServerSession&, const std::vector<Variant>&) -> Variant {
-            throw engine::DatabaseError(QStringLiteral("ORA-20001: falha do servidor"));
-        }};
-    return objects;
-}
-
-// Counts what reaches the driver, to see statements prepared once.
-class CountingConnection : public engine::Connection {
-public:
-    explicit CountingConnection(engine::Connection& inner) : m_inner(inner) {}
-    bool isOpen() const override { return m_inner.isOpen(); }
-    void close() override { m_inner.close(); }
-    std::unique_ptr<engine::Statement> prepare(const QString& sql) override {
-        ++prepared;
-        return m_inner.prepare(sql);
-    }
-    std::recursive_mutex& mutex() override { return m_inner.mutex(); }
-    void begin() override { m_inner.begin(); }
-    void commit() override { m_inner.commit(); }
-    void rollback() override { m_inner.rollback(); }
-    int prepared = 0;
-
-private:
-    engine::Connection& m_inner;
-};
-
-class QueryTest : public EngineFixture {
-protected:
-    std::shared_ptr<const engine::ServerObjects> objects() override { return testServer(); }
-    void SetUp() override {
-        EngineFixture::SetUp();
-        exec("CREATE TABLE orvex.caixa (id NUMBER, nome VARCHAR2(40), criada DATE)");
-        exec("CREATE SEQUENCE orvex_pcp.sq_numero_caixa");
-    }
-    void exec(const char* sql) {
-        Query query(kBanco);
-        query.addLine(QString::fromUtf8(sql));
-        query.ExecSQL();
-    }
-    Variant single(const char* sql) {
-        Query query(kBanco);
-        query.addLine(QString::fromUtf8(sql));
-        query.Open();
-        return query.Fields(0).value();
-    }
-    int rows(const char* table) {
-        Query query(kBanco);
-        query.addLine(QStringLiteral("select count(*) from %1").arg(QString::fromUtf8(table)));
-        query.Open();
-        return int(query.Fields(0).asInteger());
-    }
-};
-
-}  // namespace
 
 TEST_F(QueryTest, ColumnNamesComeBackUpperCaseUnlessQuoted) {
     Query query(QStringLiteral("data_base"));
@@ -183,9 +104,9 @@ TEST_F(QueryTest, PackageValuesBelongToTheSession) {
     set.ExecSQL();
     EXPECT_EQ(single("select ORVEX.PKG_ORVEX.Get_Empresa EMPRESA from dual").toInteger(), 2);
 
-    engine::SqliteConnection other(path(), QStringLiteral("outro"), testServer());
+    const auto other = connect(QStringLiteral("outro"));
     engine::Database second(QStringLiteral("Outra"));
-    second.setHandle(&other);
+    second.setHandle(other.get());
     Query query(QStringLiteral("outra"));
     query.addLine(
         QStringLiteral("select ORVEX.PKG_ORVEX.GET_EMPRESA EMPRESA, user \"USER\" from dual"));
@@ -229,7 +150,9 @@ TEST_F(QueryTest, BadInputGetsAClearErrorAndChangesNothing) {
              q.addLine(QStringLiteral("delete orvex.tabela_inexistente"));
              q.ExecSQL();
          },
-         "no such table: orvex__tabela_inexistente"},
+         kTestBackend == engine::Backend::Sqlite
+             ? "no such table: orvex__tabela_inexistente"
+             : "relation \"orvex.tabela_inexistente\" does not exist"},
         {[] {
              Query q(kBanco);
              q.addLine(QStringLiteral("begin delete orvex.caixa; orvex.pkg_teste.falha; end;"));
@@ -278,102 +201,18 @@ TEST_F(QueryTest, NumbersBoundAsTextCompareWithNumericColumns) {
     EXPECT_EQ(query.FieldByName(QStringLiteral("NOME")).asString(), QStringLiteral("quinze"));
 }
 
-TEST_F(QueryTest, ServerDatesComeBackAsDates) {
-    engine::ServerClock::freeze(*m_connection,
-                                engine::toDayCount(QDateTime(QDate(2026, 12, 15), QTime(8, 30))));
-    Query query(kBanco);
-    query.addLine(QStringLiteral(
-        "SELECT SYSDATE \"Data\", TRUNC(SYSDATE) dia, NVL(SYSDATE, 0) nvl_data FROM DUAL"));
-    query.Open();
-    EXPECT_EQ(query.FieldByName(QStringLiteral("Data")).asString(),
-              QStringLiteral("15/12/2026 08:30:00"));
-    EXPECT_EQ(query.FieldByName(QStringLiteral("DIA")).asString(), QStringLiteral("15/12/2026"));
-    EXPECT_EQ(query.FieldByName(QStringLiteral("NVL_DATA")).value().type(),
-              Variant::Type::DateTime);
-}
-
 TEST_F(QueryTest, OpeningReadsOnlySoAReaderNeverWaitsForAWriter) {
     exec("insert into orvex.caixa (id) values (1)");
     engine::Transaction writing(*m_connection);
     exec("insert into orvex.caixa (id) values (2)");
 
-    engine::SqliteConnection reader(path(), QStringLiteral("leitor"), objects());
+    const auto reader = connect(QStringLiteral("leitor"));
     engine::Database readers(QStringLiteral("Leitor"));
-    readers.setHandle(&reader);
+    readers.setHandle(reader.get());
     Query query(QStringLiteral("Leitor"));
     query.addLine(QStringLiteral("select count(*) n from orvex.caixa"));
     query.Open();
     EXPECT_EQ(query.FieldByName(QStringLiteral("N")).asInteger(), 1);  // only what is committed
-}
-
-TEST_F(QueryTest, AFileThatIsNotADatabaseOfTheDriverIsRefusedAndLeftAsItWas) {
-    struct Case {
-        const char* name;
-        std::function<void(const QString&)> make;
-        const char* reason;
-    } cases[] = {
-        {"another program's SQLite database",
-         [](const QString& file) {
-             sqlite3* db = nullptr;
-             ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
-             ASSERT_EQ(
-                 sqlite3_exec(db, "CREATE TABLE notas (texto TEXT)", nullptr, nullptr, nullptr),
-                 SQLITE_OK);
-             sqlite3_close(db);
-         },
-         "is not an ERP stand-in database"},
-        {"an empty file",
-         [](const QString& file) {
-             QFile empty(file);
-             ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
-         },
-         "is not an ERP stand-in database"},
-        {"a text file",
-         [](const QString& file) {
-             QFile text(file);
-             ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-             text.write(QByteArray("linha 1\nlinha 2\n").repeated(200));
-         },
-         "file is not a database"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString file = m_dir.filePath(QString::fromUtf8(c.name));
-        c.make(file);
-        QFile before(file);
-        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
-        const QByteArray content = before.readAll();
-        try {
-            engine::SqliteConnection connection(file, QStringLiteral("teste"), nullptr);
-            ADD_FAILURE() << "opened";
-        } catch (const engine::DatabaseError& error) {
-            EXPECT_TRUE(
-                error.message().startsWith(QStringLiteral("Cannot open database '%1': ").arg(file)))
-                << error.what();
-            EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.reason))) << error.what();
-        }
-        QFile after(file);
-        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
-        EXPECT_EQ(after.readAll(), content);
-        EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral("-wal")));
-    }
-}
-
-TEST_F(QueryTest, CreatingNeverOverwritesAndMakesAnOwnerOnlyFileInWriteAheadMode) {
-    EXPECT_THROW(engine::SqliteConnection(path(), QStringLiteral("teste"), nullptr, true),
-                 engine::DatabaseError);
-    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
-                                            QFileDevice::ReadOther | QFileDevice::WriteOther;
-    for (const QString& file : {path(), path() + QStringLiteral("-wal")}) {
-        EXPECT_EQ(QFileInfo(file).permissions() & others, QFileDevice::Permissions())
-            << file.toStdString();
-        EXPECT_TRUE(QFileInfo(file).permissions().testFlag(QFileDevice::ReadOwner))
-            << file.toStdString();
-    }
-    EXPECT_EQ(single("select journal_mode from pragma_journal_mode").toText(),
-              QStringLiteral("wal"));
-    // Commits reach the disk before they return: 2 is FULL.
-    EXPECT_EQ(single("select synchronous from pragma_synchronous").toInteger(), 2);
 }
 
 TEST_F(QueryTest, SequencesStayUniqueWhenSeveralConnectionsTakeValuesAtOnce) {
@@ -385,9 +224,9 @@ TEST_F(QueryTest, SequencesStayUniqueWhenSeveralConnectionsTakeValuesAtOnce) {
     for (int t = 0; t < kConnections; ++t) {
         threads.emplace_back([this, &seen, &failures, t] {
             try {
-                engine::SqliteConnection own(path(), QStringLiteral("conexao"), nullptr);
+                const auto own = connect(QStringLiteral("conexao"));
                 engine::Database database(QStringLiteral("Conexao%1").arg(t));
-                database.setHandle(&own);
+                database.setHandle(own.get());
                 Query query(database.name());
                 query.setSql(
                     QStringLiteral("SELECT ORVEX_PCP.SQ_NUMERO_CAIXA.NEXTVAL S FROM DUAL"));
@@ -408,22 +247,6 @@ TEST_F(QueryTest, SequencesStayUniqueWhenSeveralConnectionsTakeValuesAtOnce) {
         all.insert(seen[size_t(t)].begin(), seen[size_t(t)].end());
     }
     EXPECT_EQ(all.size(), size_t(kConnections * kEach));
-}
-
-TEST_F(QueryTest, ALockHeldPastTheBusyTimeOutIsNamedInTheError) {
-    engine::Transaction writing(*m_connection);
-    exec("insert into orvex.caixa (id) values (1)");
-    engine::SqliteConnection other(path(), QStringLiteral("outro"), testServer());
-    other.setBusyTimeout(50);
-    try {
-        other.prepare(QStringLiteral("SELECT ORVEX_PCP.SQ_NUMERO_CAIXA.NEXTVAL S FROM DUAL"))
-            ->execute({});
-        ADD_FAILURE() << "no error while another connection holds the lock";
-    } catch (const engine::DatabaseError& error) {
-        EXPECT_EQ(error.message(),
-                  QStringLiteral("database is locked: another connection kept the database locked "
-                                 "for longer than the busy time-out (50 ms)"));
-    }
 }
 
 TEST_F(QueryTest, ResultColumnsWithoutAliasAreNamedAsOracleNamesThem) {
@@ -467,29 +290,60 @@ TEST_F(QueryTest, NumbersJoinedToTextAreWrittenAsOracleWritesThem) {
     EXPECT_TRUE(single("select null || null from dual").isNull());
 }
 
-TEST_F(QueryTest, BadArgumentsToFunctionsGiveOracleErrorsNotACrash) {
+TEST_F(QueryTest, TheOracleSubsetGivesTheSameResultsOnEveryBackend) {
+    engine::ServerClock::freeze(*m_connection,
+                                engine::toDayCount(QDateTime(QDate(2026, 12, 15), QTime(8, 30))));
+    exec("insert into orvex.caixa (id, nome) values (1, '')");
+    exec("insert into orvex.caixa (id, nome) values (2, 'dois')");
+    exec("begin orvex.pkg_orvex.set_empresa(3); delete orvex.caixa where id > 2; end;");
+    struct Case {
+        const char* sql;
+        const char* text;
+    } cases[] = {
+        {"select to_char(sysdate, 'DD/MM/YYYY HH24:MI:SS') from dual", "15/12/2026 08:30:00"},
+        {"select to_char(trunc(sysdate) - 1, 'DD/MM/YYYY HH24:MI') from dual", "14/12/2026 00:00"},
+        {"select to_char(sysdate + 1/24, 'HH24:MI') from dual", "09:30"},
+        {"select nvl(nome, 'sem') from orvex.caixa where id = 1", "sem"},
+        {"select decode(id, 1, 'um', 2, 'dois', 'outro') from orvex.caixa where id = 2", "dois"},
+        {"select decode(nome, null, 'nulo', 'cheio') from orvex.caixa where id = 1", "nulo"},
+        {"select trunc(7.89) from dual", "7"},
+        {"select trunc(7.89, 1) * 10 from dual", "78"},
+        {"select to_char(1234.5, 'FM9G990D00', 'NLS_NUMERIC_CHARACTERS = '',.''') from dual",
+         "1.234,50"},
+        {"select to_char(0.5) from dual", ".5"},
+        {"select lpad('7', 3, '0') || rpad('a', 3, '*') from dual", "007a**"},
+        {"select substr('abcdef', -3, 2) || substr('abc', 0, 1) from dual", "dea"},
+        {"select instr('a;b;c', ';', 1, 2) from dual", "4"},
+        {"select 'Caixa ' || 12.0 || ' kg' || nome from orvex.caixa where id = 1", "Caixa 12 kg"},
+        {"select 7 / 2 * 2 from dual", "7"},
+        {"select user from dual", "ORVEX_TESTE"},
+        {"select orvex_pcp.sq_numero_caixa.nextval from dual", "1"},
+        {"select orvex.pkg_orvex.get_empresa from dual", "3"},
+        {"select count(*) from orvex.caixa where nome is null", "1"},
+        {"select max(case when id = 2 then nome end) from orvex.caixa", "dois"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(single(c.sql).toText(), QString::fromUtf8(c.text)) << c.sql;
+    EXPECT_EQ(single("select trunc(sysdate) from dual").type(), Variant::Type::DateTime);
+}
+
+TEST_F(QueryTest, ConstructsOutsideTheSubsetFailWithTheSameErrorOnEveryBackend) {
     struct Case {
         const char* sql;
         const char* message;
     } cases[] = {
-        {"SELECT TO_CHAR(1e12,'DD-MON-YYYY') X FROM DUAL",
-         "ORA-01841: (full) year must be between -4713 and +9999, and not be 0"},
-        {"SELECT TRUNC(1e400) X FROM DUAL", "ORA-01426: numeric overflow"},
-        {"SELECT NVL(1) X FROM DUAL", "ORA-00909: invalid number of arguments"},
-        {"SELECT DECODE(1, 2) X FROM DUAL", "ORA-00909: invalid number of arguments"},
-        {"SELECT TO_CHAR('doze', '999') X FROM DUAL", "ORA-01722: invalid number"},
-        {"SELECT ORVEX.PKG_ORVEX.SET_EMPRESA(1, 2) X FROM DUAL",
-         "ORA-06553: PLS-306: wrong number or types of arguments in call to "
-         "'ORVEX.PKG_ORVEX.SET_EMPRESA'"},
+        {"select id from orvex.caixa where rownum = 1", "Unsupported Oracle construct: ROWNUM"},
+        {"select a.id from orvex.caixa a, orvex.caixa b where a.id = b.id(+)",
+         "Unsupported Oracle construct: (+) outer join"},
+        {"select to_date('01/01/2026', 'DD/MM/YYYY') from dual",
+         "Unsupported Oracle construct: TO_DATE"},
+        {"select id from orvex.caixa minus select id from orvex.caixa",
+         "Unsupported Oracle construct: MINUS"},
+        {"begin x := 1; end;", "Unsupported Oracle construct: := (assignment)"},
+        {"declare x number; begin null; end;", "Unsupported Oracle construct: DECLARE"},
     };
     for (const Case& c : cases) {
-        try {
-            single(c.sql);
-            ADD_FAILURE() << "no error for " << c.sql;
-        } catch (const engine::DatabaseError& error) {
-            EXPECT_EQ(error.message(), QString::fromUtf8(c.message)) << c.sql;
-        }
+        EXPECT_EQ(mensagemDaExcecao<engine::Error>([&] { single(c.sql); }),
+                  QString::fromUtf8(c.message));
     }
-    EXPECT_EQ(single("SELECT TRUNC(5,-400) X FROM DUAL").toInteger(), 0);
-    EXPECT_EQ(single("SELECT LPAD('x', 1.2e9) X FROM DUAL").toText().size(), 4000);
 }

@@ -1,9 +1,10 @@
 // station-db: the ERP stand-in from the command line, for integrators and checks.
-//   station-db create PATH [--demo]
-//   station-db sql PATH STATEMENT [--param NAME=VALUE]... [--user NAME]
-//   station-db clock PATH --offset-minutes N | --freeze "dd/mm/yyyy hh:mm:ss" | --clear
+//   station-db create PATH|URI [--demo]
+//   station-db sql PATH|URI STATEMENT [--param NAME=VALUE]... [--user NAME]
+//   station-db clock PATH|URI --offset-minutes N | --freeze "dd/mm/yyyy hh:mm:ss" | --clear
 #include "engine/Database.h"
 #include "engine/Errors.h"
+#include "engine/PostgresConnection.h"
 #include "engine/Query.h"
 #include "engine/SqliteConnection.h"
 #include "erpdb/ErpDb.h"
@@ -35,10 +36,13 @@ QTextStream& err() {
 QString usage() {
     return QStringLiteral(
         "usage:\n"
-        "  station-db create PATH [--demo]\n"
-        "  station-db sql PATH STATEMENT [--param NAME=VALUE]... [--user NAME]\n"
+        "  station-db create PATH|URI [--demo]\n"
+        "  station-db sql PATH|URI STATEMENT [--param NAME=VALUE]... [--user NAME]\n"
         "      VALUE: d:dd/mm/yyyy hh:mm:ss binds a date, n:NUMBER a number, anything else text\n"
-        "  station-db clock PATH --offset-minutes N | --freeze \"dd/mm/yyyy hh:mm:ss\" | --clear\n"
+        "  station-db clock PATH|URI --offset-minutes N | --freeze \"dd/mm/yyyy hh:mm:ss\" | "
+        "--clear\n"
+        "PATH is a SQLite file; URI a PostgreSQL database, postgresql://user@host:port/db, whose\n"
+        "password comes from PGPASSWORD or the password file, and whose user is the URI's.\n"
         "The role password of a new database is taken from STATION_ROLE_PASSWORD when set.\n");
 }
 
@@ -74,10 +78,29 @@ engine::Variant parseValue(const QString& text) {
     return engine::Variant(text);
 }
 
-std::unique_ptr<engine::SqliteConnection> openExisting(const QString& path, const QString& user) {
-    if (!QFileInfo::exists(path))
-        throw UsageError(QStringLiteral("no database at %1").arg(path));
-    return erpdb::abrir(path, user);
+// A file, opened as user; or a server database, whose user is the URI's (user empty).
+std::unique_ptr<engine::Connection> openExisting(const QString& location, const QString& user) {
+    if (engine::PostgresConnection::isUri(location)) {
+        if (!user.isEmpty())
+            throw UsageError(QStringLiteral("--user: on a server the user is the URI's"));
+        return std::make_unique<engine::PostgresConnection>(location);
+    }
+    if (!QFileInfo::exists(location))
+        throw UsageError(QStringLiteral("no database at %1").arg(location));
+    return erpdb::abrir(location, user.isEmpty() ? QStringLiteral("ORVEX_DEMO") : user);
+}
+
+// The schema (and the role password) in an existing, empty server database.
+void createOnServer(const QString& uri, bool demo) {
+    if (demo) {
+        throw UsageError(
+            QStringLiteral("--demo: the demo plant is not available on a PostgreSQL server yet"));
+    }
+    engine::PostgresConnection connection(uri, true);
+    erpdb::criarEsquema(connection);
+    const QString password = qEnvironmentVariable("STATION_ROLE_PASSWORD");
+    if (!password.isEmpty())
+        erpdb::definirSenhaPapel(connection, password);
 }
 
 // The files of a database being built: the file itself and SQLite's journals beside it.
@@ -149,6 +172,10 @@ int create(const QStringList& args) {
     const bool demo = args.contains(QStringLiteral("--demo"));
     if (args.size() > (demo ? 2 : 1))
         throw UsageError(usage());
+    if (engine::PostgresConnection::isUri(path)) {
+        createOnServer(path, demo);
+        return 0;
+    }
     if (QFileInfo::exists(path))
         throw UsageError(QStringLiteral("%1 already exists").arg(path));
     const QString built = path + QStringLiteral(".creating");
@@ -182,7 +209,7 @@ int create(const QStringList& args) {
 int sql(const QStringList& args) {
     if (args.size() < 2)
         throw UsageError(usage());
-    QString user = QStringLiteral("ORVEX_DEMO");
+    QString user;
     std::vector<std::pair<QString, engine::Variant>> params;
     for (qsizetype i = 2; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--param") && i + 1 < args.size()) {
@@ -224,7 +251,7 @@ int sql(const QStringList& args) {
 int clock(const QStringList& args) {
     if (args.size() < 2)
         throw UsageError(usage());
-    auto connection = openExisting(args[0], QStringLiteral("ORVEX_DEMO"));
+    auto connection = openExisting(args[0], QString());
     const QString option = args[1];
     if (option == QLatin1String("--offset-minutes") && args.size() == 3) {
         engine::ServerClock::setOffsetMinutes(*connection, parseNumber(args[2]));

@@ -1,0 +1,709 @@
+#include "PostgresConnection.h"
+
+#include "Errors.h"
+#include "OracleDialect.h"
+
+#include <libpq-fe.h>
+#include <QDateTime>
+#include <QHash>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTimeZone>
+#include <cmath>
+#include <map>
+
+namespace engine {
+
+namespace {
+
+// Type identifiers of PostgreSQL's built-in types (pg_type.oid), fixed by the server.
+constexpr Oid kBoolOid = 16;
+constexpr Oid kByteaOid = 17;
+constexpr Oid kInt8Oid = 20;
+constexpr Oid kInt2Oid = 21;
+constexpr Oid kInt4Oid = 23;
+constexpr Oid kFloat4Oid = 700;
+constexpr Oid kFloat8Oid = 701;
+constexpr Oid kTimestampOid = 1114;
+constexpr Oid kNumericOid = 1700;
+constexpr Oid kUnknownOid = 0;  // the server infers the type from where the value is used
+
+// Arbitrary key of the advisory lock that stands for the database's write lock.
+constexpr qint64 kWriteLockKey = 0x53544154494f4e;
+
+// The session: search path with orafce's functions before PostgreSQL's own and the
+// driver's objects (public) before both; dates in ISO form.
+QByteArray sessionSettings(int lockTimeoutMs) {
+    QByteArray settings =
+        "SET search_path = public, oracle, pg_catalog;"
+        "SET DateStyle = ISO;"
+        "SET client_min_messages = warning;"
+        "SET lock_timeout = " +
+        QByteArray::number(lockTimeoutMs) + ";";
+    return settings;
+}
+
+// What the driver adds to a database: the server clock, SYSDATE on it, Oracle's text of a
+// number or date for '||' and TO_CHAR (.5, not 0.5), TO_CHAR with Oracle's NLS argument,
+// NVL of texts of different kinds (VARCHAR2 and a literal), which orafce finds ambiguous,
+// and the role check a stand-in replaces.
+const char* const kDriverObjects = R"SQL(
+CREATE EXTENSION IF NOT EXISTS orafce;
+CREATE TABLE public.ora_server_clock (
+    id integer PRIMARY KEY CHECK (id = 1),
+    offset_minutes double precision NOT NULL DEFAULT 0,
+    frozen double precision);
+INSERT INTO public.ora_server_clock (id) VALUES (1);
+CREATE FUNCTION public.ora_sysdate() RETURNS oracle.date LANGUAGE sql STABLE AS $$
+    SELECT (CASE WHEN c.frozen IS NOT NULL
+                 THEN timestamp '1899-12-30' + c.frozen * interval '1 day'
+                 ELSE clock_timestamp()::timestamp + c.offset_minutes * interval '1 minute'
+            END)::oracle.date
+    FROM public.ora_server_clock c WHERE c.id = 1 $$;
+CREATE FUNCTION public.ora_text(text) RETURNS text LANGUAGE sql IMMUTABLE AS
+    $$ SELECT coalesce($1, '') $$;
+CREATE FUNCTION public.ora_text(numeric) RETURNS text LANGUAGE sql IMMUTABLE AS
+    $$ SELECT coalesce(regexp_replace(trim_scale($1)::text, '^(-?)0\.', '\1.'), '') $$;
+CREATE FUNCTION public.ora_text(double precision) RETURNS text LANGUAGE sql IMMUTABLE AS
+    $$ SELECT public.ora_text($1::numeric) $$;
+CREATE FUNCTION public.ora_text(bigint) RETURNS text LANGUAGE sql IMMUTABLE AS
+    $$ SELECT coalesce($1::text, '') $$;
+CREATE FUNCTION public.ora_text(timestamp) RETURNS text LANGUAGE sql STABLE AS
+    $$ SELECT coalesce(pg_catalog.to_char($1, 'DD-MON-RR'), '') $$;
+CREATE FUNCTION public.nvl(text, text) RETURNS text LANGUAGE sql IMMUTABLE AS
+    $$ SELECT coalesce($1, $2) $$;
+CREATE FUNCTION public.to_char(numeric) RETURNS text LANGUAGE sql IMMUTABLE AS
+    $$ SELECT nullif(public.ora_text($1), '') $$;
+CREATE FUNCTION public.to_char(double precision) RETURNS text LANGUAGE sql IMMUTABLE AS
+    $$ SELECT nullif(public.ora_text($1), '') $$;
+CREATE FUNCTION public.to_char(numeric, text, text) RETURNS text LANGUAGE sql STABLE AS $$
+    SELECT translate(pg_catalog.to_char($1, $2), '.,',
+                     coalesce(substring($3 from '''(..)'''), '.,')) $$;
+CREATE FUNCTION public.to_char(double precision, text, text) RETURNS text LANGUAGE sql
+    STABLE AS $$ SELECT public.to_char($1::numeric, $2, $3) $$;
+CREATE FUNCTION public.ora_set_role(role text, password text) RETURNS void
+    LANGUAGE plpgsql AS $$
+BEGIN
+    RAISE EXCEPTION 'ORA-01924: role ''%'' not granted or does not exist', role;
+END $$;
+)SQL";
+
+QString cannotOpen(const QString& uri, const QString& reason) {
+    return QStringLiteral("Cannot open database '%1': %2").arg(uri, reason);
+}
+
+// A password in the URI would show on command lines and in process lists.
+bool carriesPassword(const QString& uri) {
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(uri.toUtf8().constData(), &error);
+    if (!options) {
+        const QString message = error ? QString::fromUtf8(error).trimmed() : QString();
+        PQfreemem(error);
+        throw DatabaseError(cannotOpen(uri, message));
+    }
+    bool found = false;
+    for (PQconninfoOption* option = options; option->keyword; ++option) {
+        if (qstrcmp(option->keyword, "password") == 0 && option->val && *option->val)
+            found = true;
+    }
+    PQconninfoFree(options);
+    return found;
+}
+
+// Oracle has no empty text: it is Null.
+Variant textOrNull(const char* text, int bytes) {
+    return bytes == 0 ? Variant::null() : Variant(QString::fromUtf8(text, bytes));
+}
+
+// "2026-12-15 08:30:05.25" (or a date alone, or with a zone that is the session's own).
+Variant dateTimeOf(const char* text, int bytes) {
+    const QString value = QString::fromLatin1(text, bytes);
+    const QDate date = QDate::fromString(value.left(10), QStringLiteral("yyyy-MM-dd"));
+    QTime time(0, 0);
+    if (value.size() > 11) {
+        static const QRegularExpression clock(
+            QStringLiteral("^(\\d\\d):(\\d\\d):(\\d\\d)(\\.\\d+)?"));
+        const auto match = clock.match(value.mid(11));
+        if (!match.hasMatch())
+            return Variant(value);
+        const double fraction = match.captured(4).isEmpty() ? 0 : match.captured(4).toDouble();
+        time =
+            QTime(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt())
+                .addMSecs(int(std::lround(fraction * 1000)));
+    }
+    if (!date.isValid() || !time.isValid())
+        return Variant(value);  // infinity, a year before Christ: left as the server wrote it
+    return Variant::dateTime(toDayCount(QDateTime(date, time)));
+}
+
+// A numeric value: an integer when it is a whole number an integer holds, as SQLite gives.
+Variant numberOf(const char* text, int bytes) {
+    const QByteArray value(text, bytes);
+    bool whole = false;
+    const qint64 integer = value.toLongLong(&whole);
+    if (whole)
+        return Variant(integer);
+    return Variant(value.toDouble());
+}
+
+// The text of a parameter value and the type it is bound with. Text goes untyped so that
+// the server reads it as the column it meets needs ("15" against a number), as Oracle does.
+struct Bound {
+    Oid type = kUnknownOid;
+    QByteArray text;
+    bool null = true;
+    bool binary = false;
+};
+
+Bound bind(const Variant& value) {
+    switch (value.type()) {
+        case Variant::Type::Unassigned:
+        case Variant::Type::Null:
+            return {};
+        case Variant::Type::Integer:
+        case Variant::Type::Boolean:
+            return {kInt8Oid, QByteArray::number(value.toInteger()), false, false};
+        case Variant::Type::Float:
+            // As Oracle's NUMBER, which the routines take; the shortest text that reads back
+            // as the same double.
+            return {
+                kNumericOid,
+                QString::number(value.toFloat(), 'g', QLocale::FloatingPointShortest).toLatin1(),
+                false, false};
+        case Variant::Type::DateTime: {
+            const QDateTime moment = fromDayCount(value.toFloat());
+            if (!moment.isValid()) {
+                throw DatabaseError(QStringLiteral(
+                    "ORA-01841: (full) year must be between -4713 and +9999, and not be 0"));
+            }
+            return {kTimestampOid,
+                    moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1(), false,
+                    false};
+        }
+        case Variant::Type::Text: {
+            const QByteArray text = value.toText().toUtf8();
+            if (text.isEmpty())
+                return {};
+            return {kUnknownOid, text, false, false};
+        }
+        case Variant::Type::Bytes: {
+            const QByteArray bytes = value.toBytes();
+            if (bytes.isEmpty())
+                return {};
+            return {kByteaOid, bytes, false, true};
+        }
+    }
+    return {};
+}
+
+// Frees a result on every path.
+struct Result {
+    PGresult* result;
+    explicit Result(PGresult* r) : result(r) {}
+    ~Result() { PQclear(result); }
+    Result(const Result&) = delete;
+    Result& operator=(const Result&) = delete;
+    operator PGresult*() const { return result; }
+};
+
+}  // namespace
+
+struct PostgresConnection::Impl {
+    PGconn* conn = nullptr;
+    QString uri;
+    std::recursive_mutex mutex;
+    int lockTimeoutMs = 10000;
+    bool transactionOpen = false;  // between begin() and commit() or rollback()
+    qint64 generation = 0;  // counts reconnections: the server forgot what was prepared before
+    qint64 statementCount = 0;
+    QSet<Oid> dateTypes;
+    QHash<QString, bool> knownSchemas;    // upper-case name -> is a schema
+    QHash<QString, bool> knownFunctions;  // upper-case qualified name -> is a function
+
+    ~Impl() {
+        if (conn)
+            PQfinish(conn);
+    }
+
+    void requireOpen() const {
+        if (!conn)
+            throw Error(QStringLiteral("The database connection is closed"));
+    }
+
+    // A session the server ended (a restart, a terminated backend) is made again for the
+    // next statement; the statement that met the end failed with the server's message. Inside
+    // a transaction nothing runs until the caller rolls back, so that no statement of a
+    // transaction the server already undid is committed on its own.
+    void requireUsable() {
+        requireOpen();
+        if (PQstatus(conn) == CONNECTION_OK)
+            return;
+        if (transactionOpen) {
+            throw DatabaseError(QStringLiteral(
+                "The connection to the database server was lost; the transaction was undone"));
+        }
+        PQreset(conn);
+        if (PQstatus(conn) != CONNECTION_OK) {
+            throw DatabaseError(cannotOpen(uri, QString::fromUtf8(PQerrorMessage(conn)).trimmed()));
+        }
+        ++generation;
+        forgetCatalog();
+        setUpSession();
+    }
+
+    void setUpSession() {
+        execNative(sessionSettings(lockTimeoutMs).constData());
+        useWorkstationTimeZone();
+    }
+
+    // The server's message for a failed result; a lock that outlasted the time-out says so.
+    QString errorOf(PGresult* result) const {
+        const char* primary =
+            result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+        QString message = primary ? QString::fromUtf8(primary)
+                                  : QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+        const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+        if (state && qstrcmp(state, "55P03") == 0) {
+            message += QStringLiteral(
+                           ": another connection kept the database locked for longer than the "
+                           "lock time-out (%1 ms)")
+                           .arg(lockTimeoutMs);
+        }
+        return message;
+    }
+
+    // Raises the server's message unless the result is a success.
+    void check(PGresult* result) const {
+        const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+            throw DatabaseError(errorOf(result));
+    }
+
+    void execNative(const char* sql) const {
+        Result result(PQexec(conn, sql));
+        check(result);
+    }
+
+    // A catalog query with text parameters; true when it returns a row.
+    bool exists(const char* sql, const QStringList& args) const {
+        std::vector<QByteArray> texts;
+        std::vector<const char*> values;
+        for (const QString& arg : args)
+            texts.push_back(arg.toUtf8());
+        for (const QByteArray& text : texts)
+            values.push_back(text.constData());
+        Result result(PQexecParams(conn, sql, int(values.size()), nullptr, values.data(), nullptr,
+                                   nullptr, 0));
+        check(result);
+        return PQntuples(result) > 0;
+    }
+
+    bool isSchema(const QString& name) {
+        const auto known = knownSchemas.constFind(name);
+        if (known != knownSchemas.cend())
+            return *known;
+        const bool found =
+            exists("SELECT 1 FROM pg_namespace WHERE nspname = $1", {name.toLower()});
+        knownSchemas.insert(name, found);
+        return found;
+    }
+
+    bool isServerFunction(const QString& name) {
+        const auto known = knownFunctions.constFind(name);
+        if (known != knownFunctions.cend())
+            return *known;
+        const QStringList parts = name.split(QLatin1Char('.'));
+        bool found = false;
+        if (parts.size() >= 2 && isSchema(parts.first())) {
+            const QString qualified = postgresNameOf(parts);
+            const qsizetype dot = qualified.indexOf(QLatin1Char('.'));
+            found = exists(
+                "SELECT 1 FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+                "WHERE n.nspname = $1 AND p.proname = $2",
+                {qualified.left(dot), qualified.mid(dot + 1)});
+        }
+        knownFunctions.insert(name, found);
+        return found;
+    }
+
+    // After DDL the schemas and functions are read again.
+    void forgetCatalog() {
+        knownSchemas.clear();
+        knownFunctions.clear();
+    }
+
+    Translation translate(const QString& sql) {
+        return translateOracle(
+            sql, [this](const QString& name) { return isServerFunction(name); },
+            [this](const QString& name) { return isSchema(name); }, Backend::Postgres);
+    }
+
+    bool inTransaction() const { return PQtransactionStatus(conn) != PQTRANS_IDLE; }
+
+    // SYSDATE reads the workstation's clock, as on SQLite, when the server knows its zone;
+    // otherwise the server's own zone stays.
+    void useWorkstationTimeZone() {
+        const QString zone = QString::fromLatin1(QTimeZone::systemTimeZoneId());
+        if (exists("SELECT 1 FROM pg_timezone_names WHERE name = $1", {zone}))
+            exists("SELECT set_config('TimeZone', $1, false)", {zone});
+    }
+
+    void loadDateTypes() {
+        Result result(PQexec(conn,
+                             "SELECT oid FROM pg_type WHERE oid IN ('date'::regtype, "
+                             "'timestamp'::regtype, 'timestamptz'::regtype) OR (typtype = 'd' "
+                             "AND typbasetype IN ('date'::regtype, 'timestamp'::regtype, "
+                             "'timestamptz'::regtype))"));
+        check(result);
+        for (int row = 0; row < PQntuples(result); ++row)
+            dateTypes.insert(Oid(QByteArray(PQgetvalue(result, row, 0)).toUInt()));
+    }
+
+    Variant readValue(PGresult* result, int row, int column) const {
+        if (PQgetisnull(result, row, column))
+            return Variant::null();
+        const char* text = PQgetvalue(result, row, column);
+        const int bytes = PQgetlength(result, row, column);
+        const Oid type = PQftype(result, column);
+        switch (type) {
+            case kInt2Oid:
+            case kInt4Oid:
+            case kInt8Oid:
+                return Variant(QByteArray(text, bytes).toLongLong());
+            case kNumericOid:
+                return numberOf(text, bytes);
+            case kFloat4Oid:
+            case kFloat8Oid:
+                return Variant(QByteArray(text, bytes).toDouble());
+            case kBoolOid:
+                return Variant(qint64(text[0] == 't' ? 1 : 0));
+            case kByteaOid: {
+                size_t length = 0;
+                unsigned char* raw =
+                    PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &length);
+                const QByteArray value(reinterpret_cast<const char*>(raw), qsizetype(length));
+                PQfreemem(raw);
+                return value.isEmpty() ? Variant::null() : Variant(value);
+            }
+            default:
+                if (dateTypes.contains(type))
+                    return dateTimeOf(text, bytes);
+                return textOrNull(text, bytes);
+        }
+    }
+};
+
+namespace {
+
+using Impl = PostgresConnection::Impl;
+
+// The transaction one statement runs in. Inside a transaction a failed statement undoes
+// only itself, as in Oracle (PostgreSQL would abort the whole transaction); outside one, an
+// anonymous block runs whole or not at all.
+class StatementScope {
+public:
+    StatementScope(Impl& impl, bool block) : m_impl(impl) {
+        if (impl.inTransaction()) {
+            impl.execNative("SAVEPOINT ora_statement");
+            m_kind = Kind::Savepoint;
+        } else if (block) {
+            impl.execNative("BEGIN");
+            m_kind = Kind::Transaction;
+        }
+    }
+    ~StatementScope() {
+        try {
+            if (m_kind == Kind::Savepoint)
+                m_impl.execNative("ROLLBACK TO SAVEPOINT ora_statement; RELEASE ora_statement");
+            else if (m_kind == Kind::Transaction)
+                m_impl.execNative("ROLLBACK");
+        } catch (const DatabaseError&) {
+            // The connection may be gone; the statement's error is what counts.
+        }
+    }
+    StatementScope(const StatementScope&) = delete;
+    StatementScope& operator=(const StatementScope&) = delete;
+
+    void commit() {
+        if (m_kind == Kind::Savepoint)
+            m_impl.execNative("RELEASE ora_statement");
+        else if (m_kind == Kind::Transaction)
+            m_impl.execNative("COMMIT");
+        m_kind = Kind::None;
+    }
+
+private:
+    enum class Kind { None, Transaction, Savepoint };
+    Impl& m_impl;
+    Kind m_kind = Kind::None;
+};
+
+// One part of a translated statement, prepared on the server once for each combination of
+// parameter types it is run with.
+struct PreparedPart {
+    TranslatedStatement source;
+    std::map<std::vector<Oid>, QByteArray> prepared;  // parameter types -> statement name
+};
+
+class PostgresStatement : public Statement {
+public:
+    PostgresStatement(std::shared_ptr<Impl> impl, Translation translation)
+        : m_impl(std::move(impl)), m_translation(std::move(translation)) {
+        for (const TranslatedStatement& part : m_translation.statements) {
+            m_parts.push_back({part, {}});
+            static const QRegularExpression ddl(QStringLiteral("^\\s*(CREATE|DROP|ALTER)\\b"),
+                                                QRegularExpression::CaseInsensitiveOption);
+            m_changesCatalog = m_changesCatalog || ddl.match(part.sql).hasMatch();
+        }
+    }
+    ~PostgresStatement() override {
+        std::lock_guard lock(m_impl->mutex);
+        if (!m_impl->conn || m_generation != m_impl->generation)
+            return;
+        for (const PreparedPart& part : m_parts) {
+            for (const auto& [types, name] : part.prepared)
+                PQclear(PQexec(m_impl->conn, "DEALLOCATE " + name));
+        }
+    }
+
+    const QStringList& parameterNames() const override { return m_translation.parameterNames; }
+    bool returnsRows() const override { return m_translation.returnsRows; }
+
+    ResultSet execute(const std::vector<std::pair<QString, Variant>>& params) override {
+        std::lock_guard lock(m_impl->mutex);
+        m_impl->requireUsable();
+        if (m_generation != m_impl->generation) {
+            for (PreparedPart& part : m_parts)
+                part.prepared.clear();
+            m_generation = m_impl->generation;
+        }
+        StatementScope scope(*m_impl, m_parts.size() > 1);
+        ResultSet result;
+        for (PreparedPart& part : m_parts)
+            result = run(part, params);
+        scope.commit();
+        if (m_changesCatalog)
+            m_impl->forgetCatalog();
+        return result;
+    }
+
+private:
+    ResultSet run(PreparedPart& part, const std::vector<std::pair<QString, Variant>>& params) {
+        const QStringList& names = part.source.parameterNames;
+        std::vector<Bound> bound;
+        for (const QString& wanted : names) {
+            const Variant* value = nullptr;
+            for (const auto& [name, given] : params) {
+                if (name == wanted)
+                    value = &given;
+            }
+            if (!value || !value->isAssigned())
+                throw Error(QStringLiteral("No value for parameter '%1'").arg(wanted));
+            bound.push_back(bind(*value));
+        }
+        std::vector<Oid> types;
+        std::vector<const char*> values;
+        std::vector<int> lengths;
+        std::vector<int> formats;
+        for (const Bound& value : bound) {
+            types.push_back(value.type);
+            values.push_back(value.null ? nullptr : value.text.constData());
+            lengths.push_back(int(value.text.size()));
+            formats.push_back(value.binary ? 1 : 0);
+        }
+        const QByteArray& name = preparedName(part, types);
+        Result reply(PQexecPrepared(m_impl->conn, name.constData(), int(values.size()),
+                                    values.data(), lengths.data(), formats.data(), 0));
+        m_impl->check(reply);
+        ResultSet result;
+        const int columns = PQnfields(reply);
+        for (int c = 0; c < columns; ++c) {
+            const QString column = QString::fromUtf8(PQfname(reply, c));
+            result.columns.append(m_translation.quotedNames.contains(column) ? column
+                                                                             : column.toUpper());
+        }
+        const int rows = PQntuples(reply);
+        result.rows.reserve(size_t(rows));
+        for (int r = 0; r < rows; ++r) {
+            std::vector<Variant> row;
+            row.reserve(size_t(columns));
+            for (int c = 0; c < columns; ++c)
+                row.push_back(m_impl->readValue(reply, r, c));
+            result.rows.push_back(std::move(row));
+        }
+        result.rowsAffected = PQresultStatus(reply) == PGRES_TUPLES_OK
+                                  ? rows
+                                  : QByteArray(PQcmdTuples(reply)).toLongLong();
+        return result;
+    }
+
+    const QByteArray& preparedName(PreparedPart& part, const std::vector<Oid>& types) {
+        const auto found = part.prepared.find(types);
+        if (found != part.prepared.end())
+            return found->second;
+        const QByteArray name = "ora_" + QByteArray::number(++m_impl->statementCount);
+        Result reply(PQprepare(m_impl->conn, name.constData(), part.source.sql.toUtf8().constData(),
+                               int(types.size()), types.data()));
+        m_impl->check(reply);
+        return part.prepared.emplace(types, name).first->second;
+    }
+
+    std::shared_ptr<Impl> m_impl;
+    Translation m_translation;
+    std::vector<PreparedPart> m_parts;
+    bool m_changesCatalog = false;
+    qint64 m_generation = m_impl->generation;
+};
+
+// "SET ROLE r IDENTIFIED BY p": checked by the database's function ora_set_role, which a
+// stand-in replaces; the password travels as a parameter, never inside a statement's text.
+class SetRoleStatement : public Statement {
+public:
+    SetRoleStatement(std::unique_ptr<Statement> check, const RoleRequest& request)
+        : m_check(std::move(check)),
+          m_params{{QStringLiteral("ROLE"), Variant(request.role)},
+                   {QStringLiteral("PASSWORD"), Variant(request.password)}} {}
+    const QStringList& parameterNames() const override { return m_none; }
+    bool returnsRows() const override { return false; }
+    ResultSet execute(const std::vector<std::pair<QString, Variant>>&) override {
+        m_check->execute(m_params);
+        return {};
+    }
+
+private:
+    std::unique_ptr<Statement> m_check;
+    std::vector<std::pair<QString, Variant>> m_params;
+    QStringList m_none;
+};
+
+}  // namespace
+
+PostgresConnection::PostgresConnection(const QString& uri, bool create)
+    : m_impl(std::make_shared<Impl>()) {
+    m_impl->uri = uri;
+    if (carriesPassword(uri)) {
+        throw DatabaseError(cannotOpen(
+            uri, QStringLiteral("a password does not belong in the connection URI; give it in "
+                                "PGPASSWORD or the password file")));
+    }
+    m_impl->conn = PQconnectdb(uri.toUtf8().constData());
+    if (PQstatus(m_impl->conn) != CONNECTION_OK) {
+        const QString message = QString::fromUtf8(PQerrorMessage(m_impl->conn)).trimmed();
+        PQfinish(m_impl->conn);
+        m_impl->conn = nullptr;
+        throw DatabaseError(cannotOpen(uri, message));
+    }
+    try {
+        m_impl->setUpSession();
+        const bool driverObjects = m_impl->exists(
+            "SELECT 1 WHERE to_regclass('public.ora_server_clock') IS NOT NULL AND "
+            "to_regnamespace('oracle') IS NOT NULL",
+            {});
+        if (create) {
+            if (driverObjects) {
+                throw DatabaseError(
+                    QStringLiteral(
+                        "Cannot create database '%1': it already holds an ERP stand-in database")
+                        .arg(uri));
+            }
+            m_impl->execNative("BEGIN");
+            m_impl->execNative(kDriverObjects);
+            m_impl->execNative("COMMIT");
+        } else if (!driverObjects) {
+            throw DatabaseError(cannotOpen(
+                uri, QStringLiteral("it is not an ERP stand-in database (made by \"station-db "
+                                    "create\"); it was left unchanged")));
+        }
+        m_impl->loadDateTypes();
+    } catch (...) {
+        PQfinish(m_impl->conn);
+        m_impl->conn = nullptr;
+        throw;
+    }
+}
+
+PostgresConnection::~PostgresConnection() {
+    close();
+}
+
+bool PostgresConnection::isOpen() const {
+    return m_impl->conn != nullptr;
+}
+
+void PostgresConnection::close() {
+    std::lock_guard lock(m_impl->mutex);
+    if (m_impl->conn) {
+        PQfinish(m_impl->conn);
+        m_impl->conn = nullptr;
+    }
+}
+
+std::unique_ptr<Statement> PostgresConnection::prepare(const QString& sql) {
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->requireUsable();
+    if (const auto role = setRoleOf(sql)) {
+        return std::make_unique<SetRoleStatement>(
+            std::make_unique<PostgresStatement>(
+                m_impl, m_impl->translate(QStringLiteral("SELECT ora_set_role(:role, :password)"))),
+            *role);
+    }
+    return std::make_unique<PostgresStatement>(m_impl, m_impl->translate(sql));
+}
+
+std::recursive_mutex& PostgresConnection::mutex() {
+    return m_impl->mutex;
+}
+
+void PostgresConnection::begin() {
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->requireUsable();
+    m_impl->execNative("BEGIN");
+    try {
+        m_impl->execNative(
+            ("SELECT pg_advisory_xact_lock(" + QByteArray::number(kWriteLockKey) + ")")
+                .constData());
+    } catch (...) {
+        if (PQstatus(m_impl->conn) == CONNECTION_OK)
+            m_impl->execNative("ROLLBACK");
+        throw;
+    }
+    m_impl->transactionOpen = true;
+}
+
+void PostgresConnection::commit() {
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->requireOpen();
+    m_impl->transactionOpen = false;  // a failed COMMIT ends the transaction too
+    m_impl->execNative("COMMIT");
+}
+
+void PostgresConnection::rollback() {
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->requireOpen();
+    m_impl->transactionOpen = false;
+    // A session the server ended has nothing left to undo.
+    if (PQstatus(m_impl->conn) == CONNECTION_OK)
+        m_impl->execNative("ROLLBACK");
+}
+
+void PostgresConnection::setLockTimeout(int milliseconds) {
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->requireOpen();
+    m_impl->execNative(("SET lock_timeout = " + QByteArray::number(milliseconds)).constData());
+    m_impl->lockTimeoutMs = milliseconds;
+}
+
+void PostgresConnection::executeNative(const QString& sql) {
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->requireOpen();
+    m_impl->execNative(sql.toUtf8().constData());
+    m_impl->forgetCatalog();
+}
+
+bool PostgresConnection::isUri(const QString& location) {
+    return location.startsWith(QLatin1String("postgresql://")) ||
+           location.startsWith(QLatin1String("postgres://"));
+}
+
+}  // namespace engine

@@ -1,0 +1,139 @@
+// The ERP stand-in's schema (tables, views, sequences) on PostgreSQL.
+#include "ObjetosEsquema.h"
+
+#include "engine/Errors.h"
+#include "engine/PostgresConnection.h"
+#include "engine/SqliteConnection.h"
+#include "erpdb/ErpDb.h"
+#include "erpdb/ExecutorSql.h"
+#include "support/PostgresTestDatabase.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+#include <QTemporaryDir>
+#include <functional>
+
+using namespace erpdb::teste;
+
+namespace {
+
+class EsquemaPostgres : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_conexao = std::make_unique<engine::PostgresConnection>(
+            m_servidor.uri(QString::fromUtf16(erpdb::usuarioTeste)), true);
+        erpdb::criarEsquema(*m_conexao);
+    }
+    engine::Variant valor(const QString& comando) {
+        return erpdb::sql::executar(*m_conexao, comando).rows.at(0).at(0);
+    }
+
+    PostgresTestDatabase m_servidor;
+    std::unique_ptr<engine::PostgresConnection> m_conexao;
+};
+
+// The session's scratch list (orvex.clausula_in) belongs to the server routines, which the
+// stand-in does not have on PostgreSQL yet.
+TEST_F(EsquemaPostgres, CriaAsTabelasEVisoesDoEsquema) {
+    for (const char* objeto : objetosDoEsquema()) {
+        if (QLatin1String(objeto) == QLatin1String("orvex.clausula_in"))
+            continue;
+        SCOPED_TRACE(objeto);
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from ") + QString::fromLatin1(objeto))
+                      .toInteger(),
+                  0);
+    }
+}
+
+TEST_F(EsquemaPostgres, SequenciasComecamEmUmEAvancam) {
+    for (const char* sequencia : {"ORVEX_PCP.SQ_NUMERO_CAIXA", "orvex_pcp.sq_producao_automatica",
+                                  "ORVEX_PCP.SQ_LOTE_ENTRADA", "ORVEX_PCP.SQ_LOTE_SEPARACAO"}) {
+        SCOPED_TRACE(sequencia);
+        const QString comando =
+            QStringLiteral("SELECT %1.NEXTVAL SEQUENCIAL FROM DUAL").arg(QLatin1String(sequencia));
+        EXPECT_EQ(valor(comando).toInteger(), 1);
+        EXPECT_EQ(valor(comando).toInteger(), 2);
+    }
+}
+
+TEST_F(EsquemaPostgres, CriarDuasVezesFalhaSemDeixarNada) {
+    EXPECT_THROW(erpdb::criarEsquema(*m_conexao), engine::Error);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from orvex_pcp.linha_producao")).toInteger(),
+              0);
+}
+
+// The routines the stand-in has on PostgreSQL so far give what they give on SQLite: one
+// table of statements run on both, in order. A text starting with '!' is the expected error.
+TEST_F(EsquemaPostgres, AsRotinasDaoNoServidorOQueDaoNoArquivo) {
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    auto arquivo = erpdb::abrir(pasta.filePath(QStringLiteral("erp.db")),
+                                QString::fromUtf16(erpdb::usuarioTeste), true);
+    erpdb::criarEsquema(*arquivo);
+    struct Caso {
+        const char* comando;
+        const char* texto;
+    } casos[] = {
+        {"insert into orvex_ven.embalagem (id_embalagem, descricao, peso, peso_por_peca) "
+         "values (1, 'Caixa', 0.5, 0.01)",
+         ""},
+        {"insert into orvex_ven.produto (sequencial_produto, codigo_produto, id_embalagem) "
+         "values (10, '100', 1)",
+         ""},
+        {"insert into orvex_pcp.historico_horas_tabela_pcp (id_historico_horas, id_tabela_pcp, "
+         "data_inicio, data_fim, situacao) values (1, 5, sysdate - 1, sysdate - 0.5, 'S')",
+         ""},
+        {"insert into orvex_pcp.historico_horas_tabela_pcp (id_historico_horas, id_tabela_pcp, "
+         "data_inicio, data_fim, situacao) values (2, 5, sysdate, null, 'A')",
+         ""},
+        {"insert into orvex_pcp.historico_horas_tabela_pcp (id_historico_horas, id_tabela_pcp, "
+         "data_inicio, data_fim, situacao) values (3, 6, sysdate - 1, sysdate, 'S')",
+         ""},
+        {"insert into orvex_pcp.parametro_balanca_item (id_parametro_balanca_item, "
+         "id_parametro_balanca) values (7, 1)",
+         ""},
+        {"insert into orvex_ven.layout_exp (id_layout_exp, descricao) values (3, 'Caixa')", ""},
+        {"select orvex.pkg_orvex.get_empresa e from dual", "1"},
+        {"begin orvex.pkg_orvex.set_empresa(2); end;", ""},
+        {"select orvex.pkg_orvex.get_empresa e from dual", "2"},
+        {"begin orvex.pkg_orvex.set_empresa(null); end;", "!ORA-20001: Empresa não informada."},
+        {"select orvex_pcp.pkg_historico_horas_tabela_pcp.situacao_tabela_pcp(5) s from dual",
+         "Iniciada"},
+        {"select orvex_pcp.pkg_historico_horas_tabela_pcp.situacao_tabela_pcp(6) s from dual",
+         "Encerrada"},
+        {"select orvex_pcp.pkg_historico_horas_tabela_pcp.situacao_tabela_pcp(9) s from dual",
+         "Não iniciada"},
+        {"select orvex_pcp.pkg_historico_horas_tabela_pcp.situacao_historico(5) s from dual", "A"},
+        {"select orvex_pcp.pkg_historico_horas_tabela_pcp.situacao_historico(9) s from dual", ""},
+        {"select orvex_ven.peso_bruto_produto(10, 12.5, 4, 2, 0) * 1000 p from dual", "13540"},
+        {"select orvex_ven.peso_bruto_produto(10, 12.5, 4, 2, 0.7) * 1000 p from dual", "13940"},
+        {"select orvex_ven.peso_bruto_produto(99, 12.5, 4, 2, 0) p from dual", ""},
+        {"begin orvex_pcp.pkg_parametro_balanca_item.setar_porta_serial_balanca(7, ' COM3 '); "
+         "end;",
+         ""},
+        {"select porta from orvex_pcp.parametro_balanca_item where id_parametro_balanca_item = 7",
+         "COM3"},
+        {"begin orvex_pcp.pkg_parametro_balanca_item.setar_porta_serial_balanca(8, 'COM1'); end;",
+         "!ORA-20003: Item de balança 8 não encontrado."},
+        {"begin orvex_ven.pkg_layout_exp.setar_data_utilizacao(3); end;", ""},
+        {"select count(*) from orvex_ven.layout_exp where data_utilizacao is not null", "1"},
+    };
+    for (engine::Connection* conexao : {static_cast<engine::Connection*>(arquivo.get()),
+                                        static_cast<engine::Connection*>(m_conexao.get())}) {
+        SCOPED_TRACE(conexao == m_conexao.get() ? "PostgreSQL" : "SQLite");
+        for (const Caso& caso : casos) {
+            QString obtido;
+            try {
+                const engine::ResultSet resultado =
+                    erpdb::sql::executar(*conexao, QString::fromUtf8(caso.comando));
+                if (!resultado.rows.empty())
+                    obtido = resultado.rows.at(0).at(0).toText();
+            } catch (const engine::Error& erro) {
+                obtido = QLatin1Char('!') + erro.message();
+            }
+            EXPECT_EQ(obtido, QString::fromUtf8(caso.texto)) << caso.comando;
+        }
+    }
+}
+
+}  // namespace
