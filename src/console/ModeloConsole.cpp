@@ -271,6 +271,10 @@ void ModeloConsole::btnatualizarClick() {
     emit gradeAlterada();
 }
 
+void ModeloConsole::atualizarGradeAposCaixa() {
+    btnatualizarClick();
+}
+
 void ModeloConsole::cbMonitorarClick(bool marcado) {
     m_monitorar = marcado;
     if (marcado) {

@@ -142,6 +142,8 @@ public:
     // F10: presses the start/stop button when its panel is enabled.
     void teclaF10();
     void btnatualizarClick();
+    // The reading thread's refresh after each box.
+    void atualizarGradeAposCaixa();
     void cbMonitorarClick(bool marcado);
     void definirReiniciaThread(bool marcado);
     // The periodic restart: stop, then start with a new thread.
