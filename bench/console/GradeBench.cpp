@@ -39,32 +39,55 @@ void preencherDia(erpdb::teste::BancoTeste& banco, EventosCaixa& eventos) {
     transacao.commit();
 }
 
+// The console on the filled day, its grid shown in a table view.
+struct ConsoleComGrade {
+    console::ModeloConsole modelo;
+    console::ModeloGrade grade{modelo};
+    QTableView vista;
+
+    ConsoleComGrade() {
+        modelo.FormShow();
+        modelo.escolherLinha(modelo.indiceDaLinha(kLinhaAplipack));
+        vista.setModel(&grade);
+        vista.resize(1400, 600);
+        vista.show();
+        modelo.btnatualizarClick();
+        QApplication::processEvents();
+    }
+};
+
+// What the reading thread's refresh after each box costs the main thread.
 void BM_AtualizarGradeAposCaixa(benchmark::State& estado) {
     erpdb::teste::BancoTeste banco(erpdb::teste::BancoTeste::Conteudo::PlantaDemo);
     EventosCaixa eventos(kLinhaAplipack);
     preencherDia(banco, eventos);
-
-    console::ModeloConsole modelo;
-    modelo.FormShow();
-    modelo.escolherLinha(modelo.indiceDaLinha(kLinhaAplipack));
-    console::ModeloGrade grade(modelo);
-    QTableView vista;
-    vista.setModel(&grade);
-    vista.resize(1400, 600);
-    vista.show();
-    modelo.btnatualizarClick();
-    QApplication::processEvents();
+    ConsoleComGrade console;
 
     for (auto _ : estado) {
         estado.PauseTiming();
         eventos.caixaBoa();
         estado.ResumeTiming();
-        modelo.atualizarGradeAposCaixa();
+        console.modelo.atualizarGradeAposCaixa();
         QApplication::processEvents();
     }
-    estado.counters["linhas"] = double(grade.rowCount());
+    estado.counters["linhas"] = double(console.grade.rowCount());
 }
 BENCHMARK(BM_AtualizarGradeAposCaixa)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The operator's refresh button, a whole reload, for comparison.
+void BM_BotaoAtualizar(benchmark::State& estado) {
+    erpdb::teste::BancoTeste banco(erpdb::teste::BancoTeste::Conteudo::PlantaDemo);
+    EventosCaixa eventos(kLinhaAplipack);
+    preencherDia(banco, eventos);
+    ConsoleComGrade console;
+
+    for (auto _ : estado) {
+        console.modelo.btnatualizarClick();
+        QApplication::processEvents();
+    }
+    estado.counters["linhas"] = double(console.grade.rowCount());
+}
+BENCHMARK(BM_BotaoAtualizar)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

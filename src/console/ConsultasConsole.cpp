@@ -128,7 +128,8 @@ void montarQ_Processo(engine::Query& consulta) {
         " ORDER BY LPP.SEQUENCIA"));
 }
 
-// Rows with a pre-label take the product through it. The pre-label and the product are
+// Rows with a pre-label take the product through it. The lower bound on the event id lets
+// a refresh read only the events newer than those already shown. The pre-label and the product are
 // outer-joined: a box whose pre-label is unknown (ERROR_0004) is still listed.
 void montarMainTable(engine::Query& consulta) {
     consulta.setSql(QStringLiteral(
@@ -149,6 +150,7 @@ void montarMainTable(engine::Query& consulta) {
         "   AND PA.ID_PRE_ETIQUETA IS NOT NULL\n"
         "   AND TRUNC(PA.DATA_CRIACAO) = :data_criacao\n"
         "   AND (PA.ID_LINHA_PRODUCAO = :id_linha_producao OR :id_linha_producao = 0)\n"
+        "   AND PA.ID_PRODUCAO_AUTOMATICA > :id_producao_minimo\n"
         "UNION ALL\n"
         "SELECT PA.ID_PRODUCAO_AUTOMATICA, TO_CHAR(PA.ID_PRE_ETIQUETA) ID_PRE_ETIQUETA,\n"
         "       PA.ID_LINHA_PRODUCAO, PA.DATA_CRIACAO, PA.MENSAGEM_ERRO MENSAGEM,\n"
@@ -159,6 +161,7 @@ void montarMainTable(engine::Query& consulta) {
         " WHERE PA.ID_PRE_ETIQUETA IS NULL\n"
         "   AND TRUNC(PA.DATA_CRIACAO) = :data_criacao\n"
         "   AND (PA.ID_LINHA_PRODUCAO = :id_linha_producao OR :id_linha_producao = 0)\n"
+        "   AND PA.ID_PRODUCAO_AUTOMATICA > :id_producao_minimo\n"
         " ORDER BY ID_PRODUCAO_AUTOMATICA DESC"));
 }
 
