@@ -128,9 +128,10 @@ void montarQ_Processo(engine::Query& consulta) {
         " ORDER BY LPP.SEQUENCIA"));
 }
 
-// Rows with a pre-label take the product through it. The lower bound on the event id lets
-// a refresh read only the events newer than those already shown. The pre-label and the product are
-// outer-joined: a box whose pre-label is unknown (ERROR_0004) is still listed.
+// Rows with a pre-label take the product through it. The pre-label and the product are
+// outer-joined: a box whose pre-label is unknown (ERROR_0004) is still listed. The lower
+// bound on the event id (the table's key, so an index range) lets a refresh read only the
+// events newer than those already shown.
 void montarMainTable(engine::Query& consulta) {
     consulta.setSql(QStringLiteral(
         "SELECT PA.ID_PRODUCAO_AUTOMATICA, TO_CHAR(PA.ID_PRE_ETIQUETA) ID_PRE_ETIQUETA,\n"
