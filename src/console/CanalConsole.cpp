@@ -158,7 +158,7 @@ void CanalConsole::definirStatus(const QString& texto) {
 
 void CanalConsole::ExecutaBotaoAtualizar() {
     naConsole([](ModeloConsole& console) {
-        host::executarProtegido([&console] { console.btnatualizarClick(); });
+        host::executarProtegido([&console] { console.atualizarGradeAposCaixa(); });
     });
 }
 

@@ -104,7 +104,7 @@ public:
     // there later; once the console is detached it is dropped.
     void Monitoragem(const QString& texto);    // one monitor log line, stamped now
     void definirStatus(const QString& texto);  // the status text (edtprogresso)
-    void ExecutaBotaoAtualizar();              // reload the grid (btnatualizarClick)
+    void ExecutaBotaoAtualizar();              // refresh the grid after a box
     void limparMonitor();                      // clear the monitor memo
 
     // The console goes: nothing is handed to it any more. Console's thread only.

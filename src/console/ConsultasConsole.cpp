@@ -129,7 +129,9 @@ void montarQ_Processo(engine::Query& consulta) {
 }
 
 // Rows with a pre-label take the product through it. The pre-label and the product are
-// outer-joined: a box whose pre-label is unknown (ERROR_0004) is still listed.
+// outer-joined: a box whose pre-label is unknown (ERROR_0004) is still listed. The lower
+// bound on the event id (the table's key, so an index range) lets a refresh read only the
+// events newer than those already shown.
 void montarMainTable(engine::Query& consulta) {
     consulta.setSql(QStringLiteral(
         "SELECT PA.ID_PRODUCAO_AUTOMATICA, TO_CHAR(PA.ID_PRE_ETIQUETA) ID_PRE_ETIQUETA,\n"
@@ -149,6 +151,7 @@ void montarMainTable(engine::Query& consulta) {
         "   AND PA.ID_PRE_ETIQUETA IS NOT NULL\n"
         "   AND TRUNC(PA.DATA_CRIACAO) = :data_criacao\n"
         "   AND (PA.ID_LINHA_PRODUCAO = :id_linha_producao OR :id_linha_producao = 0)\n"
+        "   AND PA.ID_PRODUCAO_AUTOMATICA > :id_producao_minimo\n"
         "UNION ALL\n"
         "SELECT PA.ID_PRODUCAO_AUTOMATICA, TO_CHAR(PA.ID_PRE_ETIQUETA) ID_PRE_ETIQUETA,\n"
         "       PA.ID_LINHA_PRODUCAO, PA.DATA_CRIACAO, PA.MENSAGEM_ERRO MENSAGEM,\n"
@@ -159,6 +162,7 @@ void montarMainTable(engine::Query& consulta) {
         " WHERE PA.ID_PRE_ETIQUETA IS NULL\n"
         "   AND TRUNC(PA.DATA_CRIACAO) = :data_criacao\n"
         "   AND (PA.ID_LINHA_PRODUCAO = :id_linha_producao OR :id_linha_producao = 0)\n"
+        "   AND PA.ID_PRODUCAO_AUTOMATICA > :id_producao_minimo\n"
         " ORDER BY ID_PRODUCAO_AUTOMATICA DESC"));
 }
 

@@ -16,7 +16,8 @@ void montarQ_Parametros(engine::Query& consulta);
 // The line's processes with manual output weighing; parameter ID_LINHA_PRODUCAO.
 void montarQ_Processo(engine::Query& consulta);
 // The grid: box events of a creation day (parameter data_criacao, a date) and a line
-// (parameter id_linha_producao; 0 = every line), newest first.
+// (parameter id_linha_producao; 0 = every line) whose event id is above id_producao_minimo
+// (0 = every event), newest first.
 void montarMainTable(engine::Query& consulta);
 // The error table: the 30 codes of the catalogue in code order, with the table texts and
 // the two sample barcode texts.

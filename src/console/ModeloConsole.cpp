@@ -254,21 +254,80 @@ void ModeloConsole::FormClose() {
     }
 }
 
-void ModeloConsole::btnatualizarClick() {
+double ModeloConsole::idLinhaEscolhida() const {
+    return Q_Empresa.FieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).asFloat();
+}
+
+ModeloConsole::LinhasLidas ModeloConsole::lerMainTable(double idMinimo) {
     MainTable.Close();
     MainTable.ParamByName(QStringLiteral("data_criacao")).setAsDateTime(m_dataProducao);
-    MainTable.ParamByName(QStringLiteral("id_linha_producao"))
-        .setAsFloat(Q_Empresa.FieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).asFloat());
+    MainTable.ParamByName(QStringLiteral("id_linha_producao")).setAsFloat(idLinhaEscolhida());
+    MainTable.ParamByName(QStringLiteral("id_producao_minimo")).setAsFloat(idMinimo);
     MainTable.Open();
-    m_grade.clear();
+    LinhasLidas lidas;
+    if (!MainTable.Eof()) {
+        lidas.idMaisNovo =
+            MainTable.FieldByName(QStringLiteral("ID_PRODUCAO_AUTOMATICA")).asFloat();
+    }
     for (; !MainTable.Eof(); MainTable.Next()) {
         std::vector<engine::Variant> linha;
         for (const ColunaGrade& coluna : colunasGrade()) {
             linha.push_back(MainTable.FieldByName(coluna.campo).value());
         }
-        m_grade.push_back(std::move(linha));
+        lidas.linhas.push_back(std::move(linha));
     }
+    return lidas;
+}
+
+void ModeloConsole::lembrarLinhasMostradas(
+    const std::vector<std::vector<engine::Variant>>& linhas) {
+    for (const auto& linha : linhas) {
+        if (!linha.at(kColunaPreEtiqueta).isNull()) {
+            m_gradeMostrada->preEtiquetas.insert(linha.at(kColunaPreEtiqueta).toText());
+        }
+    }
+}
+
+void ModeloConsole::btnatualizarClick() {
+    // Until the rows are read, the grid shows nothing a refresh could build on.
+    m_gradeMostrada.reset();
+    LinhasLidas lidas = lerMainTable(0);
+    m_grade = std::move(lidas.linhas);
+    m_gradeMostrada = GradeMostrada{.idLinha = idLinhaEscolhida(),
+                                    .data = m_dataProducao,
+                                    .idMaisNovo = lidas.idMaisNovo,
+                                    .preEtiquetas = {}};
+    lembrarLinhasMostradas(m_grade);
     emit gradeAlterada();
+}
+
+void ModeloConsole::atualizarGradeAposCaixa() {
+    // "TODAS" shows the events of other stations too, whose ids need not arrive in order.
+    const bool mesmaGrade = m_gradeMostrada && m_gradeMostrada->idLinha != 0 &&
+                            m_gradeMostrada->idLinha == idLinhaEscolhida() &&
+                            m_gradeMostrada->data == m_dataProducao;
+    if (!mesmaGrade) {
+        btnatualizarClick();
+        return;
+    }
+    LinhasLidas novas = lerMainTable(m_gradeMostrada->idMaisNovo);
+    const bool preEtiquetaJaMostrada = std::ranges::any_of(novas.linhas, [this](const auto& linha) {
+        return !linha.at(kColunaPreEtiqueta).isNull() &&
+               m_gradeMostrada->preEtiquetas.contains(linha.at(kColunaPreEtiqueta).toText());
+    });
+    if (preEtiquetaJaMostrada) {
+        btnatualizarClick();
+        return;
+    }
+    if (novas.linhas.empty()) {
+        return;
+    }
+    m_gradeMostrada->idMaisNovo = novas.idMaisNovo;
+    lembrarLinhasMostradas(novas.linhas);
+    emit inserindoLinhas(int(novas.linhas.size()));
+    m_grade.insert(m_grade.begin(), std::make_move_iterator(novas.linhas.begin()),
+                   std::make_move_iterator(novas.linhas.end()));
+    emit linhasInseridas();
 }
 
 void ModeloConsole::cbMonitorarClick(bool marcado) {

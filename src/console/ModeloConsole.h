@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -114,6 +115,8 @@ struct ColunaGrade {
     bool numero;  // right-aligned header
 };
 const std::vector<ColunaGrade>& colunasGrade();
+// The column of the row's pre-label ("Serial").
+inline constexpr int kColunaPreEtiqueta = 1;
 
 // The console's state, apart from its window (TF_ProducaoAutomatizada): its fields, its
 // queries, its state table and its transitions. The window only mirrors it and forwards
@@ -145,6 +148,11 @@ public:
     // F10: presses the start/stop button when its panel is enabled.
     void teclaF10();
     void btnatualizarClick();
+    // The reading thread's refresh after each box: when the grid already shows the chosen
+    // line and date, only the events newer than the newest row shown are read and put on
+    // top, since an event row never changes once written. Otherwise, and whenever that
+    // could differ from a reload, the grid reloads as on the refresh button.
+    void atualizarGradeAposCaixa();
     void cbMonitorarClick(bool marcado);
     void definirReiniciaThread(bool marcado);
     // The periodic restart: stop, then start with a new thread.
@@ -204,11 +212,25 @@ public:
 signals:
     // Something the window shows has changed.
     void alterado();
+    // The grid was reloaded as a whole.
     void gradeAlterada();
+    // `quantidade` rows are about to be put on top of the grid; linhasInseridas follows
+    // once they are there.
+    void inserindoLinhas(int quantidade);
+    void linhasInseridas();
     void linhaMonitorAdicionada(const QString& linha);
 
 private:
     void abrirQ_Processo();
+    double idLinhaEscolhida() const;
+    // MainTable's rows, newest first, and the event id of the first (0 when none).
+    struct LinhasLidas {
+        std::vector<std::vector<engine::Variant>> linhas;
+        double idMaisNovo = 0;
+    };
+    // Opens MainTable on the chosen line and date for the events above idMinimo.
+    LinhasLidas lerMainTable(double idMinimo);
+    void lembrarLinhasMostradas(const std::vector<std::vector<engine::Variant>>& linhas);
     void ligarThread(ThreadLeitura* thread);
 
     engine::Query Q_Empresa{host::kBancoDados};
@@ -234,6 +256,16 @@ private:
     bool m_cbReiniciaThread = false;
     QStringList m_monitor;
     std::vector<std::vector<engine::Variant>> m_grade;
+    // What the grid shows: its line and date, its newest event and the pre-labels its rows
+    // name (a pre-label's weight shows on its rows without a stock row, and a later box of
+    // the same pre-label may change it).
+    struct GradeMostrada {
+        double idLinha = 0;
+        double data = 0;
+        double idMaisNovo = 0;
+        QSet<QString> preEtiquetas;
+    };
+    std::optional<GradeMostrada> m_gradeMostrada;
 
     std::shared_ptr<CanalConsole> m_canal;
     ThreadLeitura* m_threadAtual = nullptr;

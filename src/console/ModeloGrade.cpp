@@ -19,6 +19,10 @@ ModeloGrade::ModeloGrade(const ModeloConsole& console, QObject* parent)
         beginResetModel();
         endResetModel();
     });
+    // New rows go on top: the newest first.
+    connect(&console, &ModeloConsole::inserindoLinhas, this,
+            [this](int quantidade) { beginInsertRows({}, 0, quantidade - 1); });
+    connect(&console, &ModeloConsole::linhasInseridas, this, [this] { endInsertRows(); });
 }
 
 int ModeloGrade::rowCount(const QModelIndex& pai) const {
