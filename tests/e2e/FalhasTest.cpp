@@ -12,6 +12,8 @@
 #include "reading/Persistencia.h"
 #include "reading/TorfresmaFixture.h"
 
+#include <QProcess>
+
 namespace {
 
 using erpdb::teste::valor;
@@ -40,6 +42,14 @@ QByteArray numeroCaixa(double idLote) {
 
 qint64 contarEstoque() {
     return valor(QStringLiteral("SELECT COUNT(*) FROM orvex_pcp.lote_entrada")).toInteger();
+}
+
+// Stock entries without their event row: none may ever exist.
+qint64 contarEstoqueSemEvento() {
+    return valor(QStringLiteral("SELECT COUNT(*) FROM orvex_pcp.lote_entrada l WHERE NOT EXISTS "
+                                "(SELECT 1 FROM orvex_pcp.producao_automatica p "
+                                "WHERE p.id_lote_entrada = l.id_lote_entrada)"))
+        .toInteger();
 }
 
 QByteArray paraCp1252(const QString& texto) {
@@ -196,6 +206,57 @@ TEST_F(FalhaPlc, EachRunOfReadFailuresIsOneRowAndTheLineGoesOn) {
     EXPECT_EQ(mensagens(), (QStringList{console::ERROR_9996(), reading::kGeradoLoteEntrada(),
                                         console::ERROR_9996(), reading::kGeradoLoteEntrada()}));
     EXPECT_TRUE(impressora.esperar(2));
+}
+
+// Another process holds the database's write lock past the busy time-out while a box is
+// stored: no row can be written, so the box leaves a monitor line and the line stops; no
+// stock entry is left without its event row, and once the lock is gone the line runs again.
+TEST_F(FalhaTorfresma, ADatabaseLockedByAnotherProcessStopsTheLineAndNothingIsHalfStored) {
+    OuvinteTcp impressora;
+    impressoraEm(impressora.porta());
+    const qint64 estoqueAntes = contarEstoque();
+    iniciar(kLinhaTorfresma);
+    modelo->cbMonitorarClick(true);
+    QTcpSocket esteira;
+    conectar(esteira);
+
+    QProcess trava;
+    trava.start(QStringLiteral(TRAVA_BANCO), {banco.caminho()});
+    ASSERT_TRUE(trava.waitForReadyRead(30000)) << trava.readAllStandardError().constData();
+    ASSERT_EQ(trava.readLine().trimmed(), QByteArray("travado"));
+
+    esteira.write("0001001010002000001R1012%12480g");
+    esteira.flush();
+    ASSERT_TRUE(aguardar([this] { return modelo->threadAtual() == nullptr; }, 120000));
+    const QStringList monitor = modelo->linhasMonitor();
+    EXPECT_TRUE(std::any_of(monitor.begin(), monitor.end(), [](const QString& linha) {
+        return linha.contains(QStringLiteral("ERROR_9999"));
+    })) << monitor.join(QLatin1Char('\n')).toStdString();
+
+    trava.write("\n");
+    trava.closeWriteChannel();
+    ASSERT_TRUE(trava.waitForFinished(30000));
+    EXPECT_EQ(contarEstoqueSemEvento(), 0);
+    EXPECT_EQ(contarEstoque(), estoqueAntes);
+    EXPECT_TRUE(impressora.recebidos().empty());
+
+    EXPECT_TRUE(eventos(2000001).empty());
+
+    // The fault is gone: "Iniciar" again, and the next box is stored and labelled (the
+    // conveyor's same message again would be a repeat, not a box).
+    esteira.abort();
+    modelo->btnInicioClick();
+    ASSERT_NE(thread(), nullptr);
+    QTcpSocket outra;
+    conectar(outra);
+    const QByteArray ok = paraCp1252(QStringLiteral("200: Transação OK"));
+    EXPECT_EQ(respostas(outra, "0001001010002000002R1012%12480g", ok.size()), ok);
+    const Linhas linhas = eventos(2000002);
+    esperarGuardada(linhas);
+    EXPECT_EQ(contarEstoque(), estoqueAntes + 1);
+    EXPECT_EQ(contarEstoqueSemEvento(), 0);
+    ASSERT_TRUE(impressora.esperar(1));
+    EXPECT_TRUE(impressora.recebidos().front().contains(numeroCaixa(linhas[0].second)));
 }
 
 }  // namespace
