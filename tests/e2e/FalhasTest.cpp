@@ -12,7 +12,10 @@
 #include "reading/Persistencia.h"
 #include "reading/TorfresmaFixture.h"
 
+#include <QFile>
 #include <QProcess>
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -208,55 +211,75 @@ TEST_F(FalhaPlc, EachRunOfReadFailuresIsOneRowAndTheLineGoesOn) {
     EXPECT_TRUE(impressora.esperar(2));
 }
 
-// Another process holds the database's write lock past the busy time-out while a box is
-// stored: no row can be written, so the box leaves a monitor line and the line stops; no
-// stock entry is left without its event row, and once the lock is gone the line runs again.
-TEST_F(FalhaTorfresma, ADatabaseLockedByAnotherProcessStopsTheLineAndNothingIsHalfStored) {
-    OuvinteTcp impressora;
-    impressoraEm(impressora.porta());
-    const qint64 estoqueAntes = contarEstoque();
-    iniciar(kLinhaTorfresma);
-    modelo->cbMonitorarClick(true);
-    QTcpSocket esteira;
-    conectar(esteira);
+// The database becomes unusable while a box is stored: no row can be written, so the box
+// leaves a monitor line and the line stops; no stock entry is left without its event row; once
+// the fault is gone, "Iniciar" again and the next box is stored and labelled (the conveyor's
+// same message again would be a repeat, not a box).
+class FalhaBanco : public FalhaTorfresma {
+protected:
+    void pararPelaFalhaEVoltar(const std::function<void()>& causar,
+                               const std::function<void()>& desfazer) {
+        OuvinteTcp impressora;
+        impressoraEm(impressora.porta());
+        const qint64 estoqueAntes = contarEstoque();
+        iniciar(kLinhaTorfresma);
+        modelo->cbMonitorarClick(true);
+        QTcpSocket esteira;
+        conectar(esteira);
 
+        causar();
+        esteira.write("0001001010002000001R1012%12480g");
+        esteira.flush();
+        const bool parou = aguardar([this] { return modelo->threadAtual() == nullptr; }, 120000);
+        desfazer();
+        ASSERT_TRUE(parou) << mensagens().join(QLatin1Char('|')).toStdString();
+        const QStringList monitor = modelo->linhasMonitor();
+        EXPECT_TRUE(std::any_of(monitor.begin(), monitor.end(), [](const QString& linha) {
+            return linha.contains(QStringLiteral("ERROR_9999"));
+        })) << monitor.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(eventos(2000001).empty());
+        EXPECT_EQ(contarEstoque(), estoqueAntes);
+        EXPECT_EQ(contarEstoqueSemEvento(), 0);
+        EXPECT_TRUE(impressora.recebidos().empty());
+
+        esteira.abort();
+        modelo->btnInicioClick();
+        ASSERT_NE(thread(), nullptr);
+        QTcpSocket outra;
+        conectar(outra);
+        const QByteArray ok = paraCp1252(QStringLiteral("200: Transação OK"));
+        EXPECT_EQ(respostas(outra, "0001001010002000002R1012%12480g", ok.size()), ok);
+        const Linhas linhas = eventos(2000002);
+        esperarGuardada(linhas);
+        EXPECT_EQ(contarEstoque(), estoqueAntes + 1);
+        EXPECT_EQ(contarEstoqueSemEvento(), 0);
+        ASSERT_TRUE(impressora.esperar(1));
+        EXPECT_TRUE(impressora.recebidos().front().contains(numeroCaixa(linhas[0].second)));
+    }
+};
+
+// Another process holds the write lock past the busy time-out.
+TEST_F(FalhaBanco, WriteLockedByAnotherProcess) {
     QProcess trava;
-    trava.start(QStringLiteral(TRAVA_BANCO), {banco.caminho()});
-    ASSERT_TRUE(trava.waitForReadyRead(30000)) << trava.readAllStandardError().constData();
-    ASSERT_EQ(trava.readLine().trimmed(), QByteArray("travado"));
+    pararPelaFalhaEVoltar(
+        [&] {
+            trava.start(QStringLiteral(TRAVA_BANCO), {banco.caminho()});
+            ASSERT_TRUE(trava.waitForReadyRead(30000)) << trava.readAllStandardError().constData();
+            ASSERT_EQ(trava.readLine().trimmed(), QByteArray("travado"));
+        },
+        [&] {
+            trava.write("\n");
+            trava.closeWriteChannel();
+            ASSERT_TRUE(trava.waitForFinished(30000));
+        });
+}
 
-    esteira.write("0001001010002000001R1012%12480g");
-    esteira.flush();
-    ASSERT_TRUE(aguardar([this] { return modelo->threadAtual() == nullptr; }, 120000));
-    const QStringList monitor = modelo->linhasMonitor();
-    EXPECT_TRUE(std::any_of(monitor.begin(), monitor.end(), [](const QString& linha) {
-        return linha.contains(QStringLiteral("ERROR_9999"));
-    })) << monitor.join(QLatin1Char('\n')).toStdString();
-
-    trava.write("\n");
-    trava.closeWriteChannel();
-    ASSERT_TRUE(trava.waitForFinished(30000));
-    EXPECT_EQ(contarEstoqueSemEvento(), 0);
-    EXPECT_EQ(contarEstoque(), estoqueAntes);
-    EXPECT_TRUE(impressora.recebidos().empty());
-
-    EXPECT_TRUE(eventos(2000001).empty());
-
-    // The fault is gone: "Iniciar" again, and the next box is stored and labelled (the
-    // conveyor's same message again would be a repeat, not a box).
-    esteira.abort();
-    modelo->btnInicioClick();
-    ASSERT_NE(thread(), nullptr);
-    QTcpSocket outra;
-    conectar(outra);
-    const QByteArray ok = paraCp1252(QStringLiteral("200: Transação OK"));
-    EXPECT_EQ(respostas(outra, "0001001010002000002R1012%12480g", ok.size()), ok);
-    const Linhas linhas = eventos(2000002);
-    esperarGuardada(linhas);
-    EXPECT_EQ(contarEstoque(), estoqueAntes + 1);
-    EXPECT_EQ(contarEstoqueSemEvento(), 0);
-    ASSERT_TRUE(impressora.esperar(1));
-    EXPECT_TRUE(impressora.recebidos().front().contains(numeroCaixa(linhas[0].second)));
+// The file is taken from its path (the station's open handle would still write into it),
+// then put back.
+TEST_F(FalhaBanco, FileTakenAwayAndPutBack) {
+    const QString fora = banco.caminho() + QStringLiteral(".fora");
+    pararPelaFalhaEVoltar([&] { ASSERT_TRUE(QFile::rename(banco.caminho(), fora)); },
+                          [&] { ASSERT_TRUE(QFile::rename(fora, banco.caminho())); });
 }
 
 }  // namespace
