@@ -49,6 +49,23 @@ struct SqliteConnection::Impl : ServerSession {
             throw Error(QStringLiteral("The database connection is closed"));
     }
 
+    // A file moved or removed from its path still takes writes through the open handle,
+    // which would then be lost: a commit there fails instead.
+    void requireFileInPlace() const {
+        int moved = 0;
+        if (sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK ||
+            moved) {
+            throw DatabaseError(
+                QStringLiteral("the database file %1 was moved or removed since it was opened")
+                    .arg(path));
+        }
+    }
+
+    void commitNative() {
+        requireFileInPlace();
+        execNative("COMMIT");
+    }
+
     bool isServerFunction(const QString& name) const {
         return objects && objects->find(name) != nullptr;
     }
@@ -416,7 +433,7 @@ public:
 
     void commit() {
         if (m_kind == Kind::Transaction)
-            m_impl.execNative("COMMIT");
+            m_impl.commitNative();
         else if (m_kind == Kind::Savepoint)
             m_impl.execNative("RELEASE ora_block");
         m_kind = Kind::None;
@@ -686,7 +703,7 @@ void SqliteConnection::begin() {
 void SqliteConnection::commit() {
     std::lock_guard lock(m_impl->mutex);
     m_impl->requireOpen();
-    m_impl->execNative("COMMIT");
+    m_impl->commitNative();
 }
 
 void SqliteConnection::rollback() {

@@ -111,6 +111,34 @@ TEST_F(SqliteQueryTest, ALockHeldPastTheBusyTimeOutIsNamedInTheError) {
     }
 }
 
+// Writes into a file taken from its path would be lost: they fail, and go through again once
+// the file is back.
+TEST_F(SqliteQueryTest, AFileTakenFromItsPathRefusesWritesUntilItIsBack) {
+    const QString fora = path() + QStringLiteral(".fora");
+    ASSERT_TRUE(QFile::rename(path(), fora));
+    try {
+        exec("insert into orvex.caixa (id) values (1)");
+        ADD_FAILURE() << "a write into a moved file went through";
+    } catch (const engine::DatabaseError& error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("moved or removed")))
+            << error.message().toStdString();
+    }
+    {
+        engine::Transaction writing(*m_connection);
+        exec("insert into orvex.caixa (id) values (2)");
+        EXPECT_THROW(writing.commit(), engine::DatabaseError);
+    }
+    ASSERT_TRUE(QFile::rename(fora, path()));
+    exec("insert into orvex.caixa (id) values (3)");
+    Query query(kBanco);
+    query.addLine(QStringLiteral("select id from orvex.caixa"));
+    query.Open();
+    ASSERT_FALSE(query.Eof());
+    EXPECT_EQ(query.Fields(0).asInteger(), 3);
+    query.Next();
+    EXPECT_TRUE(query.Eof());
+}
+
 TEST_F(SqliteQueryTest, BadArgumentsToFunctionsGiveOracleErrorsNotACrash) {
     struct Case {
         const char* sql;

@@ -7,11 +7,15 @@
 #include <unistd.h>
 #include <stdexcept>
 
-OuvinteTcp::OuvinteTcp(Comportamento comportamento) : m_comportamento(comportamento) {
+OuvinteTcp::OuvinteTcp(Comportamento comportamento, quint16 porta)
+    : m_comportamento(comportamento) {
     m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int reusar = 1;
+    ::setsockopt(m_socket, SOL_SOCKET, SO_REUSEADDR, &reusar, sizeof(reusar));
     sockaddr_in endereco{};
     endereco.sin_family = AF_INET;
     endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    endereco.sin_port = htons(porta);
     socklen_t tamanho = sizeof(endereco);
     if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr*>(&endereco), tamanho) != 0 ||
         ::listen(m_socket, 8) != 0 ||

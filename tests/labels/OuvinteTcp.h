@@ -19,7 +19,8 @@ public:
         NuncaLer,         // keeps each connection open and never reads
     };
 
-    explicit OuvinteTcp(Comportamento comportamento = Comportamento::LerTudo);
+    // porta 0: any free port; another port lets a printer come back where it was.
+    explicit OuvinteTcp(Comportamento comportamento = Comportamento::LerTudo, quint16 porta = 0);
     ~OuvinteTcp();
     OuvinteTcp(const OuvinteTcp&) = delete;
     OuvinteTcp& operator=(const OuvinteTcp&) = delete;

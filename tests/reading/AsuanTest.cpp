@@ -1,29 +1,10 @@
 // Line 03: the PLC's tags through our OPC library and the PLC simulator.
 
-#include "LinhaFixture.h"
-#include "SimuladorPlc.h"
-#include "console/CatalogoErros.h"
+#include "AsuanFixture.h"
 
 namespace {
 
 using erpdb::teste::executar;
-
-class AsuanTest : public LinhaFixture {
-protected:
-    AsuanTest() {
-        pastaBibliotecaOpc = QStringLiteral(WTCLIENT_DIR);
-        instalarFabrica();
-        std::string erro;
-        const uint16_t porta = plc.iniciar(0, &erro);
-        EXPECT_NE(porta, 0) << erro;
-        qputenv("STATION_PLC_ADDRESS", QByteArray("127.0.0.1:") + QByteArray::number(porta));
-    }
-    ~AsuanTest() override { qunsetenv("STATION_PLC_ADDRESS"); }
-
-    bool parado() const { return modelo->legendaBotao() == console::textos::kIniciar(); }
-
-    opc::SimuladorPlc plc{opc::SimuladorPlc::Opcoes{}};
-};
 
 const std::string kEvento = "0001001020003000001R1012%12480g";
 

@@ -2,11 +2,11 @@
 // in, the stock entry, the event rows, the label on a loopback raw-TCP printer, the reply
 // to the conveyor and the console's grid refreshed.
 
+#include "CicloCompletoFixture.h"
 #include "TorfresmaFixture.h"
 #include "console/CatalogoErros.h"
 #include "host/PaginaCodigo.h"
 #include "labels/OuvinteTcp.h"
-#include "labels/U_GeraEtiquetaProducao.h"
 #include "reading/Persistencia.h"
 
 #include <optional>
@@ -25,50 +25,8 @@ QByteArray paraCp1252(const QString& texto) {
     return host::paraPaginaCodigo(texto);
 }
 
-class CicloCompletoTest : public TorfresmaTest {
+class CicloCompletoTest : public CicloCompleto<TorfresmaTest> {
 protected:
-    CicloCompletoTest() {
-        instalarFabrica(true);
-        labels::TGeraEtiquetaTesteira::definirEspera([](std::chrono::milliseconds) {});
-    }
-    ~CicloCompletoTest() override {
-        modelo.reset();
-        EXPECT_TRUE(labels::PararTrabalhosEtiqueta(std::chrono::seconds(60)));
-        labels::TGeraEtiquetaTesteira::definirEspera(nullptr);
-    }
-
-    // Points the station's printer at a loopback port (before "Iniciar": the thread copies
-    // the console's printer port when it starts).
-    static void impressoraEm(quint16 porta) {
-        executar(QStringLiteral("UPDATE orvex_pcp.parametro_balanca SET porta_impressora_1 = :p"),
-                 {{"p", QStringLiteral("tcp://127.0.0.1:%1").arg(porta)}});
-    }
-
-    // Sends one event and collects what the conveyor receives until `esperado` bytes came.
-    static QByteArray respostas(QTcpSocket& esteira, const QByteArray& evento, qsizetype esperado) {
-        esteira.write(evento);
-        esteira.flush();
-        QByteArray recebido;
-        aguardar([&] {
-            recebido += esteira.readAll();
-            return recebido.size() >= esperado;
-        });
-        return recebido;
-    }
-
-    // The event rows of a pre-label, oldest first: message and stock entry.
-    static std::vector<std::pair<QString, double>> eventos(double preEtiqueta) {
-        engine::Query consulta = erpdb::teste::abrirConsulta(
-            QStringLiteral("SELECT mensagem_erro, NVL(id_lote_entrada, 0)\n"
-                           "  FROM orvex_pcp.producao_automatica\n"
-                           " WHERE id_pre_etiqueta = :pre ORDER BY id_producao_automatica"),
-            {{"pre", preEtiqueta}});
-        std::vector<std::pair<QString, double>> linhas;
-        for (; !consulta.Eof(); consulta.Next()) {
-            linhas.emplace_back(consulta.Fields(0).asString(), consulta.Fields(1).asFloat());
-        }
-        return linhas;
-    }
     static double contar(const QString& sql) { return valor(sql).toFloat(); }
 };
 

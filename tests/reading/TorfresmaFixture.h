@@ -23,6 +23,17 @@ protected:
         });
         return recebido;
     }
+    // Sends one event and collects what the conveyor receives until `esperado` bytes came.
+    static QByteArray respostas(QTcpSocket& esteira, const QByteArray& evento, qsizetype esperado) {
+        esteira.write(evento);
+        esteira.flush();
+        QByteArray recebido;
+        aguardar([&] {
+            recebido += esteira.readAll();
+            return recebido.size() >= esperado;
+        });
+        return recebido;
+    }
     void conectar(QTcpSocket& esteira) {
         esteira.connectToHost(QHostAddress::LocalHost, porta);
         ASSERT_TRUE(aguardar([&] { return esteira.state() == QAbstractSocket::ConnectedState; }));

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "LinhaFixture.h"
+#include "SimuladorPlc.h"
+#include "console/CatalogoErros.h"
+
+// Line 03 on the PLC simulator through our OPC library (WTCLIENT_DIR names its folder).
+class AsuanTest : public LinhaFixture {
+protected:
+    AsuanTest() {
+        pastaBibliotecaOpc = QStringLiteral(WTCLIENT_DIR);
+        instalarFabrica();
+        std::string erro;
+        const uint16_t porta = plc.iniciar(0, &erro);
+        EXPECT_NE(porta, 0) << erro;
+        qputenv("STATION_PLC_ADDRESS", QByteArray("127.0.0.1:") + QByteArray::number(porta));
+    }
+    ~AsuanTest() override { qunsetenv("STATION_PLC_ADDRESS"); }
+
+    bool parado() const { return modelo->legendaBotao() == console::textos::kIniciar(); }
+
+    opc::SimuladorPlc plc{opc::SimuladorPlc::Opcoes{}};
+};
