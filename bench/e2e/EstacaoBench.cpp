@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <QApplication>
@@ -111,6 +112,15 @@ public:
         aguardarOcioso(200);
     }
 
+    // Drops what the fixture's stand-ins recorded (the operator's messages, the statuses
+    // seen): memory of the bench, not of the station. Returns how many records they held.
+    qsizetype esquecerRegistros() {
+        const qsizetype registros = qsizetype(operador.mensagens().size()) + statusVistos.size();
+        operador.limpar();
+        statusVistos = QStringList();
+        return registros;
+    }
+
     // Bytes of the labels the printer stand-in keeps (they count in this process's memory).
     qint64 bytesImpressos() const {
         qint64 total = 0;
@@ -156,6 +166,11 @@ double segundosCpu() {
 // Heap bytes in use (not what the allocator keeps for later, as the resident size does).
 double heapMb() {
     return double(mallinfo2().uordblks) / (1024.0 * 1024.0);
+}
+
+// What SQLite holds, its page cache above all (bounded by its cache size).
+double sqliteMb() {
+    return double(sqlite3_memory_used()) / (1024.0 * 1024.0);
 }
 
 double residenteMb() {
@@ -207,35 +222,41 @@ void BM_CpuOciosa(benchmark::State& estado) {
 }
 
 // Resident memory and heap in use after 100 boxes and after `mais` more (pause off). The
-// console's grid holds the day's boxes by design; the heap is measured once more with the
-// grid on an empty day, so that what is left is growth of the station itself.
+// console's grid holds the day's boxes by design, so the heap is measured once more with the
+// grid on an empty day. Less the labels the printer stand-in keeps, what the other stand-ins
+// recorded and SQLite's cache, what is left is the station's own growth (heap_growth_rest_mb).
 void memoria(benchmark::State& estado, int mais) {
     try {
         Estacao estacao(false, 100 + mais);
         for (auto _ : estado) {
             estacao.pesar(100);
             Estacao::aguardarOcioso(500);
+            estacao.esquecerRegistros();
             const double residente100 = residenteMb();
             const double heap100 = heapMb();
+            const double sqlite100 = sqliteMb();
             const qint64 impressos100 = estacao.bytesImpressos();
             estacao.pesar(mais);
             Estacao::aguardarOcioso(500);
             const double residenteMais = residenteMb();
             const double heapMais = heapMb();
+            const double sqliteGrowth = sqliteMb() - sqlite100;
             // The printer stand-in keeps every label it read: that part of the heap is the
             // bench's.
             const double impressosMb =
                 double(estacao.bytesImpressos() - impressos100) / (1024.0 * 1024.0);
             estado.counters["grid_rows"] = double(estacao.gradeMostrada().size());
             estacao.mostrarDiaVazio();
+            estado.counters["stand_in_records"] = double(estacao.esquecerRegistros());
             const double heapSemGrade = heapMb();
             estado.counters["rss_after_100_mb"] = residente100;
             estado.counters["rss_after_more_mb"] = residenteMais;
             estado.counters["rss_growth_mb"] = residenteMais - residente100;
             estado.counters["heap_growth_mb"] = heapMais - heap100;
             estado.counters["labels_kept_mb"] = impressosMb;
-            estado.counters["heap_growth_without_grid_and_labels_mb"] =
-                heapSemGrade - heap100 - impressosMb;
+            estado.counters["sqlite_growth_mb"] = sqliteGrowth;
+            estado.counters["heap_growth_rest_mb"] =
+                heapSemGrade - heap100 - impressosMb - sqliteGrowth;
             estado.counters["more_boxes"] = mais;
         }
     } catch (const std::exception& falha) {
