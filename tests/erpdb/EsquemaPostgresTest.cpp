@@ -10,6 +10,7 @@
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
+#include <QDateTime>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -62,7 +63,7 @@ TEST_F(EsquemaPostgres, CriarDuasVezesFalhaSemDeixarNada) {
               0);
 }
 
-// The routines the stand-in has on PostgreSQL so far give what they give on SQLite: one
+// The server routines give on PostgreSQL what they give on SQLite: one
 // table of statements run on both, in order. A text starting with '!' is the expected error.
 TEST_F(EsquemaPostgres, AsRotinasDaoNoServidorOQueDaoNoArquivo) {
     QTemporaryDir pasta;
@@ -117,10 +118,60 @@ TEST_F(EsquemaPostgres, AsRotinasDaoNoServidorOQueDaoNoArquivo) {
          "!ORA-20003: Item de balança 8 não encontrado."},
         {"begin orvex_ven.pkg_layout_exp.setar_data_utilizacao(3); end;", ""},
         {"select count(*) from orvex_ven.layout_exp where data_utilizacao is not null", "1"},
+        {"select orvex.pkg_erro.mensagem_erro('ORA-20001: ORA-20002: Produto inativo') m "
+         "from dual",
+         "Produto inativo"},
+        {"select orvex.pkg_erro.mensagem_erro('ORA-06512: at \"ORVEX.PKG\", line 3\n"
+         "  ORA-01403: no data found') m from dual",
+         "no data found"},
+        {"select orvex.pkg_erro.mensagem_erro('ORA-00001: unique constraint (X) violated') m "
+         "from dual",
+         "Registro já existe (chave duplicada)."},
+        {"select orvex.pkg_erro.mensagem_erro('Falha ao gravar') m from dual", "Falha ao gravar"},
+        {"select orvex.pkg_erro.mensagem_erro(null) m from dual",
+         "Erro não identificado no banco de dados."},
+        {"select orvex_pcp.pkg_lote_separacao.etiqueta_lote(sysdate, '100105', 4, "
+         "'DDMMAA-PPPPPP-SSS') e from dual",
+         "150326-100105-004"},
+        {"select orvex_pcp.pkg_lote_separacao.etiqueta_lote(sysdate, '100105', 4, null) e "
+         "from dual",
+         "150326-004"},
+        {"select orvex_pcp.pkg_lote_separacao.etiqueta_lote(sysdate, '100105', 12, "
+         "'AAAAMMDD/S') e from dual",
+         "20260315/12"},
+        {"select orvex_pcp.pkg_lote_separacao.etiqueta_lote(sysdate, ' 1234567', 1, 'PPP.SS') e "
+         "from dual",
+         "1234567.01"},
+        {"select orvex_pcp.pkg_lote_separacao.etiqueta_lote(null, '77', 1, 'PPPP') e from dual",
+         ""},
+        // Shifts around the frozen 10:00: 07:00-13:00, 13:00-07:00 and 22:00-12:00 (both
+        // across midnight).
+        {"insert into orvex_pcp.turno (id_turno, hora_inicio, hora_fim) "
+         "values (1, sysdate - 0.125, sysdate + 0.125)",
+         ""},
+        {"insert into orvex_pcp.turno (id_turno, hora_inicio, hora_fim) "
+         "values (2, sysdate + 0.125, sysdate - 0.125)",
+         ""},
+        {"insert into orvex_pcp.turno (id_turno, hora_inicio, hora_fim) "
+         "values (3, sysdate + 0.5, sysdate + 0.0833)",
+         ""},
+        {"insert into orvex_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao, "
+         "id_turno) select 20 + id_turno, 1, 1, id_turno from orvex_pcp.turno",
+         ""},
+        {"insert into orvex_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao, "
+         "id_turno) values (20, 1, 1, null)",
+         ""},
+        {"select orvex_pcp.pkg_linha_producao.visualizaopturno(20, 1, 'I') v from dual", "1"},
+        {"select orvex_pcp.pkg_linha_producao.visualizaopturno(21, 1, 'I') v from dual", "1"},
+        {"select orvex_pcp.pkg_linha_producao.visualizaopturno(22, 1, 'I') v from dual", "0"},
+        {"select orvex_pcp.pkg_linha_producao.visualizaopturno(23, 1, 'I') v from dual", "1"},
+        {"select orvex_pcp.pkg_linha_producao.visualizaopturno(99, 1, 'I') v from dual", "0"},
     };
     for (engine::Connection* conexao : {static_cast<engine::Connection*>(arquivo.get()),
                                         static_cast<engine::Connection*>(m_conexao.get())}) {
         SCOPED_TRACE(conexao == m_conexao.get() ? "PostgreSQL" : "SQLite");
+        engine::ServerClock::freeze(
+            *conexao, engine::toDayCount(QDateTime(QDate(2026, 3, 15), QTime(10, 0))));
         for (const Caso& caso : casos) {
             QString obtido;
             try {

@@ -76,3 +76,121 @@ CREATE FUNCTION orvex_ven.pkg_layout_exp__setar_data_utilizacao(p_layout numeric
 LANGUAGE sql AS $$
     UPDATE orvex_ven.layout_exp SET data_utilizacao = ora_sysdate() WHERE id_layout_exp = p_layout
 $$;
+
+-- PKG_ERRO.MENSAGEM_ERRO(mensagem): the text to show the user for an error's message: its
+-- first line that is not a stack line ("ORA-06512: at ..."), without its "ORA-nnnnn: "
+-- prefixes; well-known errors get an operator's wording; an empty message a generic text.
+CREATE FUNCTION orvex.pkg_erro__mensagem_erro(p_mensagem text) RETURNS text
+LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+    v_linha text := '';
+    v_candidata text;
+    v_traducao text[];
+BEGIN
+    FOREACH v_candidata IN ARRAY pg_catalog.string_to_array(coalesce(p_mensagem, ''), E'\n') LOOP
+        v_candidata := pg_catalog.btrim(v_candidata, E' \t\r\f\v');
+        IF v_candidata <> '' AND v_candidata NOT LIKE 'ORA-06512%' THEN
+            v_linha := v_candidata;
+            EXIT;
+        END IF;
+    END LOOP;
+    FOREACH v_traducao SLICE 1 IN ARRAY ARRAY[
+        ['ORA-00001', 'Registro já existe (chave duplicada).'],
+        ['UNIQUE constraint failed', 'Registro já existe (chave duplicada).'],
+        ['ORA-01400', 'Campo obrigatório não informado.'],
+        ['NOT NULL constraint failed', 'Campo obrigatório não informado.'],
+        ['ORA-02291', 'Registro relacionado não encontrado.'],
+        ['ORA-02292', 'Registro possui dependentes e não pode ser excluído.'],
+        ['ORA-03113', 'Conexão com o banco de dados perdida.'],
+        ['ORA-03114', 'Conexão com o banco de dados perdida.'],
+        ['database is locked', 'Banco de dados ocupado. Tente novamente.']] LOOP
+        IF pg_catalog.strpos(v_linha, v_traducao[1]) > 0 THEN
+            RETURN v_traducao[2];
+        END IF;
+    END LOOP;
+    v_linha := pg_catalog.regexp_replace(v_linha, '^(ORA-\d{5}:\s*)+', '');
+    IF v_linha = '' THEN
+        RETURN 'Erro não identificado no banco de dados.';
+    END IF;
+    RETURN v_linha;
+END $$;
+
+-- The text left-padded with zeros to the width, never cut.
+CREATE FUNCTION orvex_pcp.com_zeros(p_texto text, p_largura integer) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN pg_catalog.length(p_texto) >= p_largura THEN p_texto
+                ELSE pg_catalog.lpad(p_texto, p_largura, '0') END
+$$;
+
+-- PKG_LOTE_SEPARACAO.ETIQUETA_LOTE(data, produto, sequencia, formato): the lot's label text.
+-- The format (day, month, two-digit year, a hyphen and a three-digit sequence when none is
+-- given) is read as runs of one letter: DD day, MM month, AA or AAAA year, P... the product
+-- code and S... the lot sequence, both left-padded with zeros to the run's length (never
+-- cut); every other character is copied as it stands. Null without a date.
+CREATE FUNCTION orvex_pcp.pkg_lote_separacao__etiqueta_lote(
+    p_data timestamp, p_produto text, p_sequencia numeric, p_formato text) RETURNS text
+LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+    v_padrao text := coalesce(nullif(pg_catalog.btrim(p_formato), ''), 'DDMMAA-SSS');
+    v_texto text := '';
+    v_inicio integer := 1;
+    v_fim integer;
+    v_letra text;
+    v_largura integer;
+BEGIN
+    IF p_data IS NULL THEN
+        RETURN NULL;
+    END IF;
+    WHILE v_inicio <= pg_catalog.length(v_padrao) LOOP
+        v_letra := pg_catalog.substr(v_padrao, v_inicio, 1);
+        v_fim := v_inicio;
+        WHILE v_fim <= pg_catalog.length(v_padrao)
+              AND pg_catalog.substr(v_padrao, v_fim, 1) = v_letra LOOP
+            v_fim := v_fim + 1;
+        END LOOP;
+        v_largura := v_fim - v_inicio;
+        v_texto := v_texto || CASE v_letra
+            WHEN 'D' THEN orvex_pcp.com_zeros(extract(day FROM p_data)::integer::text, v_largura)
+            WHEN 'M' THEN orvex_pcp.com_zeros(extract(month FROM p_data)::integer::text, v_largura)
+            WHEN 'A' THEN pg_catalog.right(
+                orvex_pcp.com_zeros(extract(year FROM p_data)::integer::text, v_largura),
+                v_largura)
+            WHEN 'P' THEN orvex_pcp.com_zeros(pg_catalog.btrim(coalesce(p_produto, '')),
+                                              v_largura)
+            WHEN 'S' THEN orvex_pcp.com_zeros(pg_catalog.trunc(p_sequencia)::bigint::text,
+                                              v_largura)
+            ELSE pg_catalog.substr(v_padrao, v_inicio, v_largura)
+        END;
+        v_inicio := v_fim;
+    END LOOP;
+    RETURN v_texto;
+END $$;
+
+-- PKG_LINHA_PRODUCAO.VISUALIZAOPTURNO(ordem, linha, tipo): 1 when the order may be worked
+-- now: it has no shift of its own, or the server clock is inside its shift (a shift may
+-- cross midnight); 0 otherwise, also for an unknown order. The line and the kind of view
+-- choose nothing: every line of the stand-in follows the order's shift.
+CREATE FUNCTION orvex_pcp.pkg_linha_producao__visualizaopturno(
+    p_ordem numeric, p_linha numeric, p_tipo text) RETURNS numeric
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+    v_inicio time;
+    v_fim time;
+    v_agora time := public.ora_sysdate()::timestamp::time;
+BEGIN
+    SELECT tu.hora_inicio::timestamp::time, tu.hora_fim::timestamp::time
+      INTO v_inicio, v_fim
+      FROM orvex_pcp.tabela_pcp t
+      LEFT JOIN orvex_pcp.turno tu ON tu.id_turno = t.id_turno
+     WHERE t.id_tabela_pcp = p_ordem;
+    IF NOT FOUND THEN
+        RETURN 0;
+    END IF;
+    IF v_inicio IS NULL OR v_fim IS NULL THEN
+        RETURN 1;
+    END IF;
+    IF v_inicio <= v_fim THEN
+        RETURN CASE WHEN v_agora >= v_inicio AND v_agora < v_fim THEN 1 ELSE 0 END;
+    END IF;
+    RETURN CASE WHEN v_agora >= v_inicio OR v_agora < v_fim THEN 1 ELSE 0 END;
+END $$;
