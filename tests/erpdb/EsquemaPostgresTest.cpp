@@ -33,12 +33,8 @@ protected:
     std::unique_ptr<engine::PostgresConnection> m_conexao;
 };
 
-// The session's scratch list (orvex.clausula_in) belongs to the server routines, which the
-// stand-in does not have on PostgreSQL yet.
 TEST_F(EsquemaPostgres, CriaAsTabelasEVisoesDoEsquema) {
     for (const char* objeto : objetosDoEsquema()) {
-        if (QLatin1String(objeto) == QLatin1String("orvex.clausula_in"))
-            continue;
         SCOPED_TRACE(objeto);
         EXPECT_EQ(valor(QStringLiteral("select count(*) from ") + QString::fromLatin1(objeto))
                       .toInteger(),
@@ -166,6 +162,21 @@ TEST_F(EsquemaPostgres, AsRotinasDaoNoServidorOQueDaoNoArquivo) {
         {"select orvex_pcp.pkg_linha_producao.visualizaopturno(22, 1, 'I') v from dual", "0"},
         {"select orvex_pcp.pkg_linha_producao.visualizaopturno(23, 1, 'I') v from dual", "1"},
         {"select orvex_pcp.pkg_linha_producao.visualizaopturno(99, 1, 'I') v from dual", "0"},
+        {"insert into orvex_fis.inconsistencia_pendente (codigo_empresa, data, chave, especie, "
+         "documento, descricao_erro) values (1, sysdate, 'A1', 'NF', '123', 'Sem conta')",
+         ""},
+        {"insert into orvex_fis.inconsistencia_pendente (codigo_empresa, data, chave, especie, "
+         "documento, descricao_erro) values (1, sysdate, 'A2', 'NF', '124', 'Sem conta')",
+         ""},
+        {"begin orvex_fis.pkg_inconsistencia_contabil.grava_inconsistencia; end;", ""},
+        {"select count(*) from orvex_fis.inconsistencia_pendente", "0"},
+        {"select count(distinct id_inconsistencia) || ' ' || max(chave) || ' ' || max(usuario) "
+         "from orvex_fis.inconsistencia_contabilizacao",
+         "2 A2 ORVEX_TESTE"},
+        {"insert into orvex_fis.inconsistencia_pendente (chave) values ('B1')", ""},
+        {"begin orvex_fis.pkg_inconsistencia_contabil.zera_inconsistencia; end;", ""},
+        {"select count(*) from orvex_fis.inconsistencia_pendente", "0"},
+        {"select count(*) from orvex_fis.inconsistencia_contabilizacao", "2"},
     };
     for (engine::Connection* conexao : {static_cast<engine::Connection*>(arquivo.get()),
                                         static_cast<engine::Connection*>(m_conexao.get())}) {
@@ -185,6 +196,35 @@ TEST_F(EsquemaPostgres, AsRotinasDaoNoServidorOQueDaoNoArquivo) {
             EXPECT_EQ(obtido, QString::fromUtf8(caso.texto)) << caso.comando;
         }
     }
+}
+
+// The scratch tables are private to each session: another connection neither sees nor
+// deletes the rows of this one, and its routines record only its own inconsistencies.
+TEST_F(EsquemaPostgres, TabelasDeTrabalhoSaoDeCadaSessao) {
+    engine::PostgresConnection outra(m_servidor.uri(QString::fromUtf16(erpdb::usuarioTeste)));
+    const auto executarEm = [](engine::Connection& conexao, const char* comando) {
+        const engine::ResultSet resultado =
+            erpdb::sql::executar(conexao, QString::fromUtf8(comando));
+        return resultado.rows.empty() ? QString() : resultado.rows.at(0).at(0).toText();
+    };
+    for (engine::Connection* conexao : {static_cast<engine::Connection*>(m_conexao.get()),
+                                        static_cast<engine::Connection*>(&outra)}) {
+        executarEm(*conexao, "insert into orvex.clausula_in (chave, numero) values (1, 10)");
+        executarEm(*conexao, "insert into orvex_fis.inconsistencia_pendente (chave) values ('X')");
+    }
+    executarEm(*m_conexao, "insert into orvex.clausula_in (chave, numero) values (1, 11)");
+    EXPECT_EQ(executarEm(outra, "select count(*) from orvex.clausula_in"), QStringLiteral("1"));
+    executarEm(outra, "delete orvex.clausula_in where chave = 1");
+    EXPECT_EQ(executarEm(*m_conexao, "select sum(numero) from orvex.clausula_in where chave = 1"),
+              QStringLiteral("21"));
+
+    executarEm(outra, "begin orvex_fis.pkg_inconsistencia_contabil.zera_inconsistencia; end;");
+    EXPECT_EQ(executarEm(*m_conexao, "select count(*) from orvex_fis.inconsistencia_pendente"),
+              QStringLiteral("1"));
+    executarEm(*m_conexao,
+               "begin orvex_fis.pkg_inconsistencia_contabil.grava_inconsistencia; end;");
+    EXPECT_EQ(executarEm(outra, "select count(*) from orvex_fis.inconsistencia_contabilizacao"),
+              QStringLiteral("1"));
 }
 
 }  // namespace

@@ -194,3 +194,62 @@ BEGIN
     END IF;
     RETURN CASE WHEN v_agora >= v_inicio OR v_agora < v_fim THEN 1 ELSE 0 END;
 END $$;
+
+-- The session's scratch tables. On the ERP they are global temporary tables, each session
+-- seeing only its own rows; here each row carries the key of the session that wrote it and
+-- the table's name is a view of the current session's rows, through which statements also
+-- insert, change and delete. The key joins the backend's process id with its start, so that
+-- a later session given the same process id sees nothing of an ended one.
+CREATE FUNCTION orvex.chave_sessao() RETURNS text
+LANGUAGE sql STABLE AS $$
+    SELECT pid::text || '@' || backend_start::text
+      FROM pg_catalog.pg_stat_activity WHERE pid = pg_catalog.pg_backend_pid()
+$$;
+
+CREATE TABLE orvex.clausula_in_sessao (
+    sessao    text NOT NULL DEFAULT orvex.chave_sessao(),
+    chave     numeric NOT NULL,
+    numero    numeric,
+    data      oracle.date,
+    caracter  varchar(4000)
+);
+CREATE INDEX ix_clausula_in_sessao ON orvex.clausula_in_sessao (sessao, chave);
+CREATE VIEW orvex.clausula_in AS
+    SELECT chave, numero, data, caracter FROM orvex.clausula_in_sessao
+     WHERE sessao = orvex.chave_sessao();
+
+CREATE TABLE orvex_fis.inconsistencia_pendente_sessao (
+    sessao          text NOT NULL DEFAULT orvex.chave_sessao(),
+    codigo_empresa  numeric,
+    data            oracle.date,
+    chave           varchar(60),
+    especie         varchar(10),
+    documento       varchar(30),
+    descricao_erro  text
+);
+CREATE INDEX ix_inconsistencia_pendente_sessao
+    ON orvex_fis.inconsistencia_pendente_sessao (sessao);
+CREATE VIEW orvex_fis.inconsistencia_pendente AS
+    SELECT codigo_empresa, data, chave, especie, documento, descricao_erro
+      FROM orvex_fis.inconsistencia_pendente_sessao WHERE sessao = orvex.chave_sessao();
+
+-- PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA: moves the accounting inconsistencies
+-- the session has collected into the table the user reviews.
+CREATE FUNCTION orvex_fis.pkg_inconsistencia_contabil__grava_inconsistencia() RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+    INSERT INTO orvex_fis.inconsistencia_contabilizacao
+           (id_inconsistencia, codigo_empresa, data, chave, especie, documento, descricao_erro,
+            usuario)
+    SELECT pg_catalog.nextval('orvex_fis.sq_inconsistencia_contabilizacao'), codigo_empresa,
+           data, chave, especie, documento, descricao_erro, pg_catalog.upper(session_user)
+      FROM orvex_fis.inconsistencia_pendente;
+    DELETE FROM orvex_fis.inconsistencia_pendente;
+END $$;
+
+-- PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA: forgets the inconsistencies the session
+-- has collected and not yet recorded.
+CREATE FUNCTION orvex_fis.pkg_inconsistencia_contabil__zera_inconsistencia() RETURNS void
+LANGUAGE sql AS $$
+    DELETE FROM orvex_fis.inconsistencia_pendente
+$$;
