@@ -198,6 +198,49 @@ TEST_F(EsquemaPostgres, AsRotinasDaoNoServidorOQueDaoNoArquivo) {
     }
 }
 
+// The server's own wording of the errors the ERP names by code gets the same operator's
+// text: the messages of real failed statements, and the two sides of a foreign key.
+TEST_F(EsquemaPostgres, MensagemErroTraduzOsErrosDoServidor) {
+    const auto mensagemDe = [this](const char* comando) {
+        try {
+            erpdb::sql::executar(*m_conexao, QString::fromUtf8(comando));
+        } catch (const engine::Error& erro) {
+            return erro.message();
+        }
+        return QString();
+    };
+    const auto mensagemErro = [this](const QString& mensagem) {
+        return erpdb::sql::executar(
+                   *m_conexao,
+                   QStringLiteral("select orvex.pkg_erro.mensagem_erro(:1) m from dual"),
+                   {engine::Variant(mensagem)})
+            .rows.at(0)
+            .at(0)
+            .toText();
+    };
+    erpdb::sql::executar(
+        *m_conexao, QStringLiteral("insert into orvex_ven.embalagem (id_embalagem) values (1)"));
+    const struct {
+        QString mensagem;
+        const char* esperado;
+    } casos[] = {
+        {mensagemDe("insert into orvex_ven.embalagem (id_embalagem) values (1)"),
+         "Registro já existe (chave duplicada)."},
+        {mensagemDe("insert into orvex_ven.embalagem (id_embalagem) values (null)"),
+         "Campo obrigatório não informado."},
+        {QStringLiteral("insert or update on table \"lote\" violates foreign key constraint "
+                        "\"fk_lote_ordem\""),
+         "Registro relacionado não encontrado."},
+        {QStringLiteral("update or delete on table \"ordem\" violates foreign key constraint "
+                        "\"fk_lote_ordem\" on table \"lote\""),
+         "Registro possui dependentes e não pode ser excluído."},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.mensagem.toStdString());
+        EXPECT_EQ(mensagemErro(caso.mensagem), QString::fromUtf8(caso.esperado));
+    }
+}
+
 // The scratch tables are private to each session: another connection neither sees nor
 // deletes the rows of this one, and its routines record only its own inconsistencies.
 TEST_F(EsquemaPostgres, TabelasDeTrabalhoSaoDeCadaSessao) {

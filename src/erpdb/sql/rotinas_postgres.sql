@@ -79,7 +79,8 @@ $$;
 
 -- PKG_ERRO.MENSAGEM_ERRO(mensagem): the text to show the user for an error's message: its
 -- first line that is not a stack line ("ORA-06512: at ..."), without its "ORA-nnnnn: "
--- prefixes; well-known errors get an operator's wording; an empty message a generic text.
+-- prefixes; well-known errors get an operator's wording, in Oracle's codes, SQLite's wording
+-- or this server's own; an empty message a generic text.
 CREATE FUNCTION orvex.pkg_erro__mensagem_erro(p_mensagem text) RETURNS text
 LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE
@@ -103,7 +104,14 @@ BEGIN
         ['ORA-02292', 'Registro possui dependentes e não pode ser excluído.'],
         ['ORA-03113', 'Conexão com o banco de dados perdida.'],
         ['ORA-03114', 'Conexão com o banco de dados perdida.'],
-        ['database is locked', 'Banco de dados ocupado. Tente novamente.']] LOOP
+        ['database is locked', 'Banco de dados ocupado. Tente novamente.'],
+        ['duplicate key value violates unique constraint',
+         'Registro já existe (chave duplicada).'],
+        ['violates not-null constraint', 'Campo obrigatório não informado.'],
+        ['update or delete on table',
+         'Registro possui dependentes e não pode ser excluído.'],
+        ['violates foreign key constraint', 'Registro relacionado não encontrado.'],
+        ['lock timeout', 'Banco de dados ocupado. Tente novamente.']] LOOP
         IF pg_catalog.strpos(v_linha, v_traducao[1]) > 0 THEN
             RETURN v_traducao[2];
         END IF;
