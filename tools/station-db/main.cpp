@@ -92,15 +92,13 @@ std::unique_ptr<engine::Connection> openExisting(const QString& location, const 
 
 // The schema (and the role password) in an existing, empty server database.
 void createOnServer(const QString& uri, bool demo) {
-    if (demo) {
-        throw UsageError(
-            QStringLiteral("--demo: the demo plant is not available on a PostgreSQL server yet"));
-    }
     engine::PostgresConnection connection(uri, true);
     erpdb::criarEsquema(connection);
     const QString password = qEnvironmentVariable("STATION_ROLE_PASSWORD");
     if (!password.isEmpty())
         erpdb::definirSenhaPapel(connection, password);
+    if (demo)
+        erpdb::criarPlantaDemo(connection);
 }
 
 // The files of a database being built: the file itself and SQLite's journals beside it.

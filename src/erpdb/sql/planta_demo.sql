@@ -192,23 +192,25 @@ INSERT INTO orvex_ven.embalagem VALUES (3, 'CAIXA PLÁSTICA RETORNÁVEL', 1.200,
 INSERT INTO orvex_ven.linha VALUES (1, 'CORTES BOVINOS', 'P');
 INSERT INTO orvex_ven.linha VALUES (2, 'MIÚDOS BOVINOS', 'P');
 
+-- Between them the first two rows give every number column a value: a server types the
+-- columns of a union by its first branches.
 INSERT INTO orvex_ven.produto (sequencial_produto, codigo_produto, descricao, codigo_barras,
     id_linha, codigo_material, id_embalagem, id_grupo_produto, tipo_unidade_medida,
     permite_peso_padrao, tipo_peso_padrao, peso_liquido, peso_bruto,
     variacao_peso_padrao_minimo, variacao_peso_padrao_maximo, tara_producao,
     tipo_classificacao, utiliza_gancheira, dias_validade, dias_congelamento,
     calcula_validade_sobre, quantidade_embalagem)
-SELECT 101, '100101', 'PICANHA BOVINA RESFRIADA', '7890000100101', 1, 1, 1, 1, 'K',
-       0, NULL, NULL, 12, NULL, NULL, 0.450, NULL, 0, 45, NULL, 'E', 1 FROM DUAL
-UNION ALL
-SELECT 102, '100102', 'CONTRA FILÉ BOVINO RESFRIADO', '7890000100102', 1, 1, 2, 1, 'K',
-       0, NULL, NULL, 20, NULL, NULL, 0, NULL, 0, 45, NULL, 'E', 1 FROM DUAL
-UNION ALL
 SELECT 103, '100103', 'ALCATRA BOVINA PESO PADRÃO 10 KG', '7890000100103', 1, 1, 1, 1, 'K',
        1, 'V', 10.000, 10.450, 0.500, 0.500, 0.450, NULL, 0, 45, NULL, 'E', 1 FROM DUAL
 UNION ALL
 SELECT 104, '200201', 'FÍGADO BOVINO CONGELADO', '7890000200201', 2, 2, 3, 2, 'U',
        0, NULL, NULL, 15, NULL, NULL, 1.200, NULL, 0, 365, 1, 'E', 1 FROM DUAL
+UNION ALL
+SELECT 101, '100101', 'PICANHA BOVINA RESFRIADA', '7890000100101', 1, 1, 1, 1, 'K',
+       0, NULL, NULL, 12, NULL, NULL, 0.450, NULL, 0, 45, NULL, 'E', 1 FROM DUAL
+UNION ALL
+SELECT 102, '100102', 'CONTRA FILÉ BOVINO RESFRIADO', '7890000100102', 1, 1, 2, 1, 'K',
+       0, NULL, NULL, 20, NULL, NULL, 0, NULL, 0, 45, NULL, 'E', 1 FROM DUAL
 UNION ALL
 SELECT 105, '100104', 'COSTELA BOVINA NO GANCHO', '7890000100104', 1, 1, 1, 1, 'K',
        0, NULL, NULL, 25, NULL, NULL, 0.450, 'CCO', 1, 30, NULL, 'E', 1 FROM DUAL
@@ -272,13 +274,19 @@ INSERT INTO orvex_pcp.processo VALUES (2, 'EMBALAGEM MANUAL', 'A');
 INSERT INTO orvex_pcp.linha_producao_processo VALUES (1, 7, 1, 1, 'A', 'A', 'N', 0, 101);
 INSERT INTO orvex_pcp.linha_producao_processo VALUES (2, 7, 2, 2, 'A', 'M', 'N', 1, 101);
 
-INSERT INTO orvex_pcp.turno VALUES (1, 'TURNO A', 0.25, 0.583333);
-INSERT INTO orvex_pcp.turno VALUES (2, 'TURNO B', 0.583333, 0.916667);
-INSERT INTO orvex_pcp.turno VALUES (3, 'TURNO C', 0.916667, 0.25);
+-- A shift's hours are the times of day of its dates (the day itself means nothing).
+INSERT INTO orvex_pcp.turno VALUES (1, 'TURNO A', TRUNC(SYSDATE) + 0.25, TRUNC(SYSDATE) + 0.583333);
+INSERT INTO orvex_pcp.turno VALUES (2, 'TURNO B', TRUNC(SYSDATE) + 0.583333,
+    TRUNC(SYSDATE) + 0.916667);
+INSERT INTO orvex_pcp.turno VALUES (3, 'TURNO C', TRUNC(SYSDATE) + 0.916667, TRUNC(SYSDATE) + 0.25);
 
--- Production orders programmed for today, one or two per line ----------------------------
+-- Production orders programmed for today, one or two per line (the order with a sales
+-- order first, so that the union's column has a number type) ---------------------------------
 INSERT INTO orvex_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao, descricao,
     situacao, data_programacao, prioridade, operacao, id_ordem_venda, data_criacao)
+SELECT 1005, 1, 4, 'EXPORTAÇÃO UE - LINHA 04', 'A', TRUNC(SYSDATE), 2, 'P', 501,
+       TRUNC(SYSDATE) - 1 FROM DUAL
+UNION ALL
 SELECT 1001, 1, 1, 'CORTES RESFRIADOS - LINHA 01', 'A', TRUNC(SYSDATE), 1, 'P', NULL,
        TRUNC(SYSDATE) - 1 FROM DUAL
 UNION ALL
@@ -291,17 +299,16 @@ UNION ALL
 SELECT 1004, 1, 4, 'CORTES E MIÚDOS - LINHA 04', 'A', TRUNC(SYSDATE), 1, 'P', NULL,
        TRUNC(SYSDATE) - 1 FROM DUAL
 UNION ALL
-SELECT 1005, 1, 4, 'EXPORTAÇÃO UE - LINHA 04', 'A', TRUNC(SYSDATE), 2, 'P', 501,
-       TRUNC(SYSDATE) - 1 FROM DUAL
-UNION ALL
 SELECT 1006, 2, 5, 'CORTES RESFRIADOS - FILIAL', 'A', TRUNC(SYSDATE), 1, 'P', NULL,
        TRUNC(SYSDATE) - 1 FROM DUAL;
 
--- Items: product, priority, kilograms (or units) to produce, piece limits.
+-- Items: product, priority, kilograms (or units) to produce, piece limits (the item with a
+-- sales order first, so that the union's column has a number type).
 INSERT INTO orvex_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto,
     situacao, prioridade_producao, unidade, quantidade_produzir, quantidade_produzida,
     id_ordem_venda, sexo, id_idioma, qtd_minima_pecas, qtd_maxima_pecas, tara_ordem_producao)
-SELECT 10011, 1001, 101, 'A', 1, 'K', 2000, 0, NULL, 'M', 14, 1, 40, 0 FROM DUAL
+SELECT 10051, 1005, 106, 'A', 1, 'K', 1500, 0, 501, 'M', 14, 1, 40, 0 FROM DUAL
+UNION ALL SELECT 10011, 1001, 101, 'A', 1, 'K', 2000, 0, NULL, 'M', 14, 1, 40, 0 FROM DUAL
 UNION ALL SELECT 10012, 1001, 102, 'A', 2, 'K', 2000, 0, NULL, 'M', 14, 1, 40, 0 FROM DUAL
 UNION ALL SELECT 10013, 1001, 103, 'A', 3, 'K', 1000, 0, NULL, 'M', 14, 1, 40, 0 FROM DUAL
 UNION ALL SELECT 10021, 1002, 101, 'A', 1, 'K', 2000, 0, NULL, 'M', 14, 1, 40, 0 FROM DUAL
@@ -311,7 +318,6 @@ UNION ALL SELECT 10032, 1003, 105, 'A', 2, 'K', 2000, 0, NULL, 'M', 14, 1, 40, 0
 UNION ALL SELECT 10041, 1004, 101, 'A', 1, 'K', 2000, 0, NULL, 'M', 14, 1, 40, 0 FROM DUAL
 UNION ALL SELECT 10042, 1004, 103, 'A', 2, 'K', 1000, 0, NULL, 'M', 14, 1, 40, 0 FROM DUAL
 UNION ALL SELECT 10043, 1004, 104, 'A', 3, 'P', 500, 0, NULL, 'M', 14, 1, 40, 0 FROM DUAL
-UNION ALL SELECT 10051, 1005, 106, 'A', 1, 'K', 1500, 0, 501, 'M', 14, 1, 40, 0 FROM DUAL
 UNION ALL SELECT 10061, 1006, 101, 'A', 1, 'K', 2000, 0, NULL, 'M', 14, 1, 40, 0 FROM DUAL;
 
 INSERT INTO orvex_pcp.historico_horas_tabela_pcp VALUES (1, 1001, SYSDATE - 0.083333, NULL, 'A');
