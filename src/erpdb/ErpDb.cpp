@@ -6,6 +6,8 @@
 #include "engine/ServerObjects.h"
 #include "engine/SqliteConnection.h"
 
+#include <QFileInfo>
+
 namespace erpdb {
 
 namespace {
@@ -26,6 +28,14 @@ qint64 contar(engine::Connection& conexao, const QString& comando) {
 std::unique_ptr<engine::SqliteConnection> abrir(const QString& caminho, const QString& usuario,
                                                 bool criar) {
     return std::make_unique<engine::SqliteConnection>(caminho, usuario, objetosServidor(), criar);
+}
+
+std::unique_ptr<engine::Connection> conectar(const QString& local, const QString& usuario) {
+    if (engine::PostgresConnection::isUri(local))
+        return std::make_unique<engine::PostgresConnection>(local);
+    if (!QFileInfo::exists(local))
+        throw engine::DatabaseError(QStringLiteral("No database at %1").arg(local));
+    return abrir(local, usuario);
 }
 
 void criarEsquema(engine::Connection& conexao) {

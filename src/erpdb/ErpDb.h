@@ -29,6 +29,12 @@ std::shared_ptr<const engine::ServerObjects> objetosServidor();
 std::unique_ptr<engine::SqliteConnection> abrir(const QString& caminho, const QString& usuario,
                                                 bool criar = false);
 
+// Opens an existing stand-in database: a PostgreSQL server's when local is a connection URI
+// ("postgresql://user@host:port/db", whose user is the database user; usuario is not used),
+// else the file at local as usuario. Raises engine::DatabaseError when there is none or it
+// cannot be opened.
+std::unique_ptr<engine::Connection> conectar(const QString& local, const QString& usuario);
+
 // Creates every table, view and sequence of the ERP that the station reads or writes, in one
 // transaction. Raises engine::Error (and leaves nothing half-made) on failure, including when
 // the schema exists already.

@@ -32,13 +32,16 @@ QString idiomaDoHost(const QString& opcao, const QString& texto) {
 
 QString OpcoesHost::uso() {
     return QStringLiteral(
-        "usage: erp-host [--db PATH] [--language N] [--company N] [--modal | --non-modal]\n"
+        "usage: erp-host [--db PATH|URI] [--language N] [--company N] [--modal | --non-modal]\n"
         "                [--screenshot FILE] [--close-after MS] [--library PATH]\n"
         "                [--line ID] [--date DD/MM/YYYY] [--error-table-pdf FILE]\n"
         "                [--start [--stop-after-boxes N] [--run-ms MS]]\n"
         "       erp-host [--db PATH] --test-label LAYOUT_ID --port PORT\n"
         "       erp-host [--db PATH] --preview-label LAYOUT_ID --png FILE\n"
-        "  --db PATH          the ERP stand-in database; created with the demo plant when missing\n"
+        "  --db PATH|URI      the ERP stand-in database: a file, created with the demo plant when\n"
+        "                     missing, or a PostgreSQL database, postgresql://user@host:port/db\n"
+        "                     (made by station-db create URI --demo; the password comes from\n"
+        "                     PGPASSWORD or the password file)\n"
         "  --language N       the host's LANGUAGE (1 Portuguese, 2 Spanish, 3 English)\n"
         "  --company N        the host's company (DEFAULT COMPANY)\n"
         "  --modal            open the console modally (default); --non-modal does not wait\n"

@@ -6,6 +6,7 @@
 #include "OpcoesHost.h"
 #include "engine/Database.h"
 #include "engine/Query.h"
+#include "engine/PostgresConnection.h"
 #include "engine/SqliteConnection.h"
 #include "erpdb/ErpDb.h"
 #include "host/BancoDados.h"
@@ -93,9 +94,10 @@ std::unique_ptr<QTemporaryFile> prepararAmbiente() {
     return nullptr;
 }
 
-std::unique_ptr<engine::SqliteConnection> abrirBanco(const QString& caminho) {
-    if (QFileInfo::exists(caminho)) {
-        return erpdb::abrir(caminho, kUsuarioHost);
+// The ERP's database: a server's, or a file, made with the demo plant when it is missing.
+std::unique_ptr<engine::Connection> abrirBanco(const QString& caminho) {
+    if (engine::PostgresConnection::isUri(caminho) || QFileInfo::exists(caminho)) {
+        return erpdb::conectar(caminho, kUsuarioHost);
     }
     auto conexao = erpdb::abrir(caminho, kUsuarioHost, true);
     erpdb::criarEsquema(*conexao);
@@ -426,6 +428,10 @@ int imprimirEtiquetaTeste(const OpcoesHost& opcoes) {
 // job, printed to a file on a copy of the database, so that the preview takes no box number
 // and stamps no layout's use.
 int desenharEtiquetaTeste(const OpcoesHost& opcoes) {
+    if (engine::PostgresConnection::isUri(opcoes.banco)) {
+        throw std::runtime_error("--preview-label works on a copy of the database: it needs a "
+                                 "database file");
+    }
     abrirBanco(opcoes.banco);  // creates the demo database when it is missing
     QTemporaryDir pasta;
     const QString copia = QDir(pasta.path()).filePath(QStringLiteral("previa.db"));
@@ -467,7 +473,10 @@ int executar(const OpcoesHost& opcoes) {
     auto conexao = abrirBanco(opcoes.banco);
     engine::Database bancoHost(kBancoHost);
     bancoHost.setHandle(conexao.get());
-    prepararSessao(*conexao, opcoes, QFileInfo(opcoes.banco).absoluteFilePath());
+    prepararSessao(*conexao, opcoes,
+                   engine::PostgresConnection::isUri(opcoes.banco)
+                       ? opcoes.banco
+                       : QFileInfo(opcoes.banco).absoluteFilePath());
 
     Biblioteca biblioteca(opcoes.biblioteca.isEmpty() ? QStringLiteral(ERP_HOST_BIBLIOTECA)
                                                       : opcoes.biblioteca);

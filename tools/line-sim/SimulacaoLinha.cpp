@@ -2,7 +2,8 @@
 
 #include "devices/ParametrizacaoPeriferico.h"
 #include "engine/Database.h"
-#include "engine/SqliteConnection.h"
+#include "engine/Connection.h"
+#include "engine/PostgresConnection.h"
 #include "erpdb/ErpDb.h"
 #include "labels/DesenhoZpl.h"
 #include "peers/Balancas.h"
@@ -33,7 +34,7 @@
 namespace linesim {
 
 const QString kUso = QStringLiteral(
-    "usage: line-sim --line ID --db PATH [--boxes N] [--interval MS]\n"
+    "usage: line-sim --line ID --db PATH|URI [--boxes N] [--interval MS]\n"
     "                [--scenario good|errors|mixed] [--port-map DIR] [--printer-dir DIR]\n"
     "                [--station NAME] [--scale-item ID] [--station-host HOST]\n"
     "                [--wait-station MS] [--missing-tag NAME]\n"
@@ -495,10 +496,10 @@ OpcoesSimulacao lerArgumentos(const QStringList& argumentos) {
 }
 
 int simular(const OpcoesSimulacao& opcoes, QTextStream& saida) {
-    if (!QFileInfo(opcoes.banco).isFile()) {
+    if (!engine::PostgresConnection::isUri(opcoes.banco) && !QFileInfo(opcoes.banco).isFile()) {
         throw ErroUso(QStringLiteral("no database at %1").arg(opcoes.banco));
     }
-    const auto conexao = erpdb::abrir(opcoes.banco, QString::fromUtf16(erpdb::usuarioDemo));
+    const auto conexao = erpdb::conectar(opcoes.banco, QString::fromUtf16(erpdb::usuarioDemo));
     engine::Database banco(QStringLiteral("Data_Base"));
     banco.setHandle(conexao.get());
 

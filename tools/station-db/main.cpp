@@ -80,14 +80,11 @@ engine::Variant parseValue(const QString& text) {
 
 // A file, opened as user; or a server database, whose user is the URI's (user empty).
 std::unique_ptr<engine::Connection> openExisting(const QString& location, const QString& user) {
-    if (engine::PostgresConnection::isUri(location)) {
-        if (!user.isEmpty())
-            throw UsageError(QStringLiteral("--user: on a server the user is the URI's"));
-        return std::make_unique<engine::PostgresConnection>(location);
-    }
-    if (!QFileInfo::exists(location))
+    if (engine::PostgresConnection::isUri(location) && !user.isEmpty())
+        throw UsageError(QStringLiteral("--user: on a server the user is the URI's"));
+    if (!engine::PostgresConnection::isUri(location) && !QFileInfo::exists(location))
         throw UsageError(QStringLiteral("no database at %1").arg(location));
-    return erpdb::abrir(location, user.isEmpty() ? QStringLiteral("ORVEX_DEMO") : user);
+    return erpdb::conectar(location, user.isEmpty() ? QStringLiteral("ORVEX_DEMO") : user);
 }
 
 // The schema (and the role password) in an existing, empty server database.
@@ -97,8 +94,10 @@ void createOnServer(const QString& uri, bool demo) {
     const QString password = qEnvironmentVariable("STATION_ROLE_PASSWORD");
     if (!password.isEmpty())
         erpdb::definirSenhaPapel(connection, password);
-    if (demo)
+    if (demo) {
         erpdb::criarPlantaDemo(connection);
+        out() << erpdb::resumo(connection) << Qt::endl;
+    }
 }
 
 // The files of a database being built: the file itself and SQLite's journals beside it.
