@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 #include <set>
 
@@ -467,6 +468,72 @@ std::vector<Token> withOracleColumnNames(
     return result;
 }
 
+// The clause keyword that governs token i at its bracket depth (FROM, WHERE, ...), or kNone
+// at the start of the statement or of the bracket i is in.
+size_t clauseOf(const std::vector<Token>& tokens, const std::vector<size_t>& partner, size_t i) {
+    static const char* const clauses[] = {"SELECT", "FROM",  "WHERE",  "GROUP",    "HAVING",
+                                          "ORDER",  "SET",   "VALUES", "ON",       "USING",
+                                          "INTO",   "UNION", "MINUS",  "INTERSECT"};
+    for (size_t k = previousSignificant(tokens, i); k != kNone;
+         k = previousSignificant(tokens, k)) {
+        if (isSymbol(tokens[k], ")") && partner[k] != kNone) {
+            k = partner[k];
+            continue;
+        }
+        if (isSymbol(tokens[k], "("))
+            return kNone;
+        for (const char* clause : clauses) {
+            if (tokens[k].is(clause))
+                return k;
+        }
+    }
+    return kNone;
+}
+
+// Gives a subquery in FROM a name when it has none: Oracle takes it unnamed, PostgreSQL 15
+// refuses it ("subquery in FROM must have an alias").
+std::vector<Token> withNamedSubqueries(const std::vector<Token>& tokens) {
+    static const QSet<QString> notAnAlias = {
+        QStringLiteral("WHERE"),     QStringLiteral("GROUP"),   QStringLiteral("HAVING"),
+        QStringLiteral("ORDER"),     QStringLiteral("UNION"),   QStringLiteral("MINUS"),
+        QStringLiteral("INTERSECT"), QStringLiteral("JOIN"),    QStringLiteral("INNER"),
+        QStringLiteral("LEFT"),      QStringLiteral("RIGHT"),   QStringLiteral("FULL"),
+        QStringLiteral("CROSS"),     QStringLiteral("NATURAL"), QStringLiteral("ON"),
+        QStringLiteral("CONNECT"),   QStringLiteral("START"),   QStringLiteral("FOR"),
+        QStringLiteral("FETCH"),     QStringLiteral("OFFSET")};
+    const std::vector<size_t> partner = partners(tokens);
+    std::vector<size_t> unnamed;  // the closing brackets of subqueries without a name
+    for (size_t open = 0; open < tokens.size(); ++open) {
+        const size_t inside = nextSignificant(tokens, open + 1);
+        if (!isSymbol(tokens[open], "(") || partner[open] == kNone || inside >= tokens.size() ||
+            !(tokens[inside].is("SELECT") || tokens[inside].is("WITH")))
+            continue;
+        const size_t before = previousSignificant(tokens, open);
+        const bool inFrom =
+            before != kNone &&
+            (tokens[before].is("FROM") || tokens[before].is("JOIN") ||
+             (isSymbol(tokens[before], ",") && clauseOf(tokens, partner, before) != kNone &&
+              tokens[clauseOf(tokens, partner, before)].is("FROM")));
+        const size_t after = nextSignificant(tokens, partner[open] + 1);
+        const bool named = after < tokens.size() && isName(tokens[after]) &&
+                           !notAnAlias.contains(tokens[after].upper());
+        if (inFrom && !named)
+            unnamed.push_back(partner[open]);
+    }
+    if (unnamed.empty())
+        return tokens;
+    std::vector<Token> result;
+    int count = 0;
+    for (size_t k = 0; k < tokens.size(); ++k) {
+        result.push_back(tokens[k]);
+        if (std::find(unnamed.begin(), unnamed.end(), k) != unnamed.end()) {
+            result.push_back({Kind::Space, QStringLiteral(" ")});
+            result.push_back({Kind::Word, QStringLiteral("ora_subquery_%1").arg(++count)});
+        }
+    }
+    return result;
+}
+
 // DECODE(e, s1, r1, ..., default) as a CASE: Oracle compares a number with any number and
 // finds Null equal to Null, where orafce's DECODE wants one type for every search value.
 std::vector<Token> withDecodeAsCase(const std::vector<Token>& tokens) {
@@ -538,6 +605,7 @@ struct Target {
     QString (*parameter)(qsizetype position);        // the k-th parameter, from 1
     const QHash<QString, QString>& types;            // Oracle column types the backend lacks
     bool decodeAsCase;                               // DECODE written as a CASE
+    bool namesSubqueries;                            // a subquery in FROM needs a name
 };
 
 QString sqliteNextval(const QString& sequence) {
@@ -570,6 +638,7 @@ const Target& targetOf(Backend backend) {
                                sqliteNameOf,
                                sqliteParameter,
                                sqliteTypes,
+                               false,
                                false};
     static const Target postgres{postgresFunctions(),
                                  QStringLiteral("ora_sysdate()"),
@@ -579,6 +648,7 @@ const Target& targetOf(Backend backend) {
                                  postgresTableName,
                                  postgresParameter,
                                  postgresTypes,
+                                 true,
                                  true};
     return backend == Backend::Postgres ? postgres : sqlite;
 }
@@ -598,6 +668,8 @@ public:
         std::vector<Token> named = withOracleColumnNames(source, m_isServerFunction);
         if (m_target.decodeAsCase)
             named = withDecodeAsCase(named);
+        if (m_target.namesSubqueries)
+            named = withNamedSubqueries(named);
         const std::vector<Token> tokens = withTextOperands(named);
         TranslatedStatement result;
         QStringList& names = result.parameterNames;

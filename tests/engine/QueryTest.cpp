@@ -321,6 +321,13 @@ TEST_F(QueryTest, TheOracleSubsetGivesTheSameResultsOnEveryBackend) {
         {"select orvex.pkg_orvex.get_empresa from dual", "3"},
         {"select count(*) from orvex.caixa where nome is null", "1"},
         {"select max(case when id = 2 then nome end) from orvex.caixa", "dois"},
+        // subqueries in FROM without a name, beside named ones and joins
+        {"select count(*) from (select id from orvex.caixa where id > 1)", "1"},
+        {"select max(n) from (select nome n from orvex.caixa), (select 1 um from dual) d", "dois"},
+        {"select count(*) from orvex.caixa c join (select id from orvex.caixa) on 1 = 1 "
+         "where c.id = 2",
+         "2"},
+        {"select nvl(max(x.nome), '-') from (select nome from orvex.caixa where id = 2) x", "dois"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(single(c.sql).toText(), QString::fromUtf8(c.text)) << c.sql;

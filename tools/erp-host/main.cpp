@@ -5,8 +5,8 @@
 // message boxes and prints them).
 #include "OpcoesHost.h"
 #include "engine/Database.h"
-#include "engine/Query.h"
 #include "engine/PostgresConnection.h"
+#include "engine/Query.h"
 #include "engine/SqliteConnection.h"
 #include "erpdb/ErpDb.h"
 #include "host/BancoDados.h"
@@ -429,8 +429,9 @@ int imprimirEtiquetaTeste(const OpcoesHost& opcoes) {
 // and stamps no layout's use.
 int desenharEtiquetaTeste(const OpcoesHost& opcoes) {
     if (engine::PostgresConnection::isUri(opcoes.banco)) {
-        throw std::runtime_error("--preview-label works on a copy of the database: it needs a "
-                                 "database file");
+        throw std::runtime_error(
+            "--preview-label works on a copy of the database: it needs a "
+            "database file");
     }
     abrirBanco(opcoes.banco);  // creates the demo database when it is missing
     QTemporaryDir pasta;

@@ -1,8 +1,8 @@
 #include "SimulacaoLinha.h"
 
 #include "devices/ParametrizacaoPeriferico.h"
-#include "engine/Database.h"
 #include "engine/Connection.h"
+#include "engine/Database.h"
 #include "engine/PostgresConnection.h"
 #include "erpdb/ErpDb.h"
 #include "labels/DesenhoZpl.h"
