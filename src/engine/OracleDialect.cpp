@@ -606,6 +606,7 @@ struct Target {
     const QHash<QString, QString>& types;            // Oracle column types the backend lacks
     bool decodeAsCase;                               // DECODE written as a CASE
     bool namesSubqueries;                            // a subquery in FROM needs a name
+    bool foldsToLowerCase;                           // unquoted names are lower case
 };
 
 QString sqliteNextval(const QString& sequence) {
@@ -639,6 +640,7 @@ const Target& targetOf(Backend backend) {
                                sqliteParameter,
                                sqliteTypes,
                                false,
+                               false,
                                false};
     static const Target postgres{postgresFunctions(),
                                  QStringLiteral("ora_sysdate()"),
@@ -648,6 +650,7 @@ const Target& targetOf(Backend backend) {
                                  postgresTableName,
                                  postgresParameter,
                                  postgresTypes,
+                                 true,
                                  true,
                                  true};
     return backend == Backend::Postgres ? postgres : sqlite;
@@ -690,7 +693,11 @@ public:
                     break;
                 case Kind::QuotedName:
                     m_out.quotedNames.insert(token.text.mid(1, token.text.size() - 2));
-                    sql += token.text;
+                    // A quoted upper-case name is Oracle's own form of an unquoted one; the
+                    // server's own form is lower case (its result column reads back in upper).
+                    sql += m_target.foldsToLowerCase && token.text == token.text.toUpper()
+                               ? token.text.toLower()
+                               : token.text;
                     break;
                 case Kind::Param: {
                     qsizetype index = names.indexOf(token.text);

@@ -154,7 +154,7 @@ TEST(OracleDialect, TranslatesTheSubsetForPostgreSql) {
         {"SELECT ORVEX_PCP.SQ_NUMERO_CAIXA.NEXTVAL SEQUENCIAL FROM DUAL",
          "SELECT nextval('orvex_pcp.sq_numero_caixa') SEQUENCIAL FROM DUAL"},
         {"select user \"USER\", sysdate \"Data\" from dual",
-         "select upper(session_user) \"USER\", ora_sysdate() \"Data\" from dual"},
+         "select upper(session_user) \"user\", ora_sysdate() \"Data\" from dual"},
         {"select ORVEX.PKG_ORVEX.Get_Empresa EMPRESA from dual",
          "select orvex.pkg_orvex__get_empresa() EMPRESA from dual"},
         {"BEGIN ORVEX.PKG_ORVEX.SET_EMPRESA(:empresa); delete orvex_pcp.lote where id = :id; END;",

@@ -321,6 +321,8 @@ TEST_F(QueryTest, TheOracleSubsetGivesTheSameResultsOnEveryBackend) {
         {"select orvex.pkg_orvex.get_empresa from dual", "3"},
         {"select count(*) from orvex.caixa where nome is null", "1"},
         {"select max(case when id = 2 then nome end) from orvex.caixa", "dois"},
+        // a quoted upper-case name is the unquoted one
+        {"select c.\"NOME\" from orvex.caixa c where \"ID\" = 2", "dois"},
         // subqueries in FROM without a name, beside named ones and joins
         {"select count(*) from (select id from orvex.caixa where id > 1)", "1"},
         {"select max(n) from (select nome n from orvex.caixa), (select 1 um from dual) d", "dois"},
