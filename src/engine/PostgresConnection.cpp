@@ -45,9 +45,11 @@ QByteArray sessionSettings(int lockTimeoutMs) {
 }
 
 // What the driver adds to a database: the server clock, SYSDATE on it, Oracle's text of a
-// number or date for '||' and TO_CHAR (.5, not 0.5), TO_CHAR with Oracle's NLS argument,
-// NVL of texts of different kinds (VARCHAR2 and a literal), which orafce finds ambiguous,
-// and the role check a stand-in replaces.
+// number or date for '||' and TO_CHAR (.5, not 0.5) in the session's NLS settings, TO_CHAR
+// with Oracle's NLS argument, NVL of texts of different kinds (VARCHAR2 and a literal), which
+// orafce finds ambiguous, and the role check a stand-in replaces. The NLS settings are the
+// session's settings ora.nls_numeric_characters and ora.nls_date_format (Oracle's defaults
+// while unset), which the database's routines set.
 const char* const kDriverObjects = R"SQL(
 CREATE EXTENSION IF NOT EXISTS orafce;
 CREATE TABLE public.ora_server_clock (
@@ -61,21 +63,73 @@ CREATE FUNCTION public.ora_sysdate() RETURNS oracle.date LANGUAGE sql STABLE AS 
                  ELSE clock_timestamp()::timestamp + c.offset_minutes * interval '1 minute'
             END)::oracle.date
     FROM public.ora_server_clock c WHERE c.id = 1 $$;
+CREATE FUNCTION public.ora_nls_decimal() RETURNS text LANGUAGE sql STABLE AS $$
+    SELECT CASE WHEN pg_catalog.length(s) = 2 THEN pg_catalog.left(s, 1) ELSE '.' END
+      FROM pg_catalog.current_setting('ora.nls_numeric_characters', true) s $$;
+CREATE FUNCTION public.ora_nls_date_format() RETURNS text LANGUAGE sql STABLE AS $$
+    SELECT coalesce(nullif(pg_catalog.current_setting('ora.nls_date_format', true), ''),
+                    'DD-MON-RR') $$;
+-- A date in an Oracle date format: "text", YYYY, YY, RR, MON, MM, MI, DD, HH24, HH12, HH,
+-- SS and D (Sunday is 1); any other letter is an error, every other character is copied.
+CREATE FUNCTION public.ora_date_text(p_moment timestamp, p_format text) RETURNS text
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+    v_upper text := pg_catalog.upper(p_format);
+    v_length integer := pg_catalog.length(p_format);
+    v_text text := '';
+    v_at integer := 1;
+    v_rest text;
+    v_end integer;
+    v_element text;
+BEGIN
+    IF v_length > 200 THEN
+        RAISE EXCEPTION 'ORA-01801: date format is too long for internal buffer';
+    END IF;
+    WHILE v_at <= v_length LOOP
+        v_rest := pg_catalog.substr(v_upper, v_at);
+        IF pg_catalog.substr(p_format, v_at, 1) = '"' THEN
+            v_end := pg_catalog.strpos(pg_catalog.substr(p_format, v_at + 1), '"');
+            IF v_end = 0 THEN
+                v_end := v_length - v_at + 1;
+            END IF;
+            v_text := v_text || pg_catalog.substr(p_format, v_at + 1, v_end - 1);
+            v_at := v_at + v_end + 1;
+            CONTINUE;
+        END IF;
+        v_element := pg_catalog.substring(
+            v_rest, '^(YYYY|YY|RR|MON|MM|MI|DD|HH24|HH12|HH|SS|D)');
+        IF v_element IS NOT NULL THEN
+            v_text := v_text || pg_catalog.to_char(p_moment, CASE v_element
+                WHEN 'RR' THEN 'YY' WHEN 'HH' THEN 'HH12' ELSE v_element END);
+            v_at := v_at + pg_catalog.length(v_element);
+        ELSIF pg_catalog.left(v_rest, 1) ~ '^[[:alpha:]]' THEN
+            RAISE EXCEPTION 'ORA-01821: date format not recognized';
+        ELSE
+            v_text := v_text || pg_catalog.substr(p_format, v_at, 1);
+            v_at := v_at + 1;
+        END IF;
+    END LOOP;
+    RETURN v_text;
+END $$;
 CREATE FUNCTION public.ora_text(text) RETURNS text LANGUAGE sql IMMUTABLE AS
     $$ SELECT coalesce($1, '') $$;
-CREATE FUNCTION public.ora_text(numeric) RETURNS text LANGUAGE sql IMMUTABLE AS
-    $$ SELECT coalesce(regexp_replace(trim_scale($1)::text, '^(-?)0\.', '\1.'), '') $$;
-CREATE FUNCTION public.ora_text(double precision) RETURNS text LANGUAGE sql IMMUTABLE AS
+CREATE FUNCTION public.ora_text(numeric) RETURNS text LANGUAGE sql STABLE AS $$
+    SELECT coalesce(pg_catalog.translate(
+               pg_catalog.regexp_replace(trim_scale($1)::text, '^(-?)0\.', '\1.'), '.',
+               public.ora_nls_decimal()), '') $$;
+CREATE FUNCTION public.ora_text(double precision) RETURNS text LANGUAGE sql STABLE AS
     $$ SELECT public.ora_text($1::numeric) $$;
 CREATE FUNCTION public.ora_text(bigint) RETURNS text LANGUAGE sql IMMUTABLE AS
     $$ SELECT coalesce($1::text, '') $$;
 CREATE FUNCTION public.ora_text(timestamp) RETURNS text LANGUAGE sql STABLE AS
-    $$ SELECT coalesce(pg_catalog.to_char($1, 'DD-MON-RR'), '') $$;
+    $$ SELECT coalesce(public.ora_date_text($1, public.ora_nls_date_format()), '') $$;
 CREATE FUNCTION public.nvl(text, text) RETURNS text LANGUAGE sql IMMUTABLE AS
     $$ SELECT coalesce($1, $2) $$;
-CREATE FUNCTION public.to_char(numeric) RETURNS text LANGUAGE sql IMMUTABLE AS
+CREATE FUNCTION public.to_char(numeric) RETURNS text LANGUAGE sql STABLE AS
     $$ SELECT nullif(public.ora_text($1), '') $$;
-CREATE FUNCTION public.to_char(double precision) RETURNS text LANGUAGE sql IMMUTABLE AS
+CREATE FUNCTION public.to_char(double precision) RETURNS text LANGUAGE sql STABLE AS
+    $$ SELECT nullif(public.ora_text($1), '') $$;
+CREATE FUNCTION public.to_char(timestamp) RETURNS text LANGUAGE sql STABLE AS
     $$ SELECT nullif(public.ora_text($1), '') $$;
 CREATE FUNCTION public.to_char(numeric, text, text) RETURNS text LANGUAGE sql STABLE AS $$
     SELECT translate(pg_catalog.to_char($1, $2), '.,',
@@ -88,6 +142,11 @@ BEGIN
     RAISE EXCEPTION 'ORA-01924: role ''%'' not granted or does not exist', role;
 END $$;
 )SQL";
+
+// The session's NLS settings (see kDriverObjects). They are Oracle's session state, which no
+// rollback undoes; PostgreSQL undoes a set_config with the transaction that made it.
+const char* const kNlsSettings[] = {"ora.nls_language", "ora.nls_numeric_characters",
+                                    "ora.nls_date_format"};
 
 QString cannotOpen(const QString& uri, const QString& reason) {
     return QStringLiteral("Cannot open database '%1': %2").arg(uri, reason);
@@ -297,6 +356,29 @@ struct PostgresConnection::Impl {
                                    nullptr, 0));
         check(result);
         return PQntuples(result) > 0;
+    }
+
+    // The NLS settings the open transaction sees, to be set again after its rollback; none
+    // when a failed statement left it unable to answer.
+    std::vector<std::pair<QString, QString>> nlsSettings() const {
+        std::vector<std::pair<QString, QString>> settings;
+        if (PQtransactionStatus(conn) != PQTRANS_INTRANS)
+            return settings;
+        for (const char* name : kNlsSettings) {
+            const char* values[] = {name};
+            Result result(PQexecParams(conn, "SELECT current_setting($1, true)", 1, nullptr, values,
+                                       nullptr, nullptr, 0));
+            check(result);
+            if (!PQgetisnull(result, 0, 0))
+                settings.emplace_back(QString::fromUtf8(name),
+                                      QString::fromUtf8(PQgetvalue(result, 0, 0)));
+        }
+        return settings;
+    }
+
+    void setNlsSettings(const std::vector<std::pair<QString, QString>>& settings) const {
+        for (const auto& [name, value] : settings)
+            exists("SELECT set_config($1, $2, false)", {name, value});
     }
 
     bool isSchema(const QString& name) {
@@ -683,8 +765,11 @@ void PostgresConnection::rollback() {
     m_impl->requireOpen();
     m_impl->transactionOpen = false;
     // A session the server ended has nothing left to undo.
-    if (PQstatus(m_impl->conn) == CONNECTION_OK)
-        m_impl->execNative("ROLLBACK");
+    if (PQstatus(m_impl->conn) != CONNECTION_OK)
+        return;
+    const auto nls = m_impl->nlsSettings();
+    m_impl->execNative("ROLLBACK");
+    m_impl->setNlsSettings(nls);
 }
 
 void PostgresConnection::setLockTimeout(int milliseconds) {

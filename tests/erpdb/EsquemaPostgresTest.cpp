@@ -177,6 +177,23 @@ TEST_F(EsquemaPostgres, AsRotinasDaoNoServidorOQueDaoNoArquivo) {
         {"begin orvex_fis.pkg_inconsistencia_contabil.zera_inconsistencia; end;", ""},
         {"select count(*) from orvex_fis.inconsistencia_pendente", "0"},
         {"select count(*) from orvex_fis.inconsistencia_contabilizacao", "2"},
+        // Numbers and dates as text: Oracle's defaults, then the ERP's Brazilian settings.
+        {"select 'x' || 0.5 || '|' || (-2.25) || '|' || 12 t from dual", "x.5|-2.25|12"},
+        {"select to_char(0.5) || '|' || to_char(7) t from dual", ".5|7"},
+        {"select 'em ' || sysdate t from dual", "em 15-MAR-26"},
+        {"select to_char(sysdate) t from dual", "15-MAR-26"},
+        {"select peso || ';' || peso_por_peca t from orvex_ven.embalagem", ".5;.01"},
+        {"select to_char(1234.5, 'FM9990D00', 'NLS_NUMERIC_CHARACTERS='',.''') t from dual",
+         "1234,50"},
+        {"begin orvex.set_nls_parameters; end;", ""},
+        {"select 'x' || 0.5 || '|' || (-2.25) || '|' || 12 t from dual", "x,5|-2,25|12"},
+        {"select to_char(0.5) || '|' || to_char(7) t from dual", ",5|7"},
+        {"select 'em ' || sysdate t from dual", "em 15/03/2026"},
+        {"select to_char(sysdate) t from dual", "15/03/2026"},
+        {"select peso || ';' || peso_por_peca t from orvex_ven.embalagem", ",5;,01"},
+        {"select to_char(sysdate, 'DD/MM/YYYY HH24:MI') t from dual", "15/03/2026 10:00"},
+        {"select to_char(1234.5, 'FM9990D00', 'NLS_NUMERIC_CHARACTERS=''.,''') t from dual",
+         "1234.50"},
     };
     for (engine::Connection* conexao : {static_cast<engine::Connection*>(arquivo.get()),
                                         static_cast<engine::Connection*>(m_conexao.get())}) {
@@ -196,6 +213,40 @@ TEST_F(EsquemaPostgres, AsRotinasDaoNoServidorOQueDaoNoArquivo) {
             EXPECT_EQ(obtido, QString::fromUtf8(caso.texto)) << caso.comando;
         }
     }
+}
+
+// The NLS settings are the session's, as Oracle keeps them: a rollback of the transaction
+// that set them keeps them, and another session keeps Oracle's defaults.
+TEST_F(EsquemaPostgres, NlsDaSessaoSobreviveAoRollbackENaoPassaAOutra) {
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    auto arquivo = erpdb::abrir(pasta.filePath(QStringLiteral("erp.db")),
+                                QString::fromUtf16(erpdb::usuarioTeste), true);
+    erpdb::criarEsquema(*arquivo);
+    const auto texto = [](engine::Connection& conexao) {
+        return erpdb::sql::executar(conexao, QStringLiteral("select 2.5 || '' t from dual"))
+            .rows.at(0)
+            .at(0)
+            .toText();
+    };
+    for (engine::Connection* conexao : {static_cast<engine::Connection*>(arquivo.get()),
+                                        static_cast<engine::Connection*>(m_conexao.get())}) {
+        SCOPED_TRACE(conexao == m_conexao.get() ? "PostgreSQL" : "SQLite");
+        conexao->begin();
+        erpdb::sql::executar(*conexao, QStringLiteral("begin orvex.set_nls_parameters; end;"));
+        erpdb::sql::executar(
+            *conexao, QStringLiteral("insert into orvex_ven.embalagem (id_embalagem) values (1)"));
+        conexao->rollback();
+        EXPECT_EQ(texto(*conexao), QStringLiteral("2,5"));
+        EXPECT_EQ(erpdb::sql::executar(*conexao,
+                                       QStringLiteral("select count(*) from orvex_ven.embalagem"))
+                      .rows.at(0)
+                      .at(0)
+                      .toInteger(),
+                  0);
+    }
+    engine::PostgresConnection outra(m_servidor.uri(QString::fromUtf16(erpdb::usuarioTeste)));
+    EXPECT_EQ(texto(outra), QStringLiteral("2.5"));
 }
 
 // The server's own wording of the errors the ERP names by code gets the same operator's

@@ -19,6 +19,17 @@ LANGUAGE sql STABLE AS $$
     SELECT coalesce(nullif(current_setting('orvex.empresa', true), '')::numeric, 1)
 $$;
 
+-- SET_NLS_PARAMETERS: the session's language and number settings of the ERP (Brazilian:
+-- comma decimals, dot thousands, day/month/year dates), which the driver's text of numbers
+-- and dates follows.
+CREATE FUNCTION orvex.set_nls_parameters() RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM set_config('ora.nls_language', 'BRAZILIAN PORTUGUESE', false);
+    PERFORM set_config('ora.nls_numeric_characters', ',.', false);
+    PERFORM set_config('ora.nls_date_format', 'DD/MM/YYYY', false);
+END $$;
+
 -- PKG_HISTORICO_HORAS_TABELA_PCP.SITUACAO_TABELA_PCP(ordem): "Iniciada" while the order has
 -- a history entry started and not ended, "Encerrada" when all its entries ended, "Não
 -- iniciada" when it has none.
