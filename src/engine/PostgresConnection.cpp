@@ -638,22 +638,53 @@ private:
     qint64 m_generation = m_impl->generation;
 };
 
+// Keeps the values of statement parameters out of the server's log until the transaction
+// ends. Where the server would log them (log_statement, duration or sampled logging) and the
+// user may not turn that off, this fails instead.
+void keepParametersOutOfLog(Impl& impl) {
+    impl.execNative("SET LOCAL log_parameter_max_length_on_error = 0");
+    Result logged(PQexec(
+        impl.conn,
+        "SELECT CASE WHEN has_parameter_privilege('log_parameter_max_length', 'SET') "
+        "THEN set_config('log_parameter_max_length', '0', true) "
+        "ELSE current_setting('log_parameter_max_length') END <> '0' "
+        "AND EXISTS (SELECT 1 FROM pg_settings WHERE (name = 'log_statement' AND setting = "
+        "'all') OR (name IN ('log_min_duration_statement', 'log_min_duration_sample') AND "
+        "setting <> '-1') OR (name = 'log_transaction_sample_rate' AND setting::float8 > 0))"));
+    impl.check(logged);
+    if (qstrcmp(PQgetvalue(logged, 0, 0), "t") == 0) {
+        throw DatabaseError(QStringLiteral(
+            "The role's password was not sent: the database server writes statement "
+            "parameters into its log (log_parameter_max_length) and this user may not turn "
+            "that off"));
+    }
+}
+
 // "SET ROLE r IDENTIFIED BY p": checked by the database's function ora_set_role, which a
-// stand-in replaces; the password travels as a parameter, never inside a statement's text.
+// stand-in replaces; the password travels as a parameter, never inside a statement's text,
+// and never into the server's log.
 class SetRoleStatement : public Statement {
 public:
-    SetRoleStatement(std::unique_ptr<Statement> check, const RoleRequest& request)
-        : m_check(std::move(check)),
+    SetRoleStatement(std::shared_ptr<Impl> impl, std::unique_ptr<Statement> check,
+                     const RoleRequest& request)
+        : m_impl(std::move(impl)),
+          m_check(std::move(check)),
           m_params{{QStringLiteral("ROLE"), Variant(request.role)},
                    {QStringLiteral("PASSWORD"), Variant(request.password)}} {}
     const QStringList& parameterNames() const override { return m_none; }
     bool returnsRows() const override { return false; }
     ResultSet execute(const std::vector<std::pair<QString, Variant>>&) override {
+        std::lock_guard lock(m_impl->mutex);
+        m_impl->requireUsable();
+        StatementScope scope(*m_impl, true);
+        keepParametersOutOfLog(*m_impl);
         m_check->execute(m_params);
+        scope.commit();
         return {};
     }
 
 private:
+    std::shared_ptr<Impl> m_impl;
     std::unique_ptr<Statement> m_check;
     std::vector<std::pair<QString, Variant>> m_params;
     QStringList m_none;
@@ -726,6 +757,7 @@ std::unique_ptr<Statement> PostgresConnection::prepare(const QString& sql) {
     m_impl->requireUsable();
     if (const auto role = setRoleOf(sql)) {
         return std::make_unique<SetRoleStatement>(
+            m_impl,
             std::make_unique<PostgresStatement>(
                 m_impl, m_impl->translate(QStringLiteral("SELECT ora_set_role(:role, :password)"))),
             *role);

@@ -272,3 +272,49 @@ CREATE FUNCTION orvex_fis.pkg_inconsistencia_contabil__zera_inconsistencia() RET
 LANGUAGE sql AS $$
     DELETE FROM orvex_fis.inconsistencia_pendente
 $$;
+
+-- The application role's password: the stand-in stores only a slow salted derivation of it,
+-- "pbkdf2-sha256:<iterations>:<salt hex>:<key hex>" (PBKDF2 with HMAC-SHA256, one 32-byte
+-- block), the same form in a file and on a server. HMAC comes from pgcrypto.
+CREATE EXTENSION IF NOT EXISTS pgcrypto WITH SCHEMA public;
+
+CREATE FUNCTION orvex.derivar_senha(p_senha bytea, p_sal bytea, p_iteracoes integer)
+RETURNS bytea LANGUAGE plpgsql IMMUTABLE STRICT SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    v_bloco bytea := public.hmac(p_sal || '\x00000001'::bytea, p_senha, 'sha256');
+    v_soma bit(256) := ('x' || encode(v_bloco, 'hex'))::bit(256);
+    v_chave bytea := '\x0000000000000000000000000000000000000000000000000000000000000000';
+BEGIN
+    FOR i IN 2..p_iteracoes LOOP
+        v_bloco := public.hmac(v_bloco, p_senha, 'sha256');
+        v_soma := v_soma # ('x' || encode(v_bloco, 'hex'))::bit(256);
+    END LOOP;
+    FOR i IN 0..31 LOOP
+        v_chave := set_byte(v_chave, i, substring(v_soma FROM i * 8 + 1 FOR 8)::integer);
+    END LOOP;
+    RETURN v_chave;
+END $$;
+
+-- SET ROLE role IDENTIFIED BY password, as the file's stand-in checks it: only the
+-- application role exists, and only with the password whose derivation is stored. It runs
+-- with its owner's rights, so that the stations' users need not read the stored derivation;
+-- no message names the password.
+CREATE OR REPLACE FUNCTION public.ora_set_role(role text, password text) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    v_papel text := upper(btrim(role));
+    v_partes text[];
+BEGIN
+    IF v_papel <> 'ORVEX_USER' THEN
+        RAISE EXCEPTION 'ORA-01919: role ''%'' does not exist', v_papel;
+    END IF;
+    SELECT regexp_match(valor, '^pbkdf2-sha256:([1-9][0-9]{0,8}):((?:[0-9a-fA-F]{2})+):'
+                               '([0-9a-fA-F]{64})$')
+      INTO v_partes
+      FROM orvex.configuracao_servidor WHERE nome = 'SENHA_PAPEL_' || v_papel;
+    IF v_partes IS NULL OR password IS NULL
+       OR orvex.derivar_senha(convert_to(password, 'UTF8'), decode(v_partes[2], 'hex'),
+                              v_partes[1]::integer) <> decode(v_partes[3], 'hex') THEN
+        RAISE EXCEPTION 'ORA-01979: missing or invalid password for role ''%''', v_papel;
+    END IF;
+END $$;
