@@ -47,9 +47,10 @@ QByteArray sessionSettings(int lockTimeoutMs) {
 // What the driver adds to a database: the server clock, SYSDATE on it, Oracle's text of a
 // number or date for '||' and TO_CHAR (.5, not 0.5) in the session's NLS settings, TO_CHAR
 // with Oracle's NLS argument, NVL of texts of different kinds (VARCHAR2 and a literal), which
-// orafce finds ambiguous, and the role check a stand-in replaces. The NLS settings are the
-// session's settings ora.nls_numeric_characters and ora.nls_date_format (Oracle's defaults
-// while unset), which the database's routines set.
+// orafce finds ambiguous, and what a stand-in replaces: the start of a session (nothing
+// here) and the role check. The NLS settings are the session's settings
+// ora.nls_numeric_characters and ora.nls_date_format (Oracle's defaults while unset), which
+// the database's routines set.
 const char* const kDriverObjects = R"SQL(
 CREATE EXTENSION IF NOT EXISTS orafce;
 CREATE TABLE public.ora_server_clock (
@@ -136,6 +137,10 @@ CREATE FUNCTION public.to_char(numeric, text, text) RETURNS text LANGUAGE sql ST
                      coalesce(substring($3 from '''(..)'''), '.,')) $$;
 CREATE FUNCTION public.to_char(double precision, text, text) RETURNS text LANGUAGE sql
     STABLE AS $$ SELECT public.to_char($1::numeric, $2, $3) $$;
+CREATE FUNCTION public.ora_session_start() RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+    NULL;
+END $$;
 CREATE FUNCTION public.ora_set_role(role text, password text) RETURNS void
     LANGUAGE plpgsql AS $$
 BEGIN
@@ -309,12 +314,17 @@ struct PostgresConnection::Impl {
         ++generation;
         forgetCatalog();
         setUpSession();
+        startSession();
     }
 
     void setUpSession() {
         execNative(sessionSettings(lockTimeoutMs).constData());
         useWorkstationTimeZone();
     }
+
+    // What the database does when a session starts (a stand-in clears what ended sessions
+    // left behind).
+    void startSession() { execNative("SELECT public.ora_session_start()"); }
 
     // The server's message for a failed result; a lock that outlasted the time-out says so.
     QString errorOf(PGresult* result) const {
@@ -729,6 +739,7 @@ PostgresConnection::PostgresConnection(const QString& uri, bool create)
                                     "create\"); it was left unchanged")));
         }
         m_impl->loadDateTypes();
+        m_impl->startSession();
     } catch (...) {
         PQfinish(m_impl->conn);
         m_impl->conn = nullptr;

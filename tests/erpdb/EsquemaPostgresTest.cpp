@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <functional>
 
 using namespace erpdb::teste;
@@ -319,6 +321,56 @@ TEST_F(EsquemaPostgres, TabelasDeTrabalhoSaoDeCadaSessao) {
                "begin orvex_fis.pkg_inconsistencia_contabil.grava_inconsistencia; end;");
     EXPECT_EQ(executarEm(outra, "select count(*) from orvex_fis.inconsistencia_contabilizacao"),
               QStringLiteral("1"));
+}
+
+// The rows a session leaves in the scratch tables go when another session starts, once it
+// ended (closed, or killed as a crashed station's is); a live session keeps its rows, even
+// when the sessions' time zones differ.
+TEST_F(EsquemaPostgres, LinhasDeSessoesEncerradasSaemQuandoOutraComeca) {
+    const QString uri = m_servidor.uri(QString::fromUtf16(erpdb::usuarioTeste));
+    const auto executarEm = [](engine::Connection& conexao, const QString& comando) {
+        const engine::ResultSet resultado = erpdb::sql::executar(conexao, comando);
+        return resultado.rows.empty() ? engine::Variant() : resultado.rows.at(0).at(0);
+    };
+    const auto deixarLinhas = [&](engine::Connection& conexao) {
+        executarEm(conexao, QStringLiteral("insert into orvex.clausula_in (chave) values (1)"));
+        executarEm(
+            conexao,
+            QStringLiteral("insert into orvex_fis.inconsistencia_pendente (chave) values (1)"));
+        return executarEm(conexao, QStringLiteral("select pg_backend_pid() from dual")).toInteger();
+    };
+    const auto linhas = [&](engine::Connection& conexao, const char* tabela) {
+        return executarEm(conexao,
+                          QStringLiteral("select count(*) from ") + QString::fromLatin1(tabela))
+            .toInteger();
+    };
+    deixarLinhas(*m_conexao);
+    m_conexao->executeNative(QStringLiteral("SET TimeZone = 'Pacific/Chatham'"));
+    EXPECT_EQ(linhas(*m_conexao, "orvex.clausula_in"), 1);
+
+    auto fechada = std::make_unique<engine::PostgresConnection>(uri);
+    engine::PostgresConnection morta(uri);
+    const qint64 pidFechada = deixarLinhas(*fechada);
+    const qint64 pidMorta = deixarLinhas(morta);
+    fechada.reset();
+    PostgresTestDatabase::admin("SELECT pg_terminate_backend(" + QByteArray::number(pidMorta) +
+                                ")");
+    const QDeadlineTimer prazo(30000);
+    while (executarEm(*m_conexao, QStringLiteral("select count(*) from pg_stat_activity where "
+                                                 "pid in (%1, %2)")
+                                      .arg(pidFechada)
+                                      .arg(pidMorta))
+                   .toInteger() > 0 &&
+           !prazo.hasExpired())
+        QThread::msleep(50);
+    EXPECT_EQ(linhas(*m_conexao, "orvex.clausula_in_sessao"), 3);
+
+    engine::PostgresConnection nova(uri);
+    EXPECT_EQ(linhas(nova, "orvex.clausula_in_sessao"), 1);
+    EXPECT_EQ(linhas(nova, "orvex_fis.inconsistencia_pendente_sessao"), 1);
+    EXPECT_EQ(linhas(nova, "orvex.clausula_in"), 0);
+    EXPECT_EQ(linhas(*m_conexao, "orvex.clausula_in"), 1);
+    EXPECT_EQ(linhas(*m_conexao, "orvex_fis.inconsistencia_pendente"), 1);
 }
 
 }  // namespace

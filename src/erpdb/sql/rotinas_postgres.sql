@@ -217,11 +217,17 @@ END $$;
 -- The session's scratch tables. On the ERP they are global temporary tables, each session
 -- seeing only its own rows; here each row carries the key of the session that wrote it and
 -- the table's name is a view of the current session's rows, through which statements also
--- insert, change and delete. The key joins the backend's process id with its start, so that
--- a later session given the same process id sees nothing of an ended one.
+-- insert, change and delete. The key joins the backend's process id with its start (as a
+-- number of seconds, the same whatever a session's time zone), so that a later session given
+-- the same process id sees nothing of an ended one.
+CREATE FUNCTION orvex.chave_de(p_pid integer, p_inicio timestamptz) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT p_pid::text || '@' || extract(epoch FROM p_inicio)::text
+$$;
+
 CREATE FUNCTION orvex.chave_sessao() RETURNS text
 LANGUAGE sql STABLE AS $$
-    SELECT pid::text || '@' || backend_start::text
+    SELECT orvex.chave_de(pid, backend_start)
       FROM pg_catalog.pg_stat_activity WHERE pid = pg_catalog.pg_backend_pid()
 $$;
 
@@ -251,6 +257,27 @@ CREATE INDEX ix_inconsistencia_pendente_sessao
 CREATE VIEW orvex_fis.inconsistencia_pendente AS
     SELECT codigo_empresa, data, chave, especie, documento, descricao_erro
       FROM orvex_fis.inconsistencia_pendente_sessao WHERE sessao = orvex.chave_sessao();
+
+-- The rows of sessions that ended (a station closed, crashed or killed) go when a session
+-- starts. Rows another session is deleting at that moment are left to it. It runs with its
+-- owner's rights, which see every session's start.
+CREATE OR REPLACE FUNCTION public.ora_session_start() RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+    -- The sessions as they are now, not as this transaction saw them first.
+    PERFORM pg_stat_clear_snapshot();
+    WITH vivas AS (
+        SELECT orvex.chave_de(pid, backend_start) AS sessao
+          FROM pg_stat_activity WHERE backend_start IS NOT NULL
+    ), clausulas AS (
+        DELETE FROM orvex.clausula_in_sessao WHERE ctid IN (
+            SELECT ctid FROM orvex.clausula_in_sessao
+             WHERE sessao NOT IN (SELECT sessao FROM vivas) FOR UPDATE SKIP LOCKED)
+    )
+    DELETE FROM orvex_fis.inconsistencia_pendente_sessao WHERE ctid IN (
+        SELECT ctid FROM orvex_fis.inconsistencia_pendente_sessao
+         WHERE sessao NOT IN (SELECT sessao FROM vivas) FOR UPDATE SKIP LOCKED);
+END $$;
 
 -- PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA: moves the accounting inconsistencies
 -- the session has collected into the table the user reviews.
