@@ -65,8 +65,11 @@ CREATE FUNCTION public.ora_sysdate() RETURNS oracle.date LANGUAGE sql STABLE AS 
             END)::oracle.date
     FROM public.ora_server_clock c WHERE c.id = 1 $$;
 CREATE FUNCTION public.ora_nls_decimal() RETURNS text LANGUAGE sql STABLE AS $$
-    SELECT CASE WHEN pg_catalog.length(s) = 2 THEN pg_catalog.left(s, 1) ELSE '.' END
-      FROM pg_catalog.current_setting('ora.nls_numeric_characters', true) s $$;
+    SELECT CASE WHEN pg_catalog.length(
+                         pg_catalog.current_setting('ora.nls_numeric_characters', true)) = 2
+                THEN pg_catalog.left(
+                         pg_catalog.current_setting('ora.nls_numeric_characters', true), 1)
+                ELSE '.' END $$;
 CREATE FUNCTION public.ora_nls_date_format() RETURNS text LANGUAGE sql STABLE AS $$
     SELECT coalesce(nullif(pg_catalog.current_setting('ora.nls_date_format', true), ''),
                     'DD-MON-RR') $$;
