@@ -140,6 +140,9 @@ CREATE FUNCTION public.to_char(numeric, text, text) RETURNS text LANGUAGE sql ST
                      coalesce(substring($3 from '''(..)'''), '.,')) $$;
 CREATE FUNCTION public.to_char(double precision, text, text) RETURNS text LANGUAGE sql
     STABLE AS $$ SELECT public.to_char($1::numeric, $2, $3) $$;
+CREATE TABLE public.ora_session_settings (name text PRIMARY KEY);
+INSERT INTO public.ora_session_settings VALUES
+    ('ora.nls_language'), ('ora.nls_numeric_characters'), ('ora.nls_date_format');
 CREATE FUNCTION public.ora_session_start() RETURNS void LANGUAGE plpgsql AS $$
 BEGIN
     NULL;
@@ -151,10 +154,12 @@ BEGIN
 END $$;
 )SQL";
 
-// The session's NLS settings (see kDriverObjects). They are Oracle's session state, which no
-// rollback undoes; PostgreSQL undoes a set_config with the transaction that made it.
-const char* const kNlsSettings[] = {"ora.nls_language", "ora.nls_numeric_characters",
-                                    "ora.nls_date_format"};
+// The session's own settings: the custom ones that ora_session_settings names (the NLS
+// settings of kDriverObjects, a stand-in adds its company). They are Oracle's session state,
+// which no rollback undoes and which lasts as long as the station's connection; PostgreSQL
+// undoes a set_config with the transaction that made it and forgets it with the session.
+const char* const kSessionState =
+    "SELECT name, pg_catalog.current_setting(name, true) FROM public.ora_session_settings";
 
 QString cannotOpen(const QString& uri, const QString& reason) {
     return QStringLiteral("Cannot open database '%1': %2").arg(uri, reason);
@@ -284,6 +289,8 @@ struct PostgresConnection::Impl {
     bool transactionOpen = false;  // between begin() and commit() or rollback()
     qint64 generation = 0;  // counts reconnections: the server forgot what was prepared before
     qint64 statementCount = 0;
+    std::vector<std::pair<QString, QString>> sessionState;  // see keepSessionState
+    bool sessionStateChanged = false;
     QSet<Oid> dateTypes;
     QHash<QString, bool> knownSchemas;    // upper-case name -> is a schema
     QHash<QString, bool> knownFunctions;  // upper-case qualified name -> is a function
@@ -318,6 +325,7 @@ struct PostgresConnection::Impl {
         forgetCatalog();
         setUpSession();
         startSession();
+        setSessionState(sessionState);
     }
 
     void setUpSession() {
@@ -371,27 +379,34 @@ struct PostgresConnection::Impl {
         return PQntuples(result) > 0;
     }
 
-    // The NLS settings the open transaction sees, to be set again after its rollback; none
-    // when a failed statement left it unable to answer.
-    std::vector<std::pair<QString, QString>> nlsSettings() const {
+    // The session's own settings as the open transaction or the session sees them; none when a
+    // failed statement left the transaction unable to answer.
+    std::vector<std::pair<QString, QString>> readSessionState() const {
         std::vector<std::pair<QString, QString>> settings;
-        if (PQtransactionStatus(conn) != PQTRANS_INTRANS)
+        if (PQtransactionStatus(conn) == PQTRANS_INERROR)
             return settings;
-        for (const char* name : kNlsSettings) {
-            const char* values[] = {name};
-            Result result(PQexecParams(conn, "SELECT current_setting($1, true)", 1, nullptr, values,
-                                       nullptr, nullptr, 0));
-            check(result);
-            if (!PQgetisnull(result, 0, 0))
-                settings.emplace_back(QString::fromUtf8(name),
-                                      QString::fromUtf8(PQgetvalue(result, 0, 0)));
+        Result result(PQexec(conn, kSessionState));
+        check(result);
+        for (int row = 0; row < PQntuples(result); ++row) {
+            if (!PQgetisnull(result, row, 1))
+                settings.emplace_back(QString::fromUtf8(PQgetvalue(result, row, 0)),
+                                      QString::fromUtf8(PQgetvalue(result, row, 1)));
         }
         return settings;
     }
 
-    void setNlsSettings(const std::vector<std::pair<QString, QString>>& settings) const {
+    void setSessionState(const std::vector<std::pair<QString, QString>>& settings) const {
         for (const auto& [name, value] : settings)
             exists("SELECT set_config($1, $2, false)", {name, value});
+    }
+
+    // Keeps a copy of the session's settings once a server routine may have changed them and
+    // no transaction is open, to be set again in a session made after the server ended this one.
+    void keepSessionState() {
+        if (!sessionStateChanged || PQtransactionStatus(conn) != PQTRANS_IDLE)
+            return;
+        sessionState = readSessionState();
+        sessionStateChanged = false;
     }
 
     bool isSchema(const QString& name) {
@@ -580,6 +595,10 @@ public:
         scope.commit();
         if (m_changesCatalog)
             m_impl->forgetCatalog();
+        if (!m_translation.serverCalls.isEmpty()) {
+            m_impl->sessionStateChanged = true;
+            m_impl->keepSessionState();
+        }
         return result;
     }
 
@@ -804,6 +823,7 @@ void PostgresConnection::commit() {
     m_impl->requireOpen();
     m_impl->transactionOpen = false;  // a failed COMMIT ends the transaction too
     m_impl->execNative("COMMIT");
+    m_impl->keepSessionState();
 }
 
 void PostgresConnection::rollback() {
@@ -813,9 +833,12 @@ void PostgresConnection::rollback() {
     // A session the server ended has nothing left to undo.
     if (PQstatus(m_impl->conn) != CONNECTION_OK)
         return;
-    const auto nls = m_impl->nlsSettings();
+    const auto state = PQtransactionStatus(m_impl->conn) == PQTRANS_INERROR
+                           ? m_impl->sessionState
+                           : m_impl->readSessionState();
     m_impl->execNative("ROLLBACK");
-    m_impl->setNlsSettings(nls);
+    m_impl->setSessionState(state);
+    m_impl->keepSessionState();
 }
 
 void PostgresConnection::setLockTimeout(int milliseconds) {

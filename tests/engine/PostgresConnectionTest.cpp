@@ -90,6 +90,7 @@ TEST_F(PostgresQueryTest, ASessionTheServerEndedIsMadeAgainAndItsTransactionIsNe
             "SELECT pg_terminate_backend(" +
             QByteArray::number(single("select pg_backend_pid() from dual").toInteger()) + ")");
     };
+    exec("begin orvex.pkg_orvex.set_empresa(2); end;");
     Query count(kBanco);
     count.addLine(QStringLiteral("select count(*) n from orvex.caixa"));
     count.Open();
@@ -97,6 +98,8 @@ TEST_F(PostgresQueryTest, ASessionTheServerEndedIsMadeAgainAndItsTransactionIsNe
     EXPECT_THROW(count.Open(), engine::DatabaseError);  // the statement that met the end
     count.Open();
     EXPECT_EQ(count.FieldByName(QStringLiteral("N")).asInteger(), 0);
+    // The new session goes on with the company the ended one had chosen.
+    EXPECT_EQ(single("select orvex.pkg_orvex.get_empresa from dual").toInteger(), 2);
 
     {
         engine::Transaction transaction(*m_connection);

@@ -32,6 +32,7 @@ inline std::shared_ptr<const engine::ServerObjects> testServer() {
 inline constexpr const char* kTestServerOnPostgres = R"SQL(
 CREATE SCHEMA orvex;
 CREATE SCHEMA orvex_pcp;
+INSERT INTO public.ora_session_settings VALUES ('orvex.empresa');
 CREATE FUNCTION orvex.pkg_orvex__set_empresa(empresa numeric) RETURNS void LANGUAGE sql AS
     $$ SELECT set_config('orvex.empresa', empresa::text, false) $$;
 CREATE FUNCTION orvex.pkg_orvex__get_empresa() RETURNS numeric LANGUAGE sql AS

@@ -115,6 +115,16 @@ TEST_F(QueryTest, PackageValuesBelongToTheSession) {
     EXPECT_EQ(query.FieldByName(QStringLiteral("USER")).asString(), QStringLiteral("OUTRO"));
 }
 
+TEST_F(QueryTest, PackageValuesOutliveARollback) {
+    {
+        engine::Transaction transaction(*m_connection);
+        exec("begin orvex.pkg_orvex.set_empresa(4); end;");
+        exec("insert into orvex.caixa (id) values (1)");
+    }
+    EXPECT_EQ(rows("orvex.caixa"), 0);
+    EXPECT_EQ(single("select orvex.pkg_orvex.get_empresa from dual").toInteger(), 4);
+}
+
 TEST_F(QueryTest, BadInputGetsAClearErrorAndChangesNothing) {
     exec("insert into orvex.caixa (id) values (1)");
     struct Case {

@@ -2,7 +2,10 @@
 -- member SCHEMA.PKG.ROUTINE is the function schema.pkg__routine. Run as one script.
 -- Parameters start with p_ so that no column of the same name hides them.
 
--- PKG_ORVEX.SET_EMPRESA(codigo): makes the company the session's current one.
+-- PKG_ORVEX.SET_EMPRESA(codigo): makes the company the session's current one, a setting the
+-- session keeps through rollbacks and carries into a session made again.
+INSERT INTO public.ora_session_settings VALUES ('orvex.empresa');
+
 CREATE FUNCTION orvex.pkg_orvex__set_empresa(p_codigo numeric) RETURNS void
 LANGUAGE plpgsql AS $$
 BEGIN
