@@ -111,8 +111,12 @@ QString cannotOpen(const QString& uri, const QString& reason) {
     return QStringLiteral("Cannot open database '%1': %2").arg(shownLocation(uri), reason);
 }
 
+// One line: the text reaches the operator's grid and a conveyor's reply. libpq's own text of
+// a broken session runs over several lines, the server's farewell first.
 QString connectionLost(const QString& reason) {
-    return QStringLiteral("The connection to the database server was lost: %1").arg(reason);
+    QString firstLine = reason.section(QLatin1Char('\n'), 0, 0).trimmed();
+    firstLine.remove(QRegularExpression(QStringLiteral("^FATAL:\\s*")));
+    return QStringLiteral("The connection to the database server was lost: %1").arg(firstLine);
 }
 
 // A password in the URI would show on command lines and in process lists.
