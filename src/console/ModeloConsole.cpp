@@ -177,11 +177,13 @@ void ModeloConsole::btnInicioClick() {
     try {
         AlterarEstadoProcesso(Estado::Rodando);
     } catch (...) {
-        // The start could not read its setting (the database server gone): the thread never
-        // started, so it is dropped and production stays stopped.
-        std::erase(m_threadsLigadas, thread);
-        m_threadAtual = nullptr;
-        delete thread;
+        // The start could not read its setting (the database server gone): a thread that
+        // never started is dropped and production stays stopped.
+        if (!thread->iniciada()) {
+            std::erase(m_threadsLigadas, thread);
+            m_threadAtual = nullptr;
+            delete thread;
+        }
         throw;
     }
 }

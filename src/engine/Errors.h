@@ -20,8 +20,8 @@ public:
 };
 
 // The session with the database server ended (the server restarted or went away) before the
-// statement's reply came: the statement, and the transaction it was in, did not take effect.
-// The next statement opens the session again.
+// statement's reply came: the statement and the transaction it was in did not take effect (only
+// a commit whose reply was lost may have). The next statement opens a new session.
 class ConnectionLost : public DatabaseError {
 public:
     using DatabaseError::DatabaseError;
