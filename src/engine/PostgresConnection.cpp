@@ -4,6 +4,7 @@
 #include "OracleDialect.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QHash>
@@ -277,10 +278,14 @@ struct PostgresConnection::Impl {
 
     // An idle session the server ended has its end waiting on the socket: reading it now
     // keeps the next statement from being sent into a session that is gone. The first read
-    // takes the server's farewell message, the second meets the closed socket.
+    // takes the server's farewell message, the second meets the closed socket. A socket with
+    // nothing to read, the usual case, costs one poll.
     void noticeEndedSession() {
         for (int read = 0; read < 2; ++read) {
             if (PQstatus(conn) != CONNECTION_OK || PQtransactionStatus(conn) != PQTRANS_IDLE)
+                return;
+            pollfd socket{PQsocket(conn), POLLIN, 0};
+            if (::poll(&socket, 1, 0) <= 0)
                 return;
             PQconsumeInput(conn);
         }
