@@ -174,7 +174,18 @@ void ModeloConsole::btnInicioClick() {
     }
     ligarThread(thread);
     m_threadAtual = thread;
-    AlterarEstadoProcesso(Estado::Rodando);
+    try {
+        AlterarEstadoProcesso(Estado::Rodando);
+    } catch (...) {
+        // The start could not read its setting (the database server gone): a thread that
+        // never started is dropped and production stays stopped.
+        if (!thread->iniciada()) {
+            std::erase(m_threadsLigadas, thread);
+            m_threadAtual = nullptr;
+            delete thread;
+        }
+        throw;
+    }
 }
 
 void ModeloConsole::ligarThread(ThreadLeitura* thread) {
@@ -190,6 +201,9 @@ void ModeloConsole::teclaF10() {
 
 void ModeloConsole::AlterarEstadoProcesso(Estado estado) {
     if (estado == Estado::Rodando) {
+        // Read first: when it fails, the console is left as it was.
+        const engine::Variant rendimento =
+            m_threadAtual ? host::LerConfiguracao("utiliza_rendimento") : engine::Variant::null();
         m_botaoFechar = false;
         m_canal->vErroThread = false;
         m_canal->vReiniciaThread = m_cbReiniciaThread;
@@ -199,7 +213,6 @@ void ModeloConsole::AlterarEstadoProcesso(Estado estado) {
         TimerThread.start();
         if (m_threadAtual) {
             m_threadAtual->LimparDadosCaixa();
-            const engine::Variant rendimento = host::LerConfiguracao("utiliza_rendimento");
             m_threadAtual->definirUtilizaRendimento(rendimento.isNull() ? 0 : rendimento.toFloat());
             m_threadAtual->definirIdioma(0);
             if (!m_threadAtual->iniciada()) {

@@ -19,6 +19,14 @@ public:
     using Error::Error;
 };
 
+// The session with the database server ended (the server restarted or went away) before the
+// statement's reply came: the statement and the transaction it was in did not take effect (only
+// a commit whose reply was lost may have). The next statement opens a new session.
+class ConnectionLost : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
+
 // A statement uses an Oracle construct the dialect does not translate.
 class UnsupportedConstruct : public Error {
 public:

@@ -4,11 +4,14 @@
 #include "OracleDialect.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
+#include <QThread>
 #include <QTimeZone>
 #include <cmath>
 #include <map>
@@ -161,8 +164,32 @@ END $$;
 const char* const kSessionState =
     "SELECT name, pg_catalog.current_setting(name, true) FROM public.ora_session_settings";
 
+// How long a session the server ended is tried again before the statement fails: a server
+// that restarts is back within it.
+constexpr int kReconnectWaitMs = 5000;
+constexpr int kReconnectPauseMs = 200;
+
+// The location as messages show it: a password the URI should not carry is never repeated.
+QString shownLocation(const QString& uri) {
+    static const QRegularExpression userPassword(
+        QStringLiteral("^(postgres(?:ql)?://[^/?@:]*):[^/?@]*@"));
+    static const QRegularExpression queryPassword(QStringLiteral("([?&]password=)[^&]*"));
+    QString shown = uri;
+    shown.replace(userPassword, QStringLiteral("\\1:***@"));
+    shown.replace(queryPassword, QStringLiteral("\\1***"));
+    return shown;
+}
+
 QString cannotOpen(const QString& uri, const QString& reason) {
-    return QStringLiteral("Cannot open database '%1': %2").arg(uri, reason);
+    return QStringLiteral("Cannot open database '%1': %2").arg(shownLocation(uri), reason);
+}
+
+// One line: the text reaches the operator's grid and a conveyor's reply. libpq's own text of
+// a broken session runs over several lines, the server's farewell first.
+QString connectionLost(const QString& reason) {
+    QString firstLine = reason.section(QLatin1Char('\n'), 0, 0).trimmed();
+    firstLine.remove(QRegularExpression(QStringLiteral("^FATAL:\\s*")));
+    return QStringLiteral("The connection to the database server was lost: %1").arg(firstLine);
 }
 
 // A password in the URI would show on command lines and in process lists.
@@ -306,20 +333,48 @@ struct PostgresConnection::Impl {
     }
 
     // A session the server ended (a restart, a terminated backend) is made again for the
-    // next statement; the statement that met the end failed with the server's message. Inside
-    // a transaction nothing runs until the caller rolls back, so that no statement of a
-    // transaction the server already undid is committed on its own.
+    // next statement, waiting a while for a server that restarts; a statement that met the
+    // end failed with ConnectionLost. Inside a transaction nothing runs until the caller rolls
+    // back, so that no statement of a transaction the server already undid is committed on its
+    // own.
     void requireUsable() {
         requireOpen();
+        if (!transactionOpen)
+            noticeEndedSession();
         if (PQstatus(conn) == CONNECTION_OK)
             return;
         if (transactionOpen) {
-            throw DatabaseError(QStringLiteral(
+            throw ConnectionLost(QStringLiteral(
                 "The connection to the database server was lost; the transaction was undone"));
         }
+        reopen();
+    }
+
+    // An idle session the server ended has its end waiting on the socket: reading it now
+    // keeps the next statement from being sent into a session that is gone. The first read
+    // takes the server's farewell message, the second meets the closed socket. A socket with
+    // nothing to read, the usual case, costs one poll.
+    void noticeEndedSession() {
+        for (int read = 0; read < 2; ++read) {
+            if (PQstatus(conn) != CONNECTION_OK || PQtransactionStatus(conn) != PQTRANS_IDLE)
+                return;
+            pollfd socket{PQsocket(conn), POLLIN, 0};
+            if (::poll(&socket, 1, 0) <= 0)
+                return;
+            PQconsumeInput(conn);
+        }
+    }
+
+    void reopen() {
+        const QDeadlineTimer deadline(kReconnectWaitMs);
         PQreset(conn);
-        if (PQstatus(conn) != CONNECTION_OK) {
-            throw DatabaseError(cannotOpen(uri, QString::fromUtf8(PQerrorMessage(conn)).trimmed()));
+        while (PQstatus(conn) != CONNECTION_OK) {
+            if (deadline.hasExpired()) {
+                throw ConnectionLost(
+                    cannotOpen(uri, QString::fromUtf8(PQerrorMessage(conn)).trimmed()));
+            }
+            QThread::msleep(kReconnectPauseMs);
+            PQreset(conn);
         }
         ++generation;
         forgetCatalog();
@@ -356,8 +411,11 @@ struct PostgresConnection::Impl {
     // Raises the server's message unless the result is a success.
     void check(PGresult* result) const {
         const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
-        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-            throw DatabaseError(errorOf(result));
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+            return;
+        if (PQstatus(conn) != CONNECTION_OK)
+            throw ConnectionLost(connectionLost(errorOf(result)));
+        throw DatabaseError(errorOf(result));
     }
 
     void execNative(const char* sql) const {

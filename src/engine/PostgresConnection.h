@@ -12,7 +12,9 @@ namespace engine {
 // the session's search path; SYSDATE follows the database's server clock (see ServerClock);
 // server routines are the database's functions (a package member ORVEX.PKG.F is the
 // function orvex.pkg__f). One connection serves every thread of the process, one statement
-// at a time.
+// at a time. A session the server ended (a restart) is opened again for the next statement
+// outside a transaction, waiting a few seconds for the server; a statement that met the end
+// raises ConnectionLost.
 class PostgresConnection : public Connection {
 public:
     // Connects to uri ("postgresql://user@host:port/db"). The password comes from the

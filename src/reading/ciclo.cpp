@@ -6,6 +6,7 @@
 
 #include "console/CanalConsole.h"
 #include "console/CatalogoErros.h"
+#include "engine/Errors.h"
 
 #include <QDeadlineTimer>
 
@@ -79,13 +80,21 @@ void TThreadLeitura::umEvento() {
     m_caixa.FRetorno = LerEventoEsteira();
     if (!m_caixa.FRetorno.isEmpty()) {
         Sincronizar();
-        m_ciclo.VerificarEvento(m_caixa);
-        if (m_caixa.vERRO.isEmpty() && m_opcoes.concluirCaixa(m_caixa)) {
-            if (m_retrato.vEsteira == kTorfresma()) {
-                responderTorfresma(kTransacaoOk());
+        try {
+            m_ciclo.VerificarEvento(m_caixa);
+            if (m_caixa.vERRO.isEmpty() && m_opcoes.concluirCaixa(m_caixa)) {
+                if (m_retrato.vEsteira == kTorfresma()) {
+                    responderTorfresma(kTransacaoOk());
+                }
+                Aguardando();
+                m_canal->ExecutaBotaoAtualizar();
             }
-            Aguardando();
-            m_canal->ExecutaBotaoAtualizar();
+        } catch (const engine::ConnectionLost& perda) {
+            // The database server ended the session (a restart): the box's stock entry and
+            // success row went with the undone transaction, so the box fails with the reason
+            // and the line goes on once the server answers again.
+            // A server that stays away fails the box's error row too, which stops the line.
+            m_caixa.vERRO = console::ERROR_9999() + QStringLiteral(": ") + perda.message();
         }
     }
     if (!m_caixa.vERRO.isEmpty()) {

@@ -30,11 +30,25 @@ TEST_F(PostgresQueryTest, ADatabaseWithoutTheDriversObjectsIsRefusedAndCreatingT
 }
 
 TEST_F(PostgresQueryTest, APasswordInTheUriIsRefusedAndAnUnreachableServerNamed) {
-    const QString withPassword = QStringLiteral("postgresql://orvex:segredo@localhost/erp");
-    const QString refused = mensagemDaExcecao<engine::DatabaseError>(
-        [&] { engine::PostgresConnection connection(withPassword); });
-    EXPECT_TRUE(refused.contains(QStringLiteral("PGPASSWORD or the password file")))
-        << refused.toStdString();
+    // The refusal names the location, never the password.
+    const struct {
+        const char* uri;
+        const char* shown;
+    } withPassword[] = {
+        {"postgresql://orvex:segredo@localhost/erp", "postgresql://orvex:***@localhost/erp"},
+        {"postgres://orvex:s%40gredo@localhost:5432/erp",
+         "postgres://orvex:***@localhost:5432/erp"},
+        {"postgresql://orvex@localhost/erp?password=segredo&sslmode=disable",
+         "postgresql://orvex@localhost/erp?password=***&sslmode=disable"},
+    };
+    for (const auto& caso : withPassword) {
+        const QString refused = mensagemDaExcecao<engine::DatabaseError>(
+            [&] { engine::PostgresConnection connection(QString::fromLatin1(caso.uri)); });
+        EXPECT_TRUE(refused.contains(QStringLiteral("PGPASSWORD or the password file")))
+            << refused.toStdString();
+        EXPECT_TRUE(refused.contains(QString::fromLatin1(caso.shown))) << refused.toStdString();
+        EXPECT_FALSE(refused.contains(QStringLiteral("gredo"))) << refused.toStdString();
+    }
 
     const QString nowhere = QStringLiteral("postgresql://orvex@%2Fnao%2Fexiste/erp");
     const QString unreachable = mensagemDaExcecao<engine::DatabaseError>(
@@ -85,17 +99,19 @@ TEST_F(PostgresQueryTest, TheRoleCheckNeverCarriesThePasswordInAStatement) {
 }
 
 TEST_F(PostgresQueryTest, ASessionTheServerEndedIsMadeAgainAndItsTransactionIsNeverHalfKept) {
+    // Ends the session and waits until its server process is gone.
     const auto endSession = [this] {
         PostgresTestDatabase::admin(
             "SELECT pg_terminate_backend(" +
-            QByteArray::number(single("select pg_backend_pid() from dual").toInteger()) + ")");
+            QByteArray::number(single("select pg_backend_pid() from dual").toInteger()) +
+            ", 30000)");
     };
     exec("begin orvex.pkg_orvex.set_empresa(2); end;");
     Query count(kBanco);
     count.addLine(QStringLiteral("select count(*) n from orvex.caixa"));
     count.Open();
     endSession();
-    EXPECT_THROW(count.Open(), engine::DatabaseError);  // the statement that met the end
+    // The idle session's end is seen before the statement is sent: it runs on a new session.
     count.Open();
     EXPECT_EQ(count.FieldByName(QStringLiteral("N")).asInteger(), 0);
     // The new session goes on with the company the ended one had chosen.
@@ -105,7 +121,7 @@ TEST_F(PostgresQueryTest, ASessionTheServerEndedIsMadeAgainAndItsTransactionIsNe
         engine::Transaction transaction(*m_connection);
         exec("insert into orvex.caixa (id) values (1)");
         endSession();
-        EXPECT_THROW(exec("insert into orvex.caixa (id) values (2)"), engine::DatabaseError);
+        EXPECT_THROW(exec("insert into orvex.caixa (id) values (2)"), engine::ConnectionLost);
         EXPECT_EQ(mensagemDaExcecao<engine::DatabaseError>(
                       [&] { exec("insert into orvex.caixa (id) values (3)"); }),
                   QStringLiteral("The connection to the database server was lost; the "

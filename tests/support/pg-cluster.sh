@@ -3,6 +3,9 @@
 # its own socket folder (no TCP port), with orafce in a template database the tests copy.
 #   pg-cluster.sh start STATE_FILE   writes the socket folder into STATE_FILE
 #   pg-cluster.sh stop STATE_FILE    stops the cluster and removes its folder
+#   pg-cluster.sh restart|halt|resume STATE_FILE
+#                                    the server restarted at once, stopped or started again,
+#                                    its folder kept (open sessions are ended, as by a fault)
 set -euo pipefail
 bin=/usr/lib/postgresql/15/bin
 action=${1:?start or stop}
@@ -15,6 +18,16 @@ as_owner() {
     else
         "$@"
     fi
+}
+
+start_server() {
+    as_owner "$bin/pg_ctl" -D "$1/data" -l "$1/server.log" -w -t 60 \
+        -o "-c listen_addresses='' -c unix_socket_directories='$1' -c fsync=off -c max_connections=200" \
+        start >/dev/null || fail "the server did not start: $(tail -5 "$1/server.log")"
+}
+
+stop_server() {
+    as_owner "$bin/pg_ctl" -D "$1/data" -m fast -w -t 60 stop >/dev/null
 }
 
 fail() {
@@ -35,9 +48,7 @@ start)
     [ "$(id -u)" -ne 0 ] || chown postgres: "$dir"
     as_owner "$bin/initdb" -D "$dir/data" -U postgres -A trust -E UTF8 --locale=C.UTF-8 \
         >"$dir/initdb.log" 2>&1 || fail "initdb failed: $(tail -5 "$dir/initdb.log")"
-    as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-        -o "-c listen_addresses='' -c unix_socket_directories='$dir' -c fsync=off -c max_connections=200" \
-        start >/dev/null || fail "the server did not start: $(tail -5 "$dir/server.log")"
+    start_server "$dir"
     echo "$dir" >"$state"
     psql() { "$bin/psql" -h "$dir" -U postgres -v ON_ERROR_STOP=1 -q "$@"; }
     psql -d postgres -c "CREATE DATABASE station_template" ||
@@ -48,8 +59,14 @@ start)
 stop)
     [ -s "$state" ] || exit 0
     dir=$(cat "$state")
-    as_owner "$bin/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null || true
+    stop_server "$dir" || true
     rm -rf "$dir" "$state"
+    ;;
+restart | halt | resume)
+    [ -s "$state" ] || fail "no cluster in $state"
+    dir=$(cat "$state")
+    [ "$action" = resume ] || stop_server "$dir" || fail "the server did not stop"
+    [ "$action" = halt ] || start_server "$dir"
     ;;
 *)
     fail "unknown action $action"

@@ -282,7 +282,15 @@ private:
 
     // Shows progress; stops the line once the run is over, or notes that it stopped alone.
     void acompanhar(QWidget* console) {
-        const int caixas = caixasRegistradas();
+        int caixas = m_caixasVistas;
+        try {
+            caixas = caixasRegistradas();
+        } catch (const std::exception& erro) {
+            // The database server may be restarting: the line decides whether it goes on, the
+            // next look counts again.
+            QTextStream(stderr) << "erp-host: cannot count the boxes recorded: " << erro.what()
+                                << Qt::endl;
+        }
         if (caixas != m_caixasVistas) {
             m_caixasVistas = caixas;
             saida() << "erp-host: " << caixas << " boxes recorded" << Qt::endl;
