@@ -132,12 +132,15 @@ const QHash<QString, QString>& sqliteFunctions() {
     return functions;
 }
 
-// On PostgreSQL, orafce's functions of the same names, found first on the search path.
+// On PostgreSQL, orafce's functions of the same names, found first on the search path; but
+// NVL is COALESCE, which takes any two numbers (an integer column and a decimal) or texts as
+// Oracle's NVL does, where orafce's NVL wants both of one type.
 const QHash<QString, QString>& postgresFunctions() {
     static const QHash<QString, QString> functions = [] {
         QHash<QString, QString> names;
         for (auto it = sqliteFunctions().cbegin(); it != sqliteFunctions().cend(); ++it)
             names.insert(it.key(), it.key().toLower());
+        names.insert(QStringLiteral("NVL"), QStringLiteral("coalesce"));
         return names;
     }();
     return functions;

@@ -46,7 +46,6 @@ QByteArray sessionSettings(int lockTimeoutMs) {
 
 // What the driver adds to a database: the server clock, SYSDATE on it, Oracle's text of a
 // number or date for '||' and TO_CHAR (.5, not 0.5), TO_CHAR with Oracle's NLS argument,
-// NVL of texts of different kinds (VARCHAR2 and a literal), which orafce finds ambiguous,
 // and the role check a stand-in replaces.
 const char* const kDriverObjects = R"SQL(
 CREATE EXTENSION IF NOT EXISTS orafce;
@@ -71,8 +70,6 @@ CREATE FUNCTION public.ora_text(bigint) RETURNS text LANGUAGE sql IMMUTABLE AS
     $$ SELECT coalesce($1::text, '') $$;
 CREATE FUNCTION public.ora_text(timestamp) RETURNS text LANGUAGE sql STABLE AS
     $$ SELECT coalesce(pg_catalog.to_char($1, 'DD-MON-RR'), '') $$;
-CREATE FUNCTION public.nvl(text, text) RETURNS text LANGUAGE sql IMMUTABLE AS
-    $$ SELECT coalesce($1, $2) $$;
 CREATE FUNCTION public.to_char(numeric) RETURNS text LANGUAGE sql IMMUTABLE AS
     $$ SELECT nullif(public.ora_text($1), '') $$;
 CREATE FUNCTION public.to_char(double precision) RETURNS text LANGUAGE sql IMMUTABLE AS

@@ -1,4 +1,4 @@
-// Two stations on one database file, each a process of its own, run boxes of the same
+// Two stations on one database (a file, or a server's database), each a process of its own, run boxes of the same
 // destination, product and day through the whole production cycle at the same moment.
 #include "EventoCaixa.h"
 #include "PlantaLeitura.h"
@@ -44,7 +44,7 @@ TEST_F(CicloProcessosTest, TwoStationsInTwoProcessesBookEveryBoxOnceIntoConsiste
         estacao->setProcessEnvironment(ambiente);
         estacao->setProcessChannelMode(QProcess::ForwardedChannels);
         estacao->start(QStringLiteral(ESTACAO_CICLO),
-                       {banco.caminho(), QString::number(kPrimeira + e * kCaixasPorEstacao),
+                       {banco.local(), QString::number(kPrimeira + e * kCaixasPorEstacao),
                         QString::number(kCaixasPorEstacao),
                         pasta.filePath(QStringLiteral("impressora%1.prn").arg(e)), inicio});
         ASSERT_TRUE(estacao->waitForStarted(30000));
