@@ -1,5 +1,6 @@
-// Two stations on one database (a file, or a server's database), each a process of its own, run boxes of the same
-// destination, product and day through the whole production cycle at the same moment.
+// Two stations on one database (a file or a server's), each a process of its own, run boxes
+// of the same destination, product and day through the whole production cycle at the same
+// moment.
 #include "EventoCaixa.h"
 #include "PlantaLeitura.h"
 #include "console/CatalogoErros.h"
