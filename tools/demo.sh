@@ -2,7 +2,9 @@
 # The demo: every line kind of the demo plant in turn on a fresh demo ERP database, each
 # played by line-sim (devices and a label printer) and run by the station through erp-host,
 # then a summary per line. With erp-host options instead, the console alone on the demo
-# database (created when missing).
+# database (created when missing). STATION_DEMO_DB names another database: a file, or a
+# PostgreSQL server's (postgresql://user@host:port/db, made with "station-db create URI --demo"
+# and used as it is).
 # Usage: tools/demo.sh BUILD_DIR [erp-host options]
 set -euo pipefail
 build=$1; shift
@@ -16,18 +18,19 @@ mkdir -p "$out"
 # client's name before the computer's, so the demo presents itself as that client.
 export ClientName=${ClientName:-ESTACAO01}
 
+db=${STATION_DEMO_DB:-$out/erp-demo.db}
+on_server() { [[ $db == postgresql://* || $db == postgres://* ]]; }
+
 if [ $# -gt 0 ]; then
-    db=${STATION_DEMO_DB:-$out/erp-demo.db}
-    [ -f "$db" ] || "$station_db" create "$db" --demo
+    on_server || [ -f "$db" ] || "$station_db" create "$db" --demo
     exec "$erp_host" --db "$db" "$@"
 fi
 
 # A fresh plant each time, so every line has boxes waiting to be weighed.
-db=${STATION_DEMO_DB:-$out/erp-demo.db}
 if [ -z "${STATION_DEMO_DB:-}" ]; then
     rm -f "$db" "$db-wal" "$db-shm"
 fi
-[ -f "$db" ] || "$station_db" create "$db" --demo
+on_server || [ -f "$db" ] || "$station_db" create "$db" --demo
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     echo "No display: the console runs off screen; its pictures go to $out/"
 fi

@@ -45,8 +45,11 @@ QByteArray sessionSettings(int lockTimeoutMs) {
 }
 
 // What the driver adds to a database: the server clock, SYSDATE on it, Oracle's text of a
-// number or date for '||' and TO_CHAR (.5, not 0.5), TO_CHAR with Oracle's NLS argument,
-// and the role check a stand-in replaces.
+// number or date for '||' and TO_CHAR (.5, not 0.5) in the session's NLS settings, TO_CHAR
+// with Oracle's NLS argument, and what a stand-in replaces: the start of a session (nothing
+// here) and the role check. The NLS settings are the session's settings
+// ora.nls_numeric_characters and ora.nls_date_format (Oracle's defaults while unset), which
+// the database's routines set.
 const char* const kDriverObjects = R"SQL(
 CREATE EXTENSION IF NOT EXISTS orafce;
 CREATE TABLE public.ora_server_clock (
@@ -60,31 +63,95 @@ CREATE FUNCTION public.ora_sysdate() RETURNS oracle.date LANGUAGE sql STABLE AS 
                  ELSE clock_timestamp()::timestamp + c.offset_minutes * interval '1 minute'
             END)::oracle.date
     FROM public.ora_server_clock c WHERE c.id = 1 $$;
+CREATE FUNCTION public.ora_nls_decimal() RETURNS text LANGUAGE sql STABLE AS $$
+    SELECT CASE WHEN pg_catalog.length(
+                         pg_catalog.current_setting('ora.nls_numeric_characters', true)) = 2
+                THEN pg_catalog.left(
+                         pg_catalog.current_setting('ora.nls_numeric_characters', true), 1)
+                ELSE '.' END $$;
+CREATE FUNCTION public.ora_nls_date_format() RETURNS text LANGUAGE sql STABLE AS $$
+    SELECT coalesce(nullif(pg_catalog.current_setting('ora.nls_date_format', true), ''),
+                    'DD-MON-RR') $$;
+-- A date in an Oracle date format: "text", YYYY, YY, RR, MON, MM, MI, DD, HH24, HH12, HH,
+-- SS and D (Sunday is 1); any other letter is an error, every other character is copied.
+CREATE FUNCTION public.ora_date_text(p_moment timestamp, p_format text) RETURNS text
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+    v_upper text := pg_catalog.upper(p_format);
+    v_length integer := pg_catalog.length(p_format);
+    v_text text := '';
+    v_at integer := 1;
+    v_rest text;
+    v_end integer;
+    v_element text;
+BEGIN
+    IF v_length > 200 THEN
+        RAISE EXCEPTION 'ORA-01801: date format is too long for internal buffer';
+    END IF;
+    WHILE v_at <= v_length LOOP
+        v_rest := pg_catalog.substr(v_upper, v_at);
+        IF pg_catalog.substr(p_format, v_at, 1) = '"' THEN
+            v_end := pg_catalog.strpos(pg_catalog.substr(p_format, v_at + 1), '"');
+            IF v_end = 0 THEN
+                v_end := v_length - v_at + 1;
+            END IF;
+            v_text := v_text || pg_catalog.substr(p_format, v_at + 1, v_end - 1);
+            v_at := v_at + v_end + 1;
+            CONTINUE;
+        END IF;
+        v_element := pg_catalog.substring(
+            v_rest, '^(YYYY|YY|RR|MON|MM|MI|DD|HH24|HH12|HH|SS|D)');
+        IF v_element IS NOT NULL THEN
+            v_text := v_text || pg_catalog.to_char(p_moment, CASE v_element
+                WHEN 'RR' THEN 'YY' WHEN 'HH' THEN 'HH12' ELSE v_element END);
+            v_at := v_at + pg_catalog.length(v_element);
+        ELSIF pg_catalog.left(v_rest, 1) ~ '^[[:alpha:]]' THEN
+            RAISE EXCEPTION 'ORA-01821: date format not recognized';
+        ELSE
+            v_text := v_text || pg_catalog.substr(p_format, v_at, 1);
+            v_at := v_at + 1;
+        END IF;
+    END LOOP;
+    RETURN v_text;
+END $$;
 CREATE FUNCTION public.ora_text(text) RETURNS text LANGUAGE sql IMMUTABLE AS
     $$ SELECT coalesce($1, '') $$;
-CREATE FUNCTION public.ora_text(numeric) RETURNS text LANGUAGE sql IMMUTABLE AS
-    $$ SELECT coalesce(regexp_replace(trim_scale($1)::text, '^(-?)0\.', '\1.'), '') $$;
-CREATE FUNCTION public.ora_text(double precision) RETURNS text LANGUAGE sql IMMUTABLE AS
+CREATE FUNCTION public.ora_text(numeric) RETURNS text LANGUAGE sql STABLE AS $$
+    SELECT coalesce(pg_catalog.translate(
+               pg_catalog.regexp_replace(trim_scale($1)::text, '^(-?)0\.', '\1.'), '.',
+               public.ora_nls_decimal()), '') $$;
+CREATE FUNCTION public.ora_text(double precision) RETURNS text LANGUAGE sql STABLE AS
     $$ SELECT public.ora_text($1::numeric) $$;
 CREATE FUNCTION public.ora_text(bigint) RETURNS text LANGUAGE sql IMMUTABLE AS
     $$ SELECT coalesce($1::text, '') $$;
 CREATE FUNCTION public.ora_text(timestamp) RETURNS text LANGUAGE sql STABLE AS
-    $$ SELECT coalesce(pg_catalog.to_char($1, 'DD-MON-RR'), '') $$;
-CREATE FUNCTION public.to_char(numeric) RETURNS text LANGUAGE sql IMMUTABLE AS
+    $$ SELECT coalesce(public.ora_date_text($1, public.ora_nls_date_format()), '') $$;
+CREATE FUNCTION public.to_char(numeric) RETURNS text LANGUAGE sql STABLE AS
     $$ SELECT nullif(public.ora_text($1), '') $$;
-CREATE FUNCTION public.to_char(double precision) RETURNS text LANGUAGE sql IMMUTABLE AS
+CREATE FUNCTION public.to_char(double precision) RETURNS text LANGUAGE sql STABLE AS
+    $$ SELECT nullif(public.ora_text($1), '') $$;
+CREATE FUNCTION public.to_char(timestamp) RETURNS text LANGUAGE sql STABLE AS
     $$ SELECT nullif(public.ora_text($1), '') $$;
 CREATE FUNCTION public.to_char(numeric, text, text) RETURNS text LANGUAGE sql STABLE AS $$
     SELECT translate(pg_catalog.to_char($1, $2), '.,',
                      coalesce(substring($3 from '''(..)'''), '.,')) $$;
 CREATE FUNCTION public.to_char(double precision, text, text) RETURNS text LANGUAGE sql
     STABLE AS $$ SELECT public.to_char($1::numeric, $2, $3) $$;
+CREATE FUNCTION public.ora_session_start() RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+    NULL;
+END $$;
 CREATE FUNCTION public.ora_set_role(role text, password text) RETURNS void
     LANGUAGE plpgsql AS $$
 BEGIN
     RAISE EXCEPTION 'ORA-01924: role ''%'' not granted or does not exist', role;
 END $$;
 )SQL";
+
+// The session's NLS settings (see kDriverObjects). They are Oracle's session state, which no
+// rollback undoes; PostgreSQL undoes a set_config with the transaction that made it.
+const char* const kNlsSettings[] = {"ora.nls_language", "ora.nls_numeric_characters",
+                                    "ora.nls_date_format"};
 
 QString cannotOpen(const QString& uri, const QString& reason) {
     return QStringLiteral("Cannot open database '%1': %2").arg(uri, reason);
@@ -247,12 +314,17 @@ struct PostgresConnection::Impl {
         ++generation;
         forgetCatalog();
         setUpSession();
+        startSession();
     }
 
     void setUpSession() {
         execNative(sessionSettings(lockTimeoutMs).constData());
         useWorkstationTimeZone();
     }
+
+    // What the database does when a session starts (a stand-in clears what ended sessions
+    // left behind).
+    void startSession() { execNative("SELECT public.ora_session_start()"); }
 
     // The server's message for a failed result; a lock that outlasted the time-out says so.
     QString errorOf(PGresult* result) const {
@@ -294,6 +366,29 @@ struct PostgresConnection::Impl {
                                    nullptr, 0));
         check(result);
         return PQntuples(result) > 0;
+    }
+
+    // The NLS settings the open transaction sees, to be set again after its rollback; none
+    // when a failed statement left it unable to answer.
+    std::vector<std::pair<QString, QString>> nlsSettings() const {
+        std::vector<std::pair<QString, QString>> settings;
+        if (PQtransactionStatus(conn) != PQTRANS_INTRANS)
+            return settings;
+        for (const char* name : kNlsSettings) {
+            const char* values[] = {name};
+            Result result(PQexecParams(conn, "SELECT current_setting($1, true)", 1, nullptr, values,
+                                       nullptr, nullptr, 0));
+            check(result);
+            if (!PQgetisnull(result, 0, 0))
+                settings.emplace_back(QString::fromUtf8(name),
+                                      QString::fromUtf8(PQgetvalue(result, 0, 0)));
+        }
+        return settings;
+    }
+
+    void setNlsSettings(const std::vector<std::pair<QString, QString>>& settings) const {
+        for (const auto& [name, value] : settings)
+            exists("SELECT set_config($1, $2, false)", {name, value});
     }
 
     bool isSchema(const QString& name) {
@@ -553,22 +648,53 @@ private:
     qint64 m_generation = m_impl->generation;
 };
 
+// Keeps the values of statement parameters out of the server's log until the transaction
+// ends. Where the server would log them (log_statement, duration or sampled logging) and the
+// user may not turn that off, this fails instead.
+void keepParametersOutOfLog(Impl& impl) {
+    impl.execNative("SET LOCAL log_parameter_max_length_on_error = 0");
+    Result logged(PQexec(
+        impl.conn,
+        "SELECT CASE WHEN has_parameter_privilege('log_parameter_max_length', 'SET') "
+        "THEN set_config('log_parameter_max_length', '0', true) "
+        "ELSE current_setting('log_parameter_max_length') END <> '0' "
+        "AND EXISTS (SELECT 1 FROM pg_settings WHERE (name = 'log_statement' AND setting = "
+        "'all') OR (name IN ('log_min_duration_statement', 'log_min_duration_sample') AND "
+        "setting <> '-1') OR (name = 'log_transaction_sample_rate' AND setting::float8 > 0))"));
+    impl.check(logged);
+    if (qstrcmp(PQgetvalue(logged, 0, 0), "t") == 0) {
+        throw DatabaseError(QStringLiteral(
+            "The role's password was not sent: the database server writes statement "
+            "parameters into its log (log_parameter_max_length) and this user may not turn "
+            "that off"));
+    }
+}
+
 // "SET ROLE r IDENTIFIED BY p": checked by the database's function ora_set_role, which a
-// stand-in replaces; the password travels as a parameter, never inside a statement's text.
+// stand-in replaces; the password travels as a parameter, never inside a statement's text,
+// and never into the server's log.
 class SetRoleStatement : public Statement {
 public:
-    SetRoleStatement(std::unique_ptr<Statement> check, const RoleRequest& request)
-        : m_check(std::move(check)),
+    SetRoleStatement(std::shared_ptr<Impl> impl, std::unique_ptr<Statement> check,
+                     const RoleRequest& request)
+        : m_impl(std::move(impl)),
+          m_check(std::move(check)),
           m_params{{QStringLiteral("ROLE"), Variant(request.role)},
                    {QStringLiteral("PASSWORD"), Variant(request.password)}} {}
     const QStringList& parameterNames() const override { return m_none; }
     bool returnsRows() const override { return false; }
     ResultSet execute(const std::vector<std::pair<QString, Variant>>&) override {
+        std::lock_guard lock(m_impl->mutex);
+        m_impl->requireUsable();
+        StatementScope scope(*m_impl, true);
+        keepParametersOutOfLog(*m_impl);
         m_check->execute(m_params);
+        scope.commit();
         return {};
     }
 
 private:
+    std::shared_ptr<Impl> m_impl;
     std::unique_ptr<Statement> m_check;
     std::vector<std::pair<QString, Variant>> m_params;
     QStringList m_none;
@@ -613,6 +739,7 @@ PostgresConnection::PostgresConnection(const QString& uri, bool create)
                                     "create\"); it was left unchanged")));
         }
         m_impl->loadDateTypes();
+        m_impl->startSession();
     } catch (...) {
         PQfinish(m_impl->conn);
         m_impl->conn = nullptr;
@@ -641,6 +768,7 @@ std::unique_ptr<Statement> PostgresConnection::prepare(const QString& sql) {
     m_impl->requireUsable();
     if (const auto role = setRoleOf(sql)) {
         return std::make_unique<SetRoleStatement>(
+            m_impl,
             std::make_unique<PostgresStatement>(
                 m_impl, m_impl->translate(QStringLiteral("SELECT ora_set_role(:role, :password)"))),
             *role);
@@ -680,8 +808,11 @@ void PostgresConnection::rollback() {
     m_impl->requireOpen();
     m_impl->transactionOpen = false;
     // A session the server ended has nothing left to undo.
-    if (PQstatus(m_impl->conn) == CONNECTION_OK)
-        m_impl->execNative("ROLLBACK");
+    if (PQstatus(m_impl->conn) != CONNECTION_OK)
+        return;
+    const auto nls = m_impl->nlsSettings();
+    m_impl->execNative("ROLLBACK");
+    m_impl->setNlsSettings(nls);
 }
 
 void PostgresConnection::setLockTimeout(int milliseconds) {

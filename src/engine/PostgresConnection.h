@@ -19,8 +19,10 @@ public:
     // environment (PGPASSWORD) or the password file, never from the URI: a URI that carries
     // one is refused. Opening writes nothing; a database without the driver's objects is
     // refused and left as it was. With create, the driver's objects (and orafce, when
-    // missing) are created in the database, which must not hold them yet. Raises
-    // DatabaseError with the server's message when it cannot.
+    // missing) are created in the database, which must not hold them yet. Every session,
+    // also one made again after the server ended the last, starts by calling the database's
+    // public.ora_session_start(). Raises DatabaseError with the server's message when it
+    // cannot.
     explicit PostgresConnection(const QString& uri, bool create = false);
     ~PostgresConnection() override;
 
@@ -32,6 +34,7 @@ public:
     // read-decide-write sequences of every station run one after the other.
     void begin() override;
     void commit() override;
+    // Undoes the transaction but keeps the session's NLS settings, as Oracle does.
     void rollback() override;
 
     // How long a statement waits for a lock another connection holds before it fails

@@ -49,8 +49,8 @@ void criarEsquema(engine::Connection& conexao) {
     for (const char16_t* script : scriptsEsquema) {
         sql::executarScript(conexao, QString::fromUtf16(script));
     }
-    // There the server routines are the server's own functions (all but SET_NLS_PARAMETERS
-    // so far) and the session's scratch tables are keyed by session.
+    // There the server routines are the server's own functions and the session's scratch
+    // tables are keyed by session.
     if (auto* servidor = dynamic_cast<engine::PostgresConnection*>(&conexao))
         servidor->executeNative(sql::lerScript(QStringLiteral("rotinas_postgres.sql")));
     transacao.commit();

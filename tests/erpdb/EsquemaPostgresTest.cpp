@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <functional>
 
 using namespace erpdb::teste;
@@ -177,6 +179,23 @@ TEST_F(EsquemaPostgres, AsRotinasDaoNoServidorOQueDaoNoArquivo) {
         {"begin orvex_fis.pkg_inconsistencia_contabil.zera_inconsistencia; end;", ""},
         {"select count(*) from orvex_fis.inconsistencia_pendente", "0"},
         {"select count(*) from orvex_fis.inconsistencia_contabilizacao", "2"},
+        // Numbers and dates as text: Oracle's defaults, then the ERP's Brazilian settings.
+        {"select 'x' || 0.5 || '|' || (-2.25) || '|' || 12 t from dual", "x.5|-2.25|12"},
+        {"select to_char(0.5) || '|' || to_char(7) t from dual", ".5|7"},
+        {"select 'em ' || sysdate t from dual", "em 15-MAR-26"},
+        {"select to_char(sysdate) t from dual", "15-MAR-26"},
+        {"select peso || ';' || peso_por_peca t from orvex_ven.embalagem", ".5;.01"},
+        {"select to_char(1234.5, 'FM9990D00', 'NLS_NUMERIC_CHARACTERS='',.''') t from dual",
+         "1234,50"},
+        {"begin orvex.set_nls_parameters; end;", ""},
+        {"select 'x' || 0.5 || '|' || (-2.25) || '|' || 12 t from dual", "x,5|-2,25|12"},
+        {"select to_char(0.5) || '|' || to_char(7) t from dual", ",5|7"},
+        {"select 'em ' || sysdate t from dual", "em 15/03/2026"},
+        {"select to_char(sysdate) t from dual", "15/03/2026"},
+        {"select peso || ';' || peso_por_peca t from orvex_ven.embalagem", ",5;,01"},
+        {"select to_char(sysdate, 'DD/MM/YYYY HH24:MI') t from dual", "15/03/2026 10:00"},
+        {"select to_char(1234.5, 'FM9990D00', 'NLS_NUMERIC_CHARACTERS=''.,''') t from dual",
+         "1234.50"},
     };
     for (engine::Connection* conexao : {static_cast<engine::Connection*>(arquivo.get()),
                                         static_cast<engine::Connection*>(m_conexao.get())}) {
@@ -196,6 +215,40 @@ TEST_F(EsquemaPostgres, AsRotinasDaoNoServidorOQueDaoNoArquivo) {
             EXPECT_EQ(obtido, QString::fromUtf8(caso.texto)) << caso.comando;
         }
     }
+}
+
+// The NLS settings are the session's, as Oracle keeps them: a rollback of the transaction
+// that set them keeps them, and another session keeps Oracle's defaults.
+TEST_F(EsquemaPostgres, NlsDaSessaoSobreviveAoRollbackENaoPassaAOutra) {
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    auto arquivo = erpdb::abrir(pasta.filePath(QStringLiteral("erp.db")),
+                                QString::fromUtf16(erpdb::usuarioTeste), true);
+    erpdb::criarEsquema(*arquivo);
+    const auto texto = [](engine::Connection& conexao) {
+        return erpdb::sql::executar(conexao, QStringLiteral("select 2.5 || '' t from dual"))
+            .rows.at(0)
+            .at(0)
+            .toText();
+    };
+    for (engine::Connection* conexao : {static_cast<engine::Connection*>(arquivo.get()),
+                                        static_cast<engine::Connection*>(m_conexao.get())}) {
+        SCOPED_TRACE(conexao == m_conexao.get() ? "PostgreSQL" : "SQLite");
+        conexao->begin();
+        erpdb::sql::executar(*conexao, QStringLiteral("begin orvex.set_nls_parameters; end;"));
+        erpdb::sql::executar(
+            *conexao, QStringLiteral("insert into orvex_ven.embalagem (id_embalagem) values (1)"));
+        conexao->rollback();
+        EXPECT_EQ(texto(*conexao), QStringLiteral("2,5"));
+        EXPECT_EQ(erpdb::sql::executar(*conexao,
+                                       QStringLiteral("select count(*) from orvex_ven.embalagem"))
+                      .rows.at(0)
+                      .at(0)
+                      .toInteger(),
+                  0);
+    }
+    engine::PostgresConnection outra(m_servidor.uri(QString::fromUtf16(erpdb::usuarioTeste)));
+    EXPECT_EQ(texto(outra), QStringLiteral("2.5"));
 }
 
 // The server's own wording of the errors the ERP names by code gets the same operator's
@@ -268,6 +321,56 @@ TEST_F(EsquemaPostgres, TabelasDeTrabalhoSaoDeCadaSessao) {
                "begin orvex_fis.pkg_inconsistencia_contabil.grava_inconsistencia; end;");
     EXPECT_EQ(executarEm(outra, "select count(*) from orvex_fis.inconsistencia_contabilizacao"),
               QStringLiteral("1"));
+}
+
+// The rows a session leaves in the scratch tables go when another session starts, once it
+// ended (closed, or killed as a crashed station's is); a live session keeps its rows, even
+// when the sessions' time zones differ.
+TEST_F(EsquemaPostgres, LinhasDeSessoesEncerradasSaemQuandoOutraComeca) {
+    const QString uri = m_servidor.uri(QString::fromUtf16(erpdb::usuarioTeste));
+    const auto executarEm = [](engine::Connection& conexao, const QString& comando) {
+        const engine::ResultSet resultado = erpdb::sql::executar(conexao, comando);
+        return resultado.rows.empty() ? engine::Variant() : resultado.rows.at(0).at(0);
+    };
+    const auto deixarLinhas = [&](engine::Connection& conexao) {
+        executarEm(conexao, QStringLiteral("insert into orvex.clausula_in (chave) values (1)"));
+        executarEm(
+            conexao,
+            QStringLiteral("insert into orvex_fis.inconsistencia_pendente (chave) values (1)"));
+        return executarEm(conexao, QStringLiteral("select pg_backend_pid() from dual")).toInteger();
+    };
+    const auto linhas = [&](engine::Connection& conexao, const char* tabela) {
+        return executarEm(conexao,
+                          QStringLiteral("select count(*) from ") + QString::fromLatin1(tabela))
+            .toInteger();
+    };
+    deixarLinhas(*m_conexao);
+    m_conexao->executeNative(QStringLiteral("SET TimeZone = 'Pacific/Chatham'"));
+    EXPECT_EQ(linhas(*m_conexao, "orvex.clausula_in"), 1);
+
+    auto fechada = std::make_unique<engine::PostgresConnection>(uri);
+    engine::PostgresConnection morta(uri);
+    const qint64 pidFechada = deixarLinhas(*fechada);
+    const qint64 pidMorta = deixarLinhas(morta);
+    fechada.reset();
+    PostgresTestDatabase::admin("SELECT pg_terminate_backend(" + QByteArray::number(pidMorta) +
+                                ")");
+    const QDeadlineTimer prazo(30000);
+    while (executarEm(*m_conexao, QStringLiteral("select count(*) from pg_stat_activity where "
+                                                 "pid in (%1, %2)")
+                                      .arg(pidFechada)
+                                      .arg(pidMorta))
+                   .toInteger() > 0 &&
+           !prazo.hasExpired())
+        QThread::msleep(50);
+    EXPECT_EQ(linhas(*m_conexao, "orvex.clausula_in_sessao"), 3);
+
+    engine::PostgresConnection nova(uri);
+    EXPECT_EQ(linhas(nova, "orvex.clausula_in_sessao"), 1);
+    EXPECT_EQ(linhas(nova, "orvex_fis.inconsistencia_pendente_sessao"), 1);
+    EXPECT_EQ(linhas(nova, "orvex.clausula_in"), 0);
+    EXPECT_EQ(linhas(*m_conexao, "orvex.clausula_in"), 1);
+    EXPECT_EQ(linhas(*m_conexao, "orvex_fis.inconsistencia_pendente"), 1);
 }
 
 }  // namespace

@@ -1,21 +1,36 @@
 #!/usr/bin/env bash
 # One line of the demo plant end to end (tools/run-line.sh: line-sim and erp-host): the run
 # must store the good boxes, print their labels, record the errors and leave the console's
-# screenshot.
-# Usage: line_end_to_end.sh RUN_LINE ERP_HOST LINE_SIM STATION_DB LINE STATION BOXES
+# screenshot. With "postgres", the demo database is one of the tests' PostgreSQL server.
+# Usage: line_end_to_end.sh RUN_LINE ERP_HOST LINE_SIM STATION_DB LINE STATION BOXES [postgres]
 set -uo pipefail
-run_line=$1 erp_host=$2 line_sim=$3 station_db=$4 line=$5 station=$6 boxes=$7
+run_line=$1 erp_host=$2 line_sim=$3 station_db=$4 line=$5 station=$6 boxes=$7 backend=${8:-sqlite}
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+db=$work/erp.db
+if [ "$backend" = postgres ]; then
+    state=${STATION_TEST_PG_STATE:?no PostgreSQL test cluster state file}
+    [ -s "$state" ] || { echo "FAIL the tests' PostgreSQL server is not running (no $state)"; exit 1; }
+    socket=$(cat "$state")
+    database=line_end_to_end_$$
+    psql() { /usr/lib/postgresql/15/bin/psql -h "$socket" -U postgres -d postgres -v ON_ERROR_STOP=1 -q "$@"; }
+    psql -c "CREATE DATABASE $database TEMPLATE station_template" || exit 1
+    # The station's user is the URI's: the demo's ERP user, whose lines the console lists.
+    psql -c "DO \$\$ BEGIN CREATE ROLE orvex_demo LOGIN SUPERUSER;
+             EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END \$\$" || exit 1
+    trap 'psql -c "DROP DATABASE IF EXISTS $database WITH (FORCE)"; rm -rf "$work"' EXIT
+    db="postgresql://orvex_demo@${socket//\//%2F}/$database"
+else
+    trap 'rm -rf "$work"' EXIT
+fi
 failures=0
 fail() { echo "FAIL $*"; failures=$((failures + 1)); }
-sql() { "$station_db" sql "$work/erp.db" "$1" | tail -n 1; }
+sql() { "$station_db" sql "$db" "$1" | tail -n 1; }
 
 export QT_QPA_PLATFORM=offscreen
-"$station_db" create "$work/erp.db" --demo >/dev/null || { echo "FAIL cannot create the demo"; exit 1; }
+"$station_db" create "$db" --demo >/dev/null || { echo "FAIL cannot create the demo"; exit 1; }
 last_stock=$(sql "select nvl(max(id_lote_entrada), 0) from orvex_pcp.lote_entrada")
 
-bash "$run_line" "$erp_host" "$line_sim" "$work/erp.db" "$work/run" "$line" "$station" "$boxes" ||
+bash "$run_line" "$erp_host" "$line_sim" "$db" "$work/run" "$line" "$station" "$boxes" ||
     fail "the run ended with status $?"
 
 good=$(grep -c '  good' "$work/run/line-sim.log")
@@ -27,7 +42,7 @@ echo "good boxes sent: $good, stored: $stored, success rows: $events, labels rec
 [ "$stored" -ge "$good" ] || fail "$good good boxes sent but $stored stored"
 [ "$events" -eq "$stored" ] || fail "$stored stock rows but $events success rows"
 [ "$labels" -ge "$stored" ] || fail "$stored boxes stored but $labels labels received"
-for number in $("$station_db" sql "$work/erp.db" \
+for number in $("$station_db" sql "$db" \
     "select numero_caixa from orvex_pcp.lote_entrada where id_lote_entrada > $last_stock" | tail -n +2); do
     grep -qF "$number" "$work"/run/labels/*.zpl || fail "no label carries the box number $number"
 done

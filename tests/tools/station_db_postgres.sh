@@ -9,7 +9,9 @@ socket=$(cat "$state")
 database=station_db_$$
 psql() { /usr/lib/postgresql/15/bin/psql -h "$socket" -U postgres -d postgres -v ON_ERROR_STOP=1 -q "$@"; }
 psql -c "CREATE DATABASE $database TEMPLATE station_template" || exit 1
-trap 'psql -c "DROP DATABASE IF EXISTS $database WITH (FORCE)"' EXIT
+psql -c "CREATE DATABASE ${database}_demo TEMPLATE station_template" || exit 1
+trap 'psql -c "DROP DATABASE IF EXISTS $database WITH (FORCE)" \
+           -c "DROP DATABASE IF EXISTS ${database}_demo WITH (FORCE)"' EXIT
 # The socket folder as the URI's host: /tmp/station-pg.XXXXXX with its slashes encoded.
 uri="postgresql://postgres@${socket//\//%2F}/$database"
 failures=0
@@ -30,7 +32,9 @@ check() {  # check NAME EXPECTED_REGEX -- station-db arguments...
 
 check "create" "^$" -- create "$uri"
 check "create twice" "already holds an ERP stand-in database" -- create "$uri"
-check "demo plant not yet on a server" "not available on a PostgreSQL server" -- create "$uri" --demo
+check "demo plant" "Linhas de produção ativas: 6" -- create "${uri}_demo" --demo
+check "demo plant's pending boxes" $'^N\n29$' -- \
+    sql "${uri}_demo" "select count(*) n from orvex_pcp.pre_etiqueta"
 check "a password in the URI" "PGPASSWORD or the password file" -- \
     sql "${uri/postgres@/postgres:segredo@}" "select 1 from dual"
 check "another user than the URI's" "the user is the URI's" -- \

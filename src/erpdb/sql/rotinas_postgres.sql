@@ -19,6 +19,17 @@ LANGUAGE sql STABLE AS $$
     SELECT coalesce(nullif(current_setting('orvex.empresa', true), '')::numeric, 1)
 $$;
 
+-- SET_NLS_PARAMETERS: the session's language and number settings of the ERP (Brazilian:
+-- comma decimals, dot thousands, day/month/year dates), which the driver's text of numbers
+-- and dates follows.
+CREATE FUNCTION orvex.set_nls_parameters() RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM set_config('ora.nls_language', 'BRAZILIAN PORTUGUESE', false);
+    PERFORM set_config('ora.nls_numeric_characters', ',.', false);
+    PERFORM set_config('ora.nls_date_format', 'DD/MM/YYYY', false);
+END $$;
+
 -- PKG_HISTORICO_HORAS_TABELA_PCP.SITUACAO_TABELA_PCP(ordem): "Iniciada" while the order has
 -- a history entry started and not ended, "Encerrada" when all its entries ended, "Não
 -- iniciada" when it has none.
@@ -206,11 +217,17 @@ END $$;
 -- The session's scratch tables. On the ERP they are global temporary tables, each session
 -- seeing only its own rows; here each row carries the key of the session that wrote it and
 -- the table's name is a view of the current session's rows, through which statements also
--- insert, change and delete. The key joins the backend's process id with its start, so that
--- a later session given the same process id sees nothing of an ended one.
+-- insert, change and delete. The key joins the backend's process id with its start (as a
+-- number of seconds, the same whatever a session's time zone), so that a later session given
+-- the same process id sees nothing of an ended one.
+CREATE FUNCTION orvex.chave_de(p_pid integer, p_inicio timestamptz) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT p_pid::text || '@' || extract(epoch FROM p_inicio)::text
+$$;
+
 CREATE FUNCTION orvex.chave_sessao() RETURNS text
 LANGUAGE sql STABLE AS $$
-    SELECT pid::text || '@' || backend_start::text
+    SELECT orvex.chave_de(pid, backend_start)
       FROM pg_catalog.pg_stat_activity WHERE pid = pg_catalog.pg_backend_pid()
 $$;
 
@@ -241,6 +258,27 @@ CREATE VIEW orvex_fis.inconsistencia_pendente AS
     SELECT codigo_empresa, data, chave, especie, documento, descricao_erro
       FROM orvex_fis.inconsistencia_pendente_sessao WHERE sessao = orvex.chave_sessao();
 
+-- The rows of sessions that ended (a station closed, crashed or killed) go when a session
+-- starts. Rows another session is deleting at that moment are left to it. It runs with its
+-- owner's rights, which see every session's start.
+CREATE OR REPLACE FUNCTION public.ora_session_start() RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+    -- The sessions as they are now, not as this transaction saw them first.
+    PERFORM pg_stat_clear_snapshot();
+    WITH vivas AS (
+        SELECT orvex.chave_de(pid, backend_start) AS sessao
+          FROM pg_stat_activity WHERE backend_start IS NOT NULL
+    ), clausulas AS (
+        DELETE FROM orvex.clausula_in_sessao WHERE ctid IN (
+            SELECT ctid FROM orvex.clausula_in_sessao
+             WHERE sessao NOT IN (SELECT sessao FROM vivas) FOR UPDATE SKIP LOCKED)
+    )
+    DELETE FROM orvex_fis.inconsistencia_pendente_sessao WHERE ctid IN (
+        SELECT ctid FROM orvex_fis.inconsistencia_pendente_sessao
+         WHERE sessao NOT IN (SELECT sessao FROM vivas) FOR UPDATE SKIP LOCKED);
+END $$;
+
 -- PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA: moves the accounting inconsistencies
 -- the session has collected into the table the user reviews.
 CREATE FUNCTION orvex_fis.pkg_inconsistencia_contabil__grava_inconsistencia() RETURNS void
@@ -261,3 +299,49 @@ CREATE FUNCTION orvex_fis.pkg_inconsistencia_contabil__zera_inconsistencia() RET
 LANGUAGE sql AS $$
     DELETE FROM orvex_fis.inconsistencia_pendente
 $$;
+
+-- The application role's password: the stand-in stores only a slow salted derivation of it,
+-- "pbkdf2-sha256:<iterations>:<salt hex>:<key hex>" (PBKDF2 with HMAC-SHA256, one 32-byte
+-- block), the same form in a file and on a server. HMAC comes from pgcrypto.
+CREATE EXTENSION IF NOT EXISTS pgcrypto WITH SCHEMA public;
+
+CREATE FUNCTION orvex.derivar_senha(p_senha bytea, p_sal bytea, p_iteracoes integer)
+RETURNS bytea LANGUAGE plpgsql IMMUTABLE STRICT SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    v_bloco bytea := public.hmac(p_sal || '\x00000001'::bytea, p_senha, 'sha256');
+    v_soma bit(256) := ('x' || encode(v_bloco, 'hex'))::bit(256);
+    v_chave bytea := '\x0000000000000000000000000000000000000000000000000000000000000000';
+BEGIN
+    FOR i IN 2..p_iteracoes LOOP
+        v_bloco := public.hmac(v_bloco, p_senha, 'sha256');
+        v_soma := v_soma # ('x' || encode(v_bloco, 'hex'))::bit(256);
+    END LOOP;
+    FOR i IN 0..31 LOOP
+        v_chave := set_byte(v_chave, i, substring(v_soma FROM i * 8 + 1 FOR 8)::integer);
+    END LOOP;
+    RETURN v_chave;
+END $$;
+
+-- SET ROLE role IDENTIFIED BY password, as the file's stand-in checks it: only the
+-- application role exists, and only with the password whose derivation is stored. It runs
+-- with its owner's rights, so that the stations' users need not read the stored derivation;
+-- no message names the password.
+CREATE OR REPLACE FUNCTION public.ora_set_role(role text, password text) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    v_papel text := upper(btrim(role));
+    v_partes text[];
+BEGIN
+    IF v_papel <> 'ORVEX_USER' THEN
+        RAISE EXCEPTION 'ORA-01919: role ''%'' does not exist', v_papel;
+    END IF;
+    SELECT regexp_match(valor, '^pbkdf2-sha256:([1-9][0-9]{0,8}):((?:[0-9a-fA-F]{2})+):'
+                               '([0-9a-fA-F]{64})$')
+      INTO v_partes
+      FROM orvex.configuracao_servidor WHERE nome = 'SENHA_PAPEL_' || v_papel;
+    IF v_partes IS NULL OR password IS NULL
+       OR orvex.derivar_senha(convert_to(password, 'UTF8'), decode(v_partes[2], 'hex'),
+                              v_partes[1]::integer) <> decode(v_partes[3], 'hex') THEN
+        RAISE EXCEPTION 'ORA-01979: missing or invalid password for role ''%''', v_papel;
+    END IF;
+END $$;
