@@ -21,16 +21,15 @@ inline bool noServidor() {
 }
 
 // A temporary ERP stand-in for tests: a fresh file with the whole schema (and, when asked,
-// the demo plant), or a fresh database on the tests' PostgreSQL server when the tests run
-// there, opened as user ORVEX_TESTE and registered as the database "Data_Base" for as long as
-// the object lives. Only one may exist at a time, since the name is unique in the process.
-// Further sessions on the same database come from abrirSessao.
-class BancoTeste {
+// the demo plant; or nothing but the driver's own objects), or a fresh database on the tests'
+// PostgreSQL server when the tests run there, opened as user ORVEX_TESTE. Further sessions on
+// the same database come from abrirSessao.
+class BaseTeste {
 public:
-    enum class Conteudo { SomenteEsquema, PlantaDemo };
+    enum class Conteudo { Vazia, SomenteEsquema, PlantaDemo };
 
-    explicit BancoTeste(Conteudo conteudo = Conteudo::SomenteEsquema,
-                        const OpcoesPlantaDemo& opcoes = {}) {
+    explicit BaseTeste(Conteudo conteudo = Conteudo::SomenteEsquema,
+                       const OpcoesPlantaDemo& opcoes = {}) {
         const QString usuario = QString::fromUtf16(usuarioTeste);
         if (noServidor()) {
             m_servidor = std::make_unique<PostgresTestDatabase>();
@@ -38,19 +37,19 @@ public:
                 std::make_unique<engine::PostgresConnection>(m_servidor->uri(usuario), true);
         } else {
             if (!m_pasta.isValid()) {
-                throw std::runtime_error("BancoTeste: no temporary folder");
+                throw std::runtime_error("BaseTeste: no temporary folder");
             }
             m_conexao = abrir(caminho(), usuario, true);
         }
-        criarEsquema(*m_conexao);
+        if (conteudo != Conteudo::Vazia) {
+            criarEsquema(*m_conexao);
+        }
         if (conteudo == Conteudo::PlantaDemo) {
             criarPlantaDemo(*m_conexao, opcoes);
         }
-        m_banco.setHandle(m_conexao.get());
     }
-    ~BancoTeste() { m_banco.setHandle(nullptr); }
-    BancoTeste(const BancoTeste&) = delete;
-    BancoTeste& operator=(const BancoTeste&) = delete;
+    BaseTeste(const BaseTeste&) = delete;
+    BaseTeste& operator=(const BaseTeste&) = delete;
 
     // The SQLite file (tests about the file itself run on SQLite only).
     QString caminho() const { return m_pasta.filePath(QStringLiteral("erp.db")); }
@@ -60,7 +59,6 @@ public:
         return m_servidor ? m_servidor->uri(QString::fromUtf16(usuarioTeste)) : caminho();
     }
     engine::Connection& conexao() { return *m_conexao; }
-    engine::Database& banco() { return m_banco; }
 
     // Another session on the same database (its own company, its own scratch tables).
     std::unique_ptr<engine::Connection> abrirSessao(
@@ -75,6 +73,22 @@ private:
     QTemporaryDir m_pasta;
     std::unique_ptr<PostgresTestDatabase> m_servidor;  // dropped after the connection closes
     std::unique_ptr<engine::Connection> m_conexao;
+};
+
+// A BaseTeste registered as the database "Data_Base" for as long as the object lives. Only
+// one may exist at a time, since the name is unique in the process.
+class BancoTeste : public BaseTeste {
+public:
+    explicit BancoTeste(Conteudo conteudo = Conteudo::SomenteEsquema,
+                        const OpcoesPlantaDemo& opcoes = {})
+        : BaseTeste(conteudo, opcoes) {
+        m_banco.setHandle(&conexao());
+    }
+    ~BancoTeste() { m_banco.setHandle(nullptr); }
+
+    engine::Database& banco() { return m_banco; }
+
+private:
     engine::Database m_banco{host::kBancoDados};
 };
 
