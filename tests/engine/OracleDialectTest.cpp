@@ -177,4 +177,12 @@ TEST(OracleDialect, TranslatesTheSubsetForPostgreSql) {
             parts << statement.sql;
         EXPECT_EQ(parts.join(QStringLiteral(" | ")), QString::fromUtf8(c.postgres)) << c.oracle;
     }
+    // NVL takes two values, as in Oracle, though COALESCE would take any number.
+    for (const char* nvl : {"select nvl(a) from t", "select nvl(a, decode(b, 1, 2, 3), c) from t",
+                            "select nvl() from t"}) {
+        EXPECT_THROW(translateOracle(QString::fromUtf8(nvl), serverFunction, schema,
+                                     engine::Backend::Postgres),
+                     engine::DatabaseError)
+            << nvl;
+    }
 }
