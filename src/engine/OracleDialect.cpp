@@ -132,12 +132,15 @@ const QHash<QString, QString>& sqliteFunctions() {
     return functions;
 }
 
-// On PostgreSQL, orafce's functions of the same names, found first on the search path.
+// On PostgreSQL, orafce's functions of the same names, found first on the search path; but
+// NVL is COALESCE, which takes any two numbers (an integer column and a decimal) or texts as
+// Oracle's NVL does, where orafce's NVL wants both of one type.
 const QHash<QString, QString>& postgresFunctions() {
     static const QHash<QString, QString> functions = [] {
         QHash<QString, QString> names;
         for (auto it = sqliteFunctions().cbegin(); it != sqliteFunctions().cend(); ++it)
             names.insert(it.key(), it.key().toLower());
+        names.insert(QStringLiteral("NVL"), QStringLiteral("coalesce"));
         return names;
     }();
     return functions;
@@ -534,6 +537,26 @@ std::vector<Token> withNamedSubqueries(const std::vector<Token>& tokens) {
     return result;
 }
 
+// The arguments of the call whose brackets are at open and close: its tokens split at the
+// commas outside inner brackets and CASEs.
+std::vector<std::vector<Token>> argumentsOf(const std::vector<Token>& tokens, size_t open,
+                                            size_t close) {
+    std::vector<std::vector<Token>> args(1);
+    int depth = 0;
+    for (size_t k = open + 1; k < close; ++k) {
+        const Token& token = tokens[k];
+        if (isSymbol(token, "(") || token.is("CASE"))
+            ++depth;
+        else if (isSymbol(token, ")") || token.is("END"))
+            --depth;
+        if (depth == 0 && isSymbol(token, ","))
+            args.emplace_back();
+        else
+            args.back().push_back(token);
+    }
+    return args;
+}
+
 // DECODE(e, s1, r1, ..., default) as a CASE: Oracle compares a number with any number and
 // finds Null equal to Null, where orafce's DECODE wants one type for every search value.
 std::vector<Token> withDecodeAsCase(const std::vector<Token>& tokens) {
@@ -546,19 +569,7 @@ std::vector<Token> withDecodeAsCase(const std::vector<Token>& tokens) {
         const size_t close = partners(tokens)[open];
         if (close == kNone)
             continue;  // the server reports the missing bracket
-        std::vector<std::vector<Token>> args(1);
-        int depth = 0;
-        for (size_t k = open + 1; k < close; ++k) {
-            const Token& token = tokens[k];
-            if (isSymbol(token, "(") || token.is("CASE"))
-                ++depth;
-            else if (isSymbol(token, ")") || token.is("END"))
-                --depth;
-            if (depth == 0 && isSymbol(token, ","))
-                args.emplace_back();
-            else
-                args.back().push_back(token);
-        }
+        const std::vector<std::vector<Token>> args = argumentsOf(tokens, open, close);
         if (args.size() < 3)
             throw DatabaseError(QStringLiteral("ORA-00909: invalid number of arguments"));
         std::vector<Token> result(tokens.begin(), tokens.begin() + qsizetype(i));
@@ -792,6 +803,12 @@ private:
             const QString& name = parts.first();
             if (called && unsupportedFunctions().contains(name))
                 unsupported(name);
+            // COALESCE, PostgreSQL's NVL, would take any number of values.
+            if (called && name == QLatin1String("NVL")) {
+                const size_t close = partners(tokens)[after];
+                if (close != kNone && argumentsOf(tokens, after, close).size() != 2)
+                    throw DatabaseError(QStringLiteral("ORA-00909: invalid number of arguments"));
+            }
             if (called && m_target.functions.contains(name)) {
                 sql += m_target.functions.value(name);
                 return last;

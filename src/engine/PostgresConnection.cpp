@@ -49,8 +49,7 @@ QByteArray sessionSettings(int lockTimeoutMs) {
 
 // What the driver adds to a database: the server clock, SYSDATE on it, Oracle's text of a
 // number or date for '||' and TO_CHAR (.5, not 0.5) in the session's NLS settings, TO_CHAR
-// with Oracle's NLS argument, NVL of texts of different kinds (VARCHAR2 and a literal), which
-// orafce finds ambiguous, and what a stand-in replaces: the start of a session (nothing
+// with Oracle's NLS argument, and what a stand-in replaces: the start of a session (nothing
 // here) and the role check. The NLS settings are the session's settings
 // ora.nls_numeric_characters and ora.nls_date_format (Oracle's defaults while unset), which
 // the database's routines set.
@@ -130,8 +129,6 @@ CREATE FUNCTION public.ora_text(bigint) RETURNS text LANGUAGE sql IMMUTABLE AS
     $$ SELECT coalesce($1::text, '') $$;
 CREATE FUNCTION public.ora_text(timestamp) RETURNS text LANGUAGE sql STABLE AS
     $$ SELECT coalesce(public.ora_date_text($1, public.ora_nls_date_format()), '') $$;
-CREATE FUNCTION public.nvl(text, text) RETURNS text LANGUAGE sql IMMUTABLE AS
-    $$ SELECT coalesce($1, $2) $$;
 CREATE FUNCTION public.to_char(numeric) RETURNS text LANGUAGE sql STABLE AS
     $$ SELECT nullif(public.ora_text($1), '') $$;
 CREATE FUNCTION public.to_char(double precision) RETURNS text LANGUAGE sql STABLE AS

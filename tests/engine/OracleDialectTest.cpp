@@ -160,7 +160,7 @@ TEST(OracleDialect, TranslatesTheSubsetForPostgreSql) {
         {"BEGIN ORVEX.PKG_ORVEX.SET_EMPRESA(:empresa); delete orvex_pcp.lote where id = :id; END;",
          "SELECT orvex.pkg_orvex__set_empresa($1) | delete FROM orvex_pcp.lote where id = $1"},
         {"select nvl(a, 0) n, substr(b, 1, 2) s from orvex_pcp.linha_producao where c = ''",
-         "select nvl(a, 0) n, substr(b, 1, 2) s from orvex_pcp.linha_producao where c = NULL"},
+         "select coalesce(a, 0) n, substr(b, 1, 2) s from orvex_pcp.linha_producao where c = NULL"},
         {"select decode(a, 1, 'um', null, 'nada', 'outro') d from t",
          "select  CASE  WHEN (a) IS NOT DISTINCT FROM ( 1) THEN ( 'um') WHEN (a) IS NOT DISTINCT "
          "FROM ( null) THEN ( 'nada') ELSE ( 'outro') END  d from t"},
@@ -176,5 +176,13 @@ TEST(OracleDialect, TranslatesTheSubsetForPostgreSql) {
         for (const auto& statement : translation.statements)
             parts << statement.sql;
         EXPECT_EQ(parts.join(QStringLiteral(" | ")), QString::fromUtf8(c.postgres)) << c.oracle;
+    }
+    // NVL takes two values, as in Oracle, though COALESCE would take any number.
+    for (const char* nvl : {"select nvl(a) from t", "select nvl(a, decode(b, 1, 2, 3), c) from t",
+                            "select nvl() from t"}) {
+        EXPECT_THROW(translateOracle(QString::fromUtf8(nvl), serverFunction, schema,
+                                     engine::Backend::Postgres),
+                     engine::DatabaseError)
+            << nvl;
     }
 }

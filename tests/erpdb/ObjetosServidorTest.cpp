@@ -97,10 +97,13 @@ TEST_F(ObjetosServidor, GravaEZeraInconsistenciasDaSessao) {
 }
 
 TEST_F(ObjetosServidor, OrdemVisivelSoDentroDoSeuTurno) {
-    executar(QStringLiteral(
-        "insert into orvex_pcp.turno values (1, 'A', 0.25, 0.583333333333)"));  // 06:00-14:00
-    executar(QStringLiteral(
-        "insert into orvex_pcp.turno values (3, 'C', 0.916666666667, 0.25)"));  // 22:00-06:00
+    // A shift's hours are the times of day of its dates.
+    executar(
+        QStringLiteral("insert into orvex_pcp.turno values (1, 'A', trunc(sysdate) + 0.25, "
+                       "trunc(sysdate) + 0.583333333333)"));  // 06:00-14:00
+    executar(
+        QStringLiteral("insert into orvex_pcp.turno values (3, 'C', "
+                       "trunc(sysdate) + 0.916666666667, trunc(sysdate) + 0.25)"));  // 22:00-06:00
     executar(
         QStringLiteral("insert into orvex_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, "
                        "id_linha_producao, id_turno) values (10, 1, 1, NULL)"));

@@ -25,7 +25,7 @@ protected:
 
     const QString b = QStringLiteral("Sessao_B");
     BancoTeste m_banco;
-    std::unique_ptr<engine::SqliteConnection> m_outra;
+    std::unique_ptr<engine::Connection> m_outra;
     engine::Database m_bancoB{QStringLiteral("Sessao_B")};
 };
 

@@ -9,7 +9,7 @@
 // "Data_Base", the way the library holds the host's connection.
 class BancoHost : public ::testing::Test {
 protected:
-    engine::SqliteConnection& conexao() { return m_banco.conexao(); }
+    engine::Connection& conexao() { return m_banco.conexao(); }
     engine::Database& dataBase() { return m_banco.banco(); }
 
 private:

@@ -16,25 +16,24 @@ namespace {
 const QString kSenha = QStringLiteral("K7Q2M9X4B8R1T6W3Z5N0P2L7D4F9H");  // 29 capitals and digits
 
 // The module holds "Data_Base" itself, so these tests open the stand-in without the
-// fixture's registration of that name.
+// registration of that name.
 class DataModule : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_pasta.isValid());
-        conexao = erpdb::abrir(caminho(), QString::fromUtf16(erpdb::usuarioTeste), true);
-        erpdb::criarEsquema(*conexao);
+        m_base = std::make_unique<erpdb::teste::BaseTeste>();
+        conexao = &m_base->conexao();
         hostDb = std::make_unique<engine::Database>(QStringLiteral("Host"));
-        hostDb->setHandle(conexao.get());
+        hostDb->setHandle(conexao);
         modulo = std::make_unique<host::TDataModule_Library>();
     }
     void TearDown() override {
         modulo.reset();
         hostDb.reset();
-        conexao.reset();
+        m_base.reset();
         qunsetenv("STATION_ROLE_PASSWORD_FILE");
     }
 
-    QString caminho() const { return m_pasta.filePath(QStringLiteral("erp.db")); }
     QString arquivo(const QString& nome) const { return m_pasta.filePath(nome); }
 
     // A row the host leaves (or any other row of the session table), on the host's database.
@@ -61,18 +60,16 @@ protected:
         qputenv("STATION_ROLE_PASSWORD_FILE", QFile::encodeName(caminhoSenha));
     }
     host::TDataModule_Library::FabricaConexao fabrica() {
-        return [this](const QStringList&) {
-            return std::unique_ptr<engine::Connection>(
-                erpdb::abrir(caminho(), QString::fromUtf16(erpdb::usuarioTeste)));
-        };
+        return [this](const QStringList&) { return m_base->abrirSessao(); };
     }
 
-    std::unique_ptr<engine::SqliteConnection> conexao;
+    engine::Connection* conexao = nullptr;  // the stand-in's, as the host's connection
     std::unique_ptr<engine::Database> hostDb;
     std::unique_ptr<host::TDataModule_Library> modulo;
 
 private:
     QTemporaryDir m_pasta;
+    std::unique_ptr<erpdb::teste::BaseTeste> m_base;
 };
 
 TEST_F(DataModule, StartsDetachedWithTheDesignTimeParameters) {
@@ -90,7 +87,7 @@ TEST_F(DataModule, AdoptingTheHostConnectionConsumesTheHostsRowsInOrder) {
     linhaSessao(QStringLiteral("OUTRA SESSAO"), QStringLiteral("x"), 0);
     linhaSessao(QStringLiteral("X*BDE*LANGUAGE"), QStringLiteral("3"), 0);
 
-    modulo->AdotarConexaoHost(conexao.get());
+    modulo->AdotarConexaoHost(conexao);
 
     // Exactly the host's rows, none of the design-time parameters.
     EXPECT_EQ(
@@ -98,7 +95,7 @@ TEST_F(DataModule, AdoptingTheHostConnectionConsumesTheHostsRowsInOrder) {
         (QStringList{QStringLiteral("LANGUAGE=2"), QStringLiteral("USER NAME=ORVEX_DEMO"),
                      QStringLiteral("SCHEMA CACHE DIR="), QStringLiteral("SERVER NAME=erp")}));
     EXPECT_EQ(modulo->siLangDispatcher_Main().idiomaAtivo(), 2);
-    EXPECT_EQ(modulo->Database1().handle(), conexao.get());
+    EXPECT_EQ(modulo->Database1().handle(), conexao);
     EXPECT_TRUE(conexao->isOpen());
     // Only rows whose names begin with the prefix are gone.
     EXPECT_EQ(nomesSessao(),
@@ -119,14 +116,14 @@ TEST_F(DataModule, LanguageIsOneWhenMissingOrNotANumber) {
         if (caso.idioma) {
             linhaSessao(QStringLiteral("*BDE*LANGUAGE"), *caso.idioma, 1);
         }
-        modulo->AdotarConexaoHost(conexao.get());
+        modulo->AdotarConexaoHost(conexao);
         EXPECT_EQ(modulo->siLangDispatcher_Main().idiomaAtivo(), caso.esperado)
             << caso.idioma.value_or(QStringLiteral("<none>")).toStdString();
     }
 }
 
 TEST_F(DataModule, NoHostRowsLeaveAnEmptyParameterList) {
-    modulo->AdotarConexaoHost(conexao.get());
+    modulo->AdotarConexaoHost(conexao);
     EXPECT_TRUE(modulo->Database1().params().isEmpty());
     EXPECT_EQ(modulo->siLangDispatcher_Main().idiomaAtivo(), 1);
     EXPECT_TRUE(modulo->Database1().connected());
@@ -134,17 +131,16 @@ TEST_F(DataModule, NoHostRowsLeaveAnEmptyParameterList) {
 
 TEST_F(DataModule, ADatabaseErrorLeavesTheParametersAsTheyWere) {
     // A database without the ERP's tables: reading the rows fails.
-    auto vazia = erpdb::abrir(arquivo(QStringLiteral("vazia.db")),
-                              QString::fromUtf16(erpdb::usuarioTeste), true);
-    EXPECT_THROW(modulo->AdotarConexaoHost(vazia.get()), engine::Error);
+    erpdb::teste::BaseTeste vazia(erpdb::teste::BaseTeste::Conteudo::Vazia);
+    EXPECT_THROW(modulo->AdotarConexaoHost(&vazia.conexao()), engine::Error);
     EXPECT_EQ(modulo->Database1().params(), host::TDataModule_Library::parametrosProjeto());
     EXPECT_THROW(modulo->AdotarConexaoHost(nullptr), engine::Error);
     modulo.reset();
-    EXPECT_TRUE(vazia->isOpen());  // the module never closes a host's connection
+    EXPECT_TRUE(vazia.conexao().isOpen());  // the module never closes a host's connection
 }
 
 TEST_F(DataModule, SetEmpresaMakesTheCompanyCurrent) {
-    modulo->AdotarConexaoHost(conexao.get());
+    modulo->AdotarConexaoHost(conexao);
     modulo->SetEmpresa(2);
     EXPECT_EQ(host::EmpresaAtual().toInteger(), 2);
 }
@@ -158,7 +154,7 @@ TEST_F(DataModule, OwnConnectionEnablesTheRoleAndTheDefaultCompany) {
     modulo->Conectar(fabrica());
 
     EXPECT_TRUE(modulo->Database1().connected());
-    EXPECT_NE(modulo->Database1().handle(), conexao.get());
+    EXPECT_NE(modulo->Database1().handle(), conexao);
     EXPECT_EQ(host::EmpresaAtual().toInteger(), 2);
 }
 

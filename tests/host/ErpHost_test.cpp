@@ -1,5 +1,7 @@
 // erp-host end to end: the ERP host stand-in loads the real library on a stand-in database,
 // without a display.
+#include "erpdb/BancoTeste.h"
+
 #include "engine/Database.h"
 #include "engine/Query.h"
 #include "engine/SqliteConnection.h"
@@ -11,6 +13,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -41,14 +45,13 @@ protected:
                 QString::fromUtf8(processo.readAllStandardError())};
     }
 
-    // A demo database whose server clock runs the given minutes ahead of this machine's.
+    // A demo database whose server clock runs the given minutes ahead of this machine's, on
+    // the tests' backend; where erp-host finds it.
     QString bancoComRelogio(double minutos) {
-        const QString caminho = arquivo(QStringLiteral("relogio_%1.db").arg(minutos));
-        auto conexao = erpdb::abrir(caminho, QString::fromUtf16(erpdb::usuarioDemo), true);
-        erpdb::criarEsquema(*conexao);
-        erpdb::criarPlantaDemo(*conexao);
-        engine::ServerClock::setOffsetMinutes(*conexao, minutos);
-        return caminho;
+        m_bancos.push_back(std::make_unique<erpdb::teste::BaseTeste>(
+            erpdb::teste::BaseTeste::Conteudo::PlantaDemo));
+        engine::ServerClock::setOffsetMinutes(m_bancos.back()->conexao(), minutos);
+        return m_bancos.back()->local();
     }
 
     qint64 linhasBde(const QString& caminho) {
@@ -64,6 +67,7 @@ protected:
 
 private:
     QTemporaryDir m_pasta;
+    std::vector<std::unique_ptr<erpdb::teste::BaseTeste>> m_bancos;
 };
 
 TEST_F(ErpHost, CreatesTheDemoDatabaseAndWritesTheConsoleAsPng) {

@@ -136,9 +136,10 @@ TEST_F(RotinasBanco, BuscarValorAddsTheConditionOnItsOwnLine) {
 }
 
 TEST_F(RotinasBanco, BuscarValorKeepsTheKeyOutsideTheStatement) {
-    // Text that would change the statement, were it written into it, is only a key value.
-    const Variant chave(QStringLiteral("1 OR 1 = 1"));
-    EXPECT_TRUE(host::BuscarValor("ORVEX_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA", "", chave)
+    // Text that would change the statement, were it written into it, is only a key value (of a
+    // text column: a server, as Oracle, refuses a text that is no number for a number column).
+    const Variant chave(QStringLiteral("x' OR '1' = '1"));
+    EXPECT_TRUE(host::BuscarValor("ORVEX_FIS.EMPRESA", "CODIGO_EMPRESA", "RAZAO_SOCIAL", "", chave)
                     .isNull());
 }
 

@@ -1,5 +1,6 @@
-// Two stations on one database file, each a process of its own, run boxes of the same
-// destination, product and day through the whole production cycle at the same moment.
+// Two stations on one database (a file or a server's), each a process of its own, run boxes
+// of the same destination, product and day through the whole production cycle at the same
+// moment.
 #include "EventoCaixa.h"
 #include "PlantaLeitura.h"
 #include "console/CatalogoErros.h"
@@ -44,7 +45,7 @@ TEST_F(CicloProcessosTest, TwoStationsInTwoProcessesBookEveryBoxOnceIntoConsiste
         estacao->setProcessEnvironment(ambiente);
         estacao->setProcessChannelMode(QProcess::ForwardedChannels);
         estacao->start(QStringLiteral(ESTACAO_CICLO),
-                       {banco.caminho(), QString::number(kPrimeira + e * kCaixasPorEstacao),
+                       {banco.local(), QString::number(kPrimeira + e * kCaixasPorEstacao),
                         QString::number(kCaixasPorEstacao),
                         pasta.filePath(QStringLiteral("impressora%1.prn").arg(e)), inicio});
         ASSERT_TRUE(estacao->waitForStarted(30000));

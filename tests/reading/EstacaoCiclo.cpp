@@ -1,14 +1,15 @@
 // One station running boxes through the whole production cycle, as a process of its own: opens
-// the ERP stand-in file on its own connection, waits until the start file exists (so that
-// several stations start at the same moment), then weighs pre-labels [first, first + count)
-// of the demo's export order, each through the event checks and the steps after them, its
-// label on the printer port given (the pause after a print off). A box that fails is recorded
-// with its error row and the next one goes on. Exits 0 when every box was stored or recorded,
-// 1 after the exception path's row when the database failed.
-//   estacao_ciclo <database file> <first pre-label> <count> <printer port> <start file>
+// the ERP stand-in (a file or a server's database) on its own connection, waits until the start
+// file exists (so that several stations start at the same moment), then weighs pre-labels [first,
+// first + count) of the demo's export order, each through the event checks and the steps after
+// them, its label on the printer port given (the pause after a print off). A box that fails is
+// recorded with its error row and the next one goes on. Exits 0 when every box was stored or
+// recorded, 1 after the exception path's row when the database failed.
+//   estacao_ciclo <database file or postgresql:// URI> <first pre-label> <count> <printer port>
+//   <start file>
 #include "EstacaoExportacao.h"
+#include "engine/Connection.h"
 #include "engine/Database.h"
-#include "engine/SqliteConnection.h"
 #include "erpdb/ErpDb.h"
 #include "host/BancoDados.h"
 #include "labels/U_GeraEtiquetaProducao.h"
@@ -45,8 +46,8 @@ int main(int argc, char** argv) {
     const int quantidade = QString::fromLatin1(argv[3]).toInt();
     int codigo = 0;
     try {
-        const auto conexao =
-            erpdb::abrir(QString::fromLocal8Bit(argv[1]), QString::fromUtf16(erpdb::usuarioTeste));
+        const auto conexao = erpdb::conectar(QString::fromLocal8Bit(argv[1]),
+                                             QString::fromUtf16(erpdb::usuarioTeste));
         engine::Database banco(host::kBancoDados);
         banco.setHandle(conexao.get());
         EstacaoExportacao estacao(QString::fromLocal8Bit(argv[4]));

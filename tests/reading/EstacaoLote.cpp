@@ -1,10 +1,10 @@
 // One station booking boxes through the lot step, as a process of its own: opens the ERP
-// stand-in file, books pre-labels [first, first + count) of the demo's export order with
-// varying net weights, and exits 0 when every box was booked.
-//   estacao_lote <database file> <first pre-label> <count> <production day>
+// stand-in (a file or a server's database), books pre-labels [first, first + count) of the demo's
+// export order with varying net weights, and exits 0 when every box was booked.
+//   estacao_lote <database file or postgresql:// URI> <first pre-label> <count> <production day>
 #include "CaixaLote.h"
+#include "engine/Connection.h"
 #include "engine/Database.h"
-#include "engine/SqliteConnection.h"
 #include "erpdb/ErpDb.h"
 #include "host/BancoDados.h"
 #include "reading/LoteSeparacao.h"
@@ -19,8 +19,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        const auto conexao =
-            erpdb::abrir(QString::fromLocal8Bit(argv[1]), QString::fromUtf16(erpdb::usuarioTeste));
+        const auto conexao = erpdb::conectar(QString::fromLocal8Bit(argv[1]),
+                                             QString::fromUtf16(erpdb::usuarioTeste));
         engine::Database banco(QStringLiteral("Data_Base"));
         banco.setHandle(conexao.get());
         const double primeira = QString::fromLatin1(argv[2]).toDouble();

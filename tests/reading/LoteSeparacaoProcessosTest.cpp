@@ -12,7 +12,7 @@ namespace {
 
 class LoteSeparacaoProcessosTest : public LoteSeparacaoFixture {};
 
-// Several stations, each a process with its own connection to the same file, book boxes
+// Several stations, each a process with its own connection to the same database, book boxes
 // of the same product and day at the same moment. Every box lands in a lot, each lot
 // weighs exactly its boxes, no two lots of the day share a sequence and the positions
 // inside each lot run 1..n without gaps or repeats.
@@ -38,7 +38,7 @@ TEST_F(LoteSeparacaoProcessosTest, StationsInSeveralProcessesNeverLoseWeightOrSh
         auto estacao = std::make_unique<QProcess>();
         estacao->setProcessChannelMode(QProcess::ForwardedChannels);
         estacao->start(QStringLiteral(ESTACAO_LOTE),
-                       {banco.caminho(), QString::number(kPrimeira + e * kCaixasPorEstacao, 'f', 0),
+                       {banco.local(), QString::number(kPrimeira + e * kCaixasPorEstacao, 'f', 0),
                         QString::number(kCaixasPorEstacao), QString::number(hoje, 'f', 6)});
         estacoes.push_back(std::move(estacao));
     }

@@ -7,15 +7,16 @@
 
 // The demo plant as "Data_Base", with a few pre-labels the demo does not have: a sample on
 // the inactive line 06, a box on line 07 (not automated) and a collected sample on line 04.
+// The row without nulls comes first: PostgreSQL types a union's columns by its first rows.
 class PlantaLeitura : public ::testing::Test {
 protected:
     PlantaLeitura() : banco(erpdb::teste::BancoTeste::Conteudo::PlantaDemo) {
         erpdb::teste::executar(QStringLiteral(
             "INSERT INTO orvex_pcp.pre_etiqueta (id_pre_etiqueta, id_linha_producao,\n"
             "    sequencial_produto, id_tabela_pcp, amostra, data_coleta_amostra)\n"
-            "SELECT 6000002, 6, 101, NULL, 'S', NULL FROM DUAL\n"
-            "UNION ALL SELECT 7000001, 7, 101, NULL, 'N', NULL FROM DUAL\n"
-            "UNION ALL SELECT 4000008, 4, 101, 1004, 'S', SYSDATE FROM DUAL"));
+            "SELECT 4000008, 4, 101, 1004, 'S', SYSDATE FROM DUAL\n"
+            "UNION ALL SELECT 6000002, 6, 101, NULL, 'S', NULL FROM DUAL\n"
+            "UNION ALL SELECT 7000001, 7, 101, NULL, 'N', NULL FROM DUAL"));
     }
 
     erpdb::teste::BancoTeste banco;
