@@ -163,7 +163,9 @@ Bound bind(const Variant& value) {
             return {};
         case Variant::Type::Integer:
         case Variant::Type::Boolean:
-            return {kInt8Oid, QByteArray::number(value.toInteger()), false, false};
+            // Oracle has only NUMBER: as bigint, NVL(:n, column) would find no function and
+            // :a / :b would drop the fraction.
+            return {kNumericOid, QByteArray::number(value.toInteger()), false, false};
         case Variant::Type::Float:
             // As Oracle's NUMBER, which the routines take; the shortest text that reads back
             // as the same double.

@@ -54,6 +54,28 @@ TEST_F(QueryTest, ReopeningTheSameStatementDoesNotPrepareAgain) {
     EXPECT_EQ(counting.prepared, 2);
 }
 
+// Whole numbers bound as parameters are Oracle NUMBERs: they meet a NUMBER column in NVL and
+// keep the fraction of a division.
+TEST_F(QueryTest, WholeNumberParametersAreNumbers) {
+    exec("insert into orvex.caixa (id, nome) values (2.5, 'meio')");
+    Query altera(kBanco);
+    altera.addLine(QStringLiteral("update orvex.caixa set id = nvl(:novo, id) where nome = :nome"));
+    altera.ParamByName(QStringLiteral("NOVO")).setAsInteger(4);
+    altera.ParamByName(QStringLiteral("NOME")).setAsString(QStringLiteral("meio"));
+    altera.ExecSQL();
+    EXPECT_EQ(single("select id from orvex.caixa").toFloat(), 4.0);
+    altera.ParamByName(QStringLiteral("NOVO")).clear();
+    altera.ExecSQL();
+    EXPECT_EQ(single("select id from orvex.caixa").toFloat(), 4.0);
+
+    Query divide(kBanco);
+    divide.addLine(QStringLiteral("select :a / :b from dual"));
+    divide.ParamByName(QStringLiteral("A")).setAsInteger(7);
+    divide.ParamByName(QStringLiteral("B")).setAsInteger(2);
+    divide.Open();
+    EXPECT_DOUBLE_EQ(divide.Fields(0).asFloat(), 3.5);
+}
+
 TEST_F(QueryTest, SequencesHandOutUniqueIncreasingValuesAcrossThreads) {
     constexpr int kThreads = 4;
     constexpr int kEach = 100;
