@@ -156,7 +156,8 @@ struct Bound {
     bool binary = false;
 };
 
-Bound bind(const Variant& value) {
+// dateOid: the type dates are bound with, Oracle's DATE where the server has it.
+Bound bind(const Variant& value, Oid dateOid) {
     switch (value.type()) {
         case Variant::Type::Unassigned:
         case Variant::Type::Null:
@@ -179,9 +180,8 @@ Bound bind(const Variant& value) {
                 throw DatabaseError(QStringLiteral(
                     "ORA-01841: (full) year must be between -4713 and +9999, and not be 0"));
             }
-            return {kTimestampOid,
-                    moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1(), false,
-                    false};
+            return {dateOid, moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1(),
+                    false, false};
         }
         case Variant::Type::Text: {
             const QByteArray text = value.toText().toUtf8();
@@ -220,6 +220,9 @@ struct PostgresConnection::Impl {
     qint64 generation = 0;  // counts reconnections: the server forgot what was prepared before
     qint64 statementCount = 0;
     QSet<Oid> dateTypes;
+    // orafce's DATE, which the stand-in's columns use: a date parameter of another type
+    // would not meet them in NVL or DECODE. Timestamp on a server without it.
+    Oid dateOid = kTimestampOid;
     QHash<QString, bool> knownSchemas;    // upper-case name -> is a schema
     QHash<QString, bool> knownFunctions;  // upper-case qualified name -> is a function
 
@@ -360,6 +363,12 @@ struct PostgresConnection::Impl {
         check(result);
         for (int row = 0; row < PQntuples(result); ++row)
             dateTypes.insert(Oid(QByteArray(PQgetvalue(result, row, 0)).toUInt()));
+        Result oracleDate(PQexec(conn, "SELECT to_regtype('oracle.date')::oid"));
+        check(oracleDate);
+        if (!PQgetisnull(oracleDate, 0, 0)) {
+            dateOid = Oid(QByteArray(PQgetvalue(oracleDate, 0, 0)).toUInt());
+            dateTypes.insert(dateOid);
+        }
     }
 
     Variant readValue(PGresult* result, int row, int column) const {
@@ -502,7 +511,7 @@ private:
             }
             if (!value || !value->isAssigned())
                 throw Error(QStringLiteral("No value for parameter '%1'").arg(wanted));
-            bound.push_back(bind(*value));
+            bound.push_back(bind(*value, m_impl->dateOid));
         }
         std::vector<Oid> types;
         std::vector<const char*> values;
