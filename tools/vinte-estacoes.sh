@@ -38,15 +38,10 @@ fi
 psql() { "$pg_bin/psql" "$uri" -X -q -v ON_ERROR_STOP=1 "$@"; }
 sql() { psql -At -c "$1"; }
 
-# Loopback ports nobody listens on, one per station's conveyor.
-ports=() port=$((20000 + RANDOM % 20000))
-while [ "${#ports[@]}" -lt "$stations" ]; do
-    port=$((port + 1))
-    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || ports+=("$port")
-done
+ports=$(bash "$here/free-ports.sh" "$stations")  # one per station's conveyor
 
 "$station_db" create "$uri" --demo >/dev/null || { echo "FAIL cannot create the demo plant"; exit 1; }
-psql -v ports="$(IFS=,; echo "${ports[*]}")" -v boxes="$boxes" -v dir="$out/labels" \
+psql -v ports="$ports" -v boxes="$boxes" -v dir="$out/labels" \
     -f "$here/vinte-estacoes.sql" || { echo "FAIL cannot add the stations"; exit 1; }
 # The stations' URI: the same database as the demo's ERP user.
 station_uri=$(sed -E 's#^(postgres(ql)?://)[^@/]*@#\1orvex_demo@#' <<<"$uri")

@@ -15,12 +15,7 @@ socket=$(cat "$state")
     -c "CREATE DATABASE ciclo TEMPLATE station_template"
 uri="postgresql://postgres@${socket//\//%2F}/ciclo"
 "$build/tools/station-db/station-db" create "$uri" --demo >/dev/null
-ports=() port=$((20000 + RANDOM % 20000))
-while [ "${#ports[@]}" -lt 20 ]; do
-    port=$((port + 1))
-    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || ports+=("$port")
-done
-ports=$(IFS=,; echo "${ports[*]}")
+ports=$(bash "$here/../../tools/free-ports.sh" 20)
 /usr/lib/postgresql/15/bin/psql "$uri" -X -q -v ON_ERROR_STOP=1 -v ports="$ports" -v boxes=200 \
     -v dir=/dev/null -f "$here/../../tools/vinte-estacoes.sql"
 /usr/lib/postgresql/15/bin/psql "$uri" -X -q -v ON_ERROR_STOP=1 \
