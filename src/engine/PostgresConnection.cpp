@@ -252,14 +252,17 @@ struct Bound {
     bool binary = false;
 };
 
-Bound bind(const Variant& value) {
+// dateOid: the type dates are bound with, Oracle's DATE where the server has it.
+Bound bind(const Variant& value, Oid dateOid) {
     switch (value.type()) {
         case Variant::Type::Unassigned:
         case Variant::Type::Null:
             return {};
         case Variant::Type::Integer:
         case Variant::Type::Boolean:
-            return {kInt8Oid, QByteArray::number(value.toInteger()), false, false};
+            // Oracle has only NUMBER: as bigint, NVL(:n, column) would find no function and
+            // :a / :b would drop the fraction.
+            return {kNumericOid, QByteArray::number(value.toInteger()), false, false};
         case Variant::Type::Float:
             // As Oracle's NUMBER, which the routines take; the shortest text that reads back
             // as the same double.
@@ -273,9 +276,8 @@ Bound bind(const Variant& value) {
                 throw DatabaseError(QStringLiteral(
                     "ORA-01841: (full) year must be between -4713 and +9999, and not be 0"));
             }
-            return {kTimestampOid,
-                    moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1(), false,
-                    false};
+            return {dateOid, moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1(),
+                    false, false};
         }
         case Variant::Type::Text: {
             const QByteArray text = value.toText().toUtf8();
@@ -316,6 +318,9 @@ struct PostgresConnection::Impl {
     std::vector<std::pair<QString, QString>> sessionState;  // see keepSessionState
     bool sessionStateChanged = false;
     QSet<Oid> dateTypes;
+    // orafce's DATE, which the stand-in's columns use: a date parameter of another type
+    // would not meet them in NVL or DECODE. Timestamp on a server without it.
+    Oid dateOid = kTimestampOid;
     QHash<QString, bool> knownSchemas;    // upper-case name -> is a schema
     QHash<QString, bool> knownFunctions;  // upper-case qualified name -> is a function
 
@@ -523,6 +528,12 @@ struct PostgresConnection::Impl {
         check(result);
         for (int row = 0; row < PQntuples(result); ++row)
             dateTypes.insert(Oid(QByteArray(PQgetvalue(result, row, 0)).toUInt()));
+        Result oracleDate(PQexec(conn, "SELECT to_regtype('oracle.date')::oid"));
+        check(oracleDate);
+        if (!PQgetisnull(oracleDate, 0, 0)) {
+            dateOid = Oid(QByteArray(PQgetvalue(oracleDate, 0, 0)).toUInt());
+            dateTypes.insert(dateOid);
+        }
     }
 
     Variant readValue(PGresult* result, int row, int column) const {
@@ -669,7 +680,7 @@ private:
             }
             if (!value || !value->isAssigned())
                 throw Error(QStringLiteral("No value for parameter '%1'").arg(wanted));
-            bound.push_back(bind(*value));
+            bound.push_back(bind(*value, m_impl->dateOid));
         }
         std::vector<Oid> types;
         std::vector<const char*> values;

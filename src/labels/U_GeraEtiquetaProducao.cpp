@@ -7,6 +7,7 @@
 
 #include <QLoggingCategory>
 #include <algorithm>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -15,11 +16,10 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcTrabalho, "station.labels.job")
 
-constexpr std::chrono::milliseconds kPausaAposImpressao{800};
-
 std::mutex g_mutexEspera;
 TGeraEtiquetaTesteira::Espera g_espera;
-std::chrono::milliseconds g_duracaoPausa = kPausaAposImpressao;
+// Read from the environment at the first pause unless a test set it before.
+std::optional<std::chrono::milliseconds> g_duracaoPausa;
 
 // The running label jobs of the process, each with its thread, so that the library's exit
 // can stop them and wait for them. Finished jobs are joined when the next one starts.
@@ -147,6 +147,24 @@ bool PararTrabalhosEtiqueta(std::chrono::milliseconds limite) {
     return todosTerminaram;
 }
 
+std::chrono::milliseconds DuracaoPausaConfigurada(const QByteArray& valor) {
+    if (valor.isEmpty()) {
+        return kPausaAposImpressaoPadrao;
+    }
+    bool numero = false;
+    const int ms = valor.trimmed().toInt(&numero);
+    if (!numero || ms < 0) {
+        qCWarning(lcTrabalho).noquote()
+            << QStringLiteral(
+                   "STATION_LABEL_PAUSE_MS \"%1\" is not a number of milliseconds: "
+                   "the pause after a label stays %2 ms")
+                   .arg(QString::fromUtf8(valor))
+                   .arg(kPausaAposImpressaoPadrao.count());
+        return kPausaAposImpressaoPadrao;
+    }
+    return std::chrono::milliseconds(ms);
+}
+
 void TGeraEtiquetaTesteira::definirEspera(Espera espera) {
     std::lock_guard trava(g_mutexEspera);
     g_espera = std::move(espera);
@@ -163,10 +181,16 @@ void TGeraEtiquetaTesteira::PausarAposImpressao() const {
     {
         std::lock_guard trava(g_mutexEspera);
         espera = g_espera;
-        duracao = g_duracaoPausa;
+        if (!g_duracaoPausa) {
+            g_duracaoPausa = DuracaoPausaConfigurada(qgetenv("STATION_LABEL_PAUSE_MS"));
+        }
+        duracao = *g_duracaoPausa;
+    }
+    if (duracao.count() == 0) {
+        return;  // the pause is switched off
     }
     if (espera) {
-        espera(kPausaAposImpressao);
+        espera(duracao);
     } else {
         FprocessoTerminado->aguardarPedidoTermino(duracao);
     }

@@ -2,6 +2,7 @@
 
 #include "TEtiqueta.h"
 
+#include <QByteArray>
 #include <QString>
 #include <atomic>
 #include <chrono>
@@ -58,11 +59,19 @@ bool PararTrabalhosEtiqueta(std::chrono::milliseconds limite);
 // included; spooler jobs never take it. Lives until the process ends.
 std::mutex& SecaoCriticaImpressao();
 
+// The pause after a good print unless STATION_LABEL_PAUSE_MS says otherwise.
+inline constexpr std::chrono::milliseconds kPausaAposImpressaoPadrao{800};
+
+// The pause a value of STATION_LABEL_PAUSE_MS asks for: milliseconds, 0 switching it off.
+// No value gives the default; a value that is not a count of milliseconds is logged and
+// gives the default too.
+std::chrono::milliseconds DuracaoPausaConfigurada(const QByteArray& valor);
+
 // A label job: on its own thread, it gives the box a number when it has none, prints the
-// main and then the secondary layout of its copy of the record, and pauses 800 ms after a
-// good print, once per copy. A copy whose box number could not be made is not printed. Messages
-// reach the operator through the operator seam, and the job waits until each is closed. The job
-// releases itself when it ends.
+// main and then the secondary layout of its copy of the record, and pauses after a good
+// print (STATION_LABEL_PAUSE_MS, default 800 ms), once per copy. A copy whose box number could not
+// be made is not printed. Messages reach the operator through the operator seam, and the job waits
+// until each is closed. The job releases itself when it ends.
 class TGeraEtiquetaTesteira {
 public:
     // Starts a job with a copy of etq (taken before the job runs; the caller may reuse its
@@ -71,11 +80,11 @@ public:
     static std::shared_ptr<SinalProcesso> CriarEtq(const TEtiqueta& etq, bool etqInterna = false);
 
     // How the job pauses after a good print; tests replace it to see the pauses. Null
-    // restores the real sleep. Process-wide.
+    // restores the real sleep. Process-wide. A pause of 0 calls neither.
     using Espera = std::function<void(std::chrono::milliseconds)>;
     static void definirEspera(Espera espera);
-    // How long the real pause lasts (800 ms); a stop request ends it early. Tests lengthen
-    // it to see that. Process-wide.
+    // How long the pause lasts (by default STATION_LABEL_PAUSE_MS or 800 ms); a stop request
+    // ends the real one early. Tests lengthen it to see that. Process-wide.
     static void definirDuracaoPausa(std::chrono::milliseconds duracao);
 
     ~TGeraEtiquetaTesteira();

@@ -122,8 +122,11 @@ void LoteSeparacao::lerLoteAtual(DadosCaixa& caixa) {
     Q_PreEtiqueta.ParamByName(QStringLiteral("SEQUENCIAL_PRODUTO"))
         .setAsFloat(caixa.FSequencialProduto.toDouble());
     Q_PreEtiqueta.ParamByName(QStringLiteral("ID_PRE_ETIQUETA")).setAsFloat(0);
+    // Lots not kept per order take the boxes of every order of the product and day: the
+    // lot's last position, weight and time are those of all its boxes.
+    const bool lotePorOrdem = numero(Q_DestinoOP, "CONTROLE_LOTE_POR_OP") == 1;
     Q_PreEtiqueta.ParamByName(QStringLiteral("ID_TABELA_PCP"))
-        .setAsFloat(caixa.numero_op.toDouble());
+        .setAsFloat(lotePorOrdem ? caixa.numero_op.toDouble() : 0);
     Q_PreEtiqueta.ParamByName(QStringLiteral("DATA_PRODUCAO")).setValue(caixa.data_producao);
     Q_PreEtiqueta.Open();
     caixa.media = numero(Q_PreEtiqueta, "MEDIA_PESO_LIQUIDO");

@@ -54,6 +54,34 @@ TEST_F(QueryTest, ReopeningTheSameStatementDoesNotPrepareAgain) {
     EXPECT_EQ(counting.prepared, 2);
 }
 
+// Parameters are of Oracle's types: a whole number is a NUMBER and a date a DATE, so that
+// each meets a column of its type in NVL, and a division keeps its fraction.
+TEST_F(QueryTest, ParametersMeetColumnsOfTheirOracleTypeInNvl) {
+    exec("insert into orvex.caixa (id, nome) values (2.5, 'meio')");
+    Query altera(kBanco);
+    altera.addLine(
+        QStringLiteral("update orvex.caixa set id = nvl(:novo, id), criada = nvl(:quando, criada) "
+                       "where nome = 'meio'"));
+    const double dia = engine::toDayCount(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
+    altera.ParamByName(QStringLiteral("NOVO")).setAsInteger(4);
+    altera.ParamByName(QStringLiteral("QUANDO")).setAsDateTime(dia);
+    altera.ExecSQL();
+    EXPECT_EQ(single("select id from orvex.caixa").toFloat(), 4.0);
+    EXPECT_DOUBLE_EQ(single("select criada from orvex.caixa").toFloat(), dia);
+    altera.ParamByName(QStringLiteral("NOVO")).clear();
+    altera.ParamByName(QStringLiteral("QUANDO")).clear();
+    altera.ExecSQL();
+    EXPECT_EQ(single("select id from orvex.caixa").toFloat(), 4.0);
+    EXPECT_DOUBLE_EQ(single("select criada from orvex.caixa").toFloat(), dia);
+
+    Query divide(kBanco);
+    divide.addLine(QStringLiteral("select :a / :b from dual"));
+    divide.ParamByName(QStringLiteral("A")).setAsInteger(7);
+    divide.ParamByName(QStringLiteral("B")).setAsInteger(2);
+    divide.Open();
+    EXPECT_DOUBLE_EQ(divide.Fields(0).asFloat(), 3.5);
+}
+
 TEST_F(QueryTest, SequencesHandOutUniqueIncreasingValuesAcrossThreads) {
     constexpr int kThreads = 4;
     constexpr int kEach = 100;

@@ -272,3 +272,32 @@ TEST_F(GeraEtiqueta, TheRecordIsCopiedAndTheSignalOutlivesTheJob) {
 }
 
 }  // namespace
+
+TEST(PausaAposImpressao, TheSettingsValues) {
+    struct Caso {
+        QByteArray valor;
+        std::chrono::milliseconds duracao;
+    };
+    const Caso casos[] = {
+        {"", kPausaAposImpressaoPadrao},         {"0", std::chrono::milliseconds(0)},
+        {"250", std::chrono::milliseconds(250)}, {" 40 ", std::chrono::milliseconds(40)},
+        {"-5", kPausaAposImpressaoPadrao},       {"abc", kPausaAposImpressaoPadrao},
+        {"1.5", kPausaAposImpressaoPadrao},      {"99999999999", kPausaAposImpressaoPadrao},
+    };
+    for (const Caso& caso : casos) {
+        EXPECT_EQ(DuracaoPausaConfigurada(caso.valor), caso.duracao) << caso.valor.constData();
+    }
+}
+
+TEST_F(GeraEtiqueta, APauseOfZeroIsSkipped) {
+    struct SemPausa {
+        SemPausa() { TGeraEtiquetaTesteira::definirDuracaoPausa(std::chrono::milliseconds(0)); }
+        ~SemPausa() { TGeraEtiquetaTesteira::definirDuracaoPausa(kPausaAposImpressaoPadrao); }
+    } semPausa;
+    TEtiqueta e = etiqueta(1, porta());
+    e.numeroCaixa = QStringLiteral("DADO");
+    e.qtdEtiquetas = 2;
+    EXPECT_TRUE(rodar(e));
+    EXPECT_EQ(impressos(2).size(), 2u);
+    EXPECT_EQ(pausas(), 0);
+}

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Runs e2e_ciclo_servidor_bench against a private PostgreSQL 15 server in a temporary folder
+# (the tests' cluster script): the demo plant plus twenty stations on Torfresma lines
+# (tools/vinte-estacoes.sql) with their printers on /dev/null, then stops the server.
+#   bench/e2e/postgres-ciclo.sh BUILD_DIR [benchmark arguments]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=${1:?build folder}
+shift
+state=$(mktemp -u /tmp/station-pg-bench.XXXXXX)
+"$here/../../tests/support/pg-cluster.sh" start "$state"
+trap '"$here/../../tests/support/pg-cluster.sh" stop "$state"' EXIT
+socket=$(cat "$state")
+/usr/lib/postgresql/15/bin/psql -h "$socket" -U postgres -d postgres -q \
+    -c "CREATE DATABASE ciclo TEMPLATE station_template"
+uri="postgresql://postgres@${socket//\//%2F}/ciclo"
+"$build/tools/station-db/station-db" create "$uri" --demo >/dev/null
+ports=$(bash "$here/../../tools/free-ports.sh" 20)
+/usr/lib/postgresql/15/bin/psql "$uri" -X -q -v ON_ERROR_STOP=1 -v ports="$ports" -v boxes=200 \
+    -v dir=/dev/null -f "$here/../../tools/vinte-estacoes.sql"
+/usr/lib/postgresql/15/bin/psql "$uri" -X -q -v ON_ERROR_STOP=1 \
+    -c "UPDATE orvex_pcp.linha_producao SET fornecedor_esteira_automat = 'Torfresma',
+               host_automatizacao = NULL WHERE id_linha_producao > 100" \
+    -c "UPDATE orvex_pcp.parametro_balanca SET porta_impressora_1 = '/dev/null'
+         WHERE id_parametro_balanca > 100"
+STATION_BENCH_PG_URI="postgresql://orvex_demo@${socket//\//%2F}/ciclo" STATION_BENCH_PORTS=$ports \
+    "$build/bench/e2e/e2e_ciclo_servidor_bench" "$@"
