@@ -1,18 +1,19 @@
 // The box cycle of stations sharing one PostgreSQL server: p50 and p99 with 1 station and
 // with 20 (goal: p99 with 20 within 2x of one). Each station is a headless erp-host process
 // on a Torfresma line of its own (label pause off, printer /dev/null); this program plays
-// every line's conveyor, each on a thread of its own, sending the next box as soon as the
-// previous reply came. The cycle of one box is measured from the moment its event is
-// written to the station's socket until the first bytes of the station's reply arrive: the
-// station replies only after the box's rows (stock and success, or its error row) are
-// committed, so the measure spans reading, every check, the lot step under the write lock,
-// storing and the reply. The first two boxes of each station are warm-up (statements being
-// prepared) and are left out. Counters: p50_ms, p99_ms, boxes measured and error replies
-// (lot samples are among them).
-// Run it through bench/e2e/postgres-ciclo.sh, which starts a private server and makes the
-// plant (stations VINTE01..20 on lines 101..120). Environment: STATION_BENCH_PG_URI (the
-// stations' URI), STATION_BENCH_PORTS (the lines' conveyor ports, comma-separated) and
-// CICLO_CAIXAS (boxes per station and case, default 30).
+// every line's conveyor, each on a thread of its own, in two ways: flat out (interval 0: the
+// next box as soon as the previous reply came, so the stations queue for the machine and the
+// server) and at a line's speed (interval 800 ms: a box every 800 ms per line, 75 boxes a
+// minute, the lines out of step with one another as real lines are). The cycle of one box is
+// measured from the moment its event is written to the station's socket until the first bytes of
+// the station's reply arrive: the station replies only after the box's rows (stock and success, or
+// its error row) are committed, so the measure spans reading, every check, the lot step under the
+// write lock, storing and the reply. The first two boxes of each station are warm-up (statements
+// being prepared) and are left out. Counters: p50_ms, p99_ms, boxes measured and error replies (lot
+// samples are among them). Run it through bench/e2e/postgres-ciclo.sh, which starts a private
+// server and makes the plant (stations VINTE01..20 on lines 101..120). Environment:
+// STATION_BENCH_PG_URI (the stations' URI), STATION_BENCH_PORTS (the lines' conveyor ports,
+// comma-separated) and CICLO_CAIXAS (boxes per station and case, default 30).
 #include "peers/Caixa.h"
 
 #include <benchmark/benchmark.h>
@@ -105,9 +106,11 @@ struct Medidas {
     QString falha;
 };
 
-// One line's conveyor: connects (again until the station listens), then sends its boxes one
-// after the other, each when the previous reply came.
-void esteira(quint16 porta, int linha, int primeira, int caixas, Medidas& medidas) {
+// One line's conveyor: connects (again until the station listens), waits its offset, then
+// sends its boxes one after the other, each when the previous reply came and not before its
+// turn (box i at offset + i * interval).
+void esteira(quint16 porta, int linha, int primeira, int caixas, int deslocamentoMs,
+             int intervaloMs, Medidas& medidas) {
     QTcpSocket socket;
     const QDeadlineTimer prazo(kPrazoMs);
     for (;;) {
@@ -121,7 +124,12 @@ void esteira(quint16 porta, int linha, int primeira, int caixas, Medidas& medida
         }
         QThread::msleep(200);
     }
+    QElapsedTimer ritmo;
+    ritmo.start();
     for (int i = 0; i < caixas; ++i) {
+        const qint64 espera = deslocamentoMs + qint64(i) * intervaloMs - ritmo.elapsed();
+        if (espera > 0)
+            QThread::msleep(static_cast<unsigned long>(espera));
         QElapsedTimer relogio;
         relogio.start();
         socket.write(evento(linha, primeira + i));
@@ -145,6 +153,7 @@ double percentil(const std::vector<double>& ordenados, double p) {
 
 void BM_CicloNoServidor(benchmark::State& state) {
     const int quantas = int(state.range(0));
+    const int intervaloMs = int(state.range(1));
     const int caixas = caixasPorEstacao();
     const std::vector<quint16> portasLinhas = portas();
     if (qEnvironmentVariableIsEmpty("STATION_BENCH_PG_URI") || int(portasLinhas.size()) < quantas) {
@@ -164,7 +173,8 @@ void BM_CicloNoServidor(benchmark::State& state) {
             const int primeira = g_proximaCaixa.try_emplace(linha, 1).first->second;
             g_proximaCaixa[linha] = primeira + caixas;
             esteiras.emplace_back(esteira, portasLinhas[std::size_t(n - 1)], linha, primeira,
-                                  caixas, std::ref(medidas[std::size_t(n - 1)]));
+                                  caixas, (n - 1) * intervaloMs / quantas, intervaloMs,
+                                  std::ref(medidas[std::size_t(n - 1)]));
         }
         for (std::thread& t : esteiras)
             t.join();
@@ -185,9 +195,8 @@ void BM_CicloNoServidor(benchmark::State& state) {
     state.counters["error_replies"] = erros;
 }
 BENCHMARK(BM_CicloNoServidor)
-    ->ArgName("stations")
-    ->Arg(1)
-    ->Arg(20)
+    ->ArgNames({"stations", "interval_ms"})
+    ->ArgsProduct({{1, 20}, {0, 800}})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
