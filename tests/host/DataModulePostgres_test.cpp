@@ -29,12 +29,8 @@ protected:
         erpdb::criarEsquema(*m_arquivo);
         m_servidor = std::make_unique<engine::PostgresConnection>(uri(), true);
         erpdb::criarEsquema(*m_servidor);
-        // Every statement and every failed one logged with its parameters in full.
-        const QByteArray banco = m_banco.name().toUtf8();
-        for (const char* ajuste :
-             {"log_statement = 'all'", "log_parameter_max_length = -1",
-              "log_parameter_max_length_on_error = -1", "log_min_error_statement = 'info'"})
-            PostgresTestDatabase::admin("ALTER DATABASE " + banco + " SET " + ajuste);
+        // The password must stay out of the log even when the server logs everything.
+        m_banco.logEverything();
         m_modulo = std::make_unique<host::TDataModule_Library>();
         m_modulo->Database1().setParams({QStringLiteral("DEFAULT COMPANY=2")});
     }

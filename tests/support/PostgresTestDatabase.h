@@ -32,6 +32,15 @@ public:
 
     QString name() const { return m_name; }
 
+    // Makes the server log every statement of this database and every failed one, with their
+    // parameters in full: for the tests of what must stay out of the log.
+    void logEverything() const {
+        for (const char* setting :
+             {"log_statement = 'all'", "log_parameter_max_length = -1",
+              "log_parameter_max_length_on_error = -1", "log_min_error_statement = 'info'"})
+            admin("ALTER DATABASE " + m_name.toUtf8() + " SET " + setting);
+    }
+
     // The connection URI of this database for user, a login role made on first use.
     QString uri(const QString& user) const { return uriOf(m_name, user); }
 
