@@ -512,11 +512,13 @@ std::vector<Token> withNamedSubqueries(const std::vector<Token>& tokens) {
             !(tokens[inside].is("SELECT") || tokens[inside].is("WITH")))
             continue;
         const size_t before = previousSignificant(tokens, open);
+        const auto inFromList = [&] {
+            const size_t clause = clauseOf(tokens, partner, before);
+            return clause != kNone && tokens[clause].is("FROM");
+        };
         const bool inFrom =
-            before != kNone &&
-            (tokens[before].is("FROM") || tokens[before].is("JOIN") ||
-             (isSymbol(tokens[before], ",") && clauseOf(tokens, partner, before) != kNone &&
-              tokens[clauseOf(tokens, partner, before)].is("FROM")));
+            before != kNone && (tokens[before].is("FROM") || tokens[before].is("JOIN") ||
+                                (isSymbol(tokens[before], ",") && inFromList()));
         const size_t after = nextSignificant(tokens, partner[open] + 1);
         const bool named = after < tokens.size() && isName(tokens[after]) &&
                            !notAnAlias.contains(tokens[after].upper());

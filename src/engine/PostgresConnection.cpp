@@ -661,7 +661,9 @@ public:
         scope.commit();
         if (m_changesCatalog)
             m_impl->forgetCatalog();
-        if (!m_translation.serverCalls.isEmpty()) {
+        // Only a routine called as a procedure (a block, no rows) sets session state; a
+        // query that reads a function's value does not, and costs no extra round trip.
+        if (!m_translation.returnsRows && !m_translation.serverCalls.isEmpty()) {
             m_impl->sessionStateChanged = true;
             m_impl->keepSessionState();
         }
