@@ -526,6 +526,8 @@ void montarQ_PreEtiqueta(engine::Query& consulta) {
             "                                   :ID_PRE_ETIQUETA)\n"
             "   AND PE.ID_TABELA_PCP = DECODE(:ID_TABELA_PCP, 0, PE.ID_TABELA_PCP, "
             ":ID_TABELA_PCP)\n"
+            "   AND PE.ID_LOTE_SEPARACAO = DECODE(:ID_LOTE_SEPARACAO, 0, PE.ID_LOTE_SEPARACAO,\n"
+            "                                     :ID_LOTE_SEPARACAO)\n"
             " ORDER BY LS.SEQUENCIA_LOTE DESC, PE.SEQUENCIA_ETIQUETA DESC"));
 }
 

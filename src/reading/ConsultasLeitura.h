@@ -127,7 +127,8 @@ void montarQ_PreEtiquetaQtdAmostra(engine::Query& consulta);
 // destination, newest lot and newest box first, with their lot's totals. The day is the
 // lot's, not the booking's date: boxes booked after midnight but before the plant's
 // day-start hour belong to the previous day's lots. Parameters
-// SEQUENCIAL_PRODUTO, ID_PRE_ETIQUETA, ID_TABELA_PCP (each 0 = any), DATA_PRODUCAO.
+// SEQUENCIAL_PRODUTO, ID_PRE_ETIQUETA, ID_TABELA_PCP, ID_LOTE_SEPARACAO (each 0 = any),
+// DATA_PRODUCAO.
 void montarQ_PreEtiqueta(engine::Query& consulta);
 
 // The line's orders of a product and destination programmed for a day that have not yet

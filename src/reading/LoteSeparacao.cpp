@@ -128,7 +128,17 @@ void LoteSeparacao::lerLoteAtual(DadosCaixa& caixa) {
     Q_PreEtiqueta.ParamByName(QStringLiteral("ID_TABELA_PCP"))
         .setAsFloat(lotePorOrdem ? caixa.numero_op.toDouble() : 0);
     Q_PreEtiqueta.ParamByName(QStringLiteral("DATA_PRODUCAO")).setValue(caixa.data_producao);
+    // The newest box of the day lies in the newest lot, whose id and sequence are the
+    // highest of the day: that lot's boxes are read first, since reading every box of the
+    // day would slow each box down as the day goes on. Only when the newest lot has none of
+    // them (lots per order, opened by another order) are all of the day's read.
+    const double loteAtual = numero(Q_LoteSeparacao, "ID_LOTE_SEPARACAO");
+    Q_PreEtiqueta.ParamByName(QStringLiteral("ID_LOTE_SEPARACAO")).setAsFloat(loteAtual);
     Q_PreEtiqueta.Open();
+    if (Q_PreEtiqueta.Eof() && loteAtual != 0) {
+        Q_PreEtiqueta.ParamByName(QStringLiteral("ID_LOTE_SEPARACAO")).setAsFloat(0);
+        Q_PreEtiqueta.Open();
+    }
     caixa.media = numero(Q_PreEtiqueta, "MEDIA_PESO_LIQUIDO");
 }
 
@@ -239,6 +249,7 @@ void LoteSeparacao::atualizarPreEtiqueta(DadosCaixa& caixa) {
     Q_PreEtiqueta.ParamByName(QStringLiteral("SEQUENCIAL_PRODUTO")).setAsFloat(0);
     Q_PreEtiqueta.ParamByName(QStringLiteral("ID_PRE_ETIQUETA")).setAsFloat(preEtiqueta);
     Q_PreEtiqueta.ParamByName(QStringLiteral("ID_TABELA_PCP")).setAsFloat(0);
+    Q_PreEtiqueta.ParamByName(QStringLiteral("ID_LOTE_SEPARACAO")).setAsFloat(0);
     Q_PreEtiqueta.Open();
 
     const auto param = [this](const char* nome) -> engine::Param& {

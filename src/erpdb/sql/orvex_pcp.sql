@@ -280,6 +280,19 @@ CREATE TABLE orvex_pcp.producao_automatica (
     origem_automatica       NUMBER(1) DEFAULT 1
 );
 
+-- The ways a box reaches these rows: pre-labels, stock and events grow every day, so the
+-- station's lookups of a box, a lot or an order must not read them whole.
+CREATE INDEX orvex_pcp.ix_pre_etiqueta_alfa ON orvex_pcp.pre_etiqueta (id_alfa);
+CREATE INDEX orvex_pcp.ix_pre_etiqueta_lote ON orvex_pcp.pre_etiqueta (id_lote_separacao);
+CREATE INDEX orvex_pcp.ix_pre_etiqueta_ordem ON orvex_pcp.pre_etiqueta (id_tabela_pcp);
+CREATE INDEX orvex_pcp.ix_lote_separacao_produto
+    ON orvex_pcp.lote_separacao (sequencial_produto, data_lote);
+CREATE INDEX orvex_pcp.ix_lote_entrada_item ON orvex_pcp.lote_entrada (id_item_tabela_pcp);
+CREATE INDEX orvex_pcp.ix_lote_entrada_ordem
+    ON orvex_pcp.lote_entrada (id_tabela_pcp, sequencial_produto);
+CREATE INDEX orvex_pcp.ix_producao_automatica_pre_etiqueta
+    ON orvex_pcp.producao_automatica (id_pre_etiqueta);
+
 -- Scale models; rotina 'G' = generic weight-string routine.
 CREATE TABLE orvex_pcp.balanca (
     id_balanca                  NUMBER NOT NULL PRIMARY KEY,
