@@ -11,9 +11,9 @@ BEGIN;
 
 -- The stations sign in as the demo's ERP user: on a server USER is the session's role.
 DO $$ BEGIN
-    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'orvex_demo') THEN
-        CREATE ROLE orvex_demo LOGIN;
-    END IF;
+    CREATE ROLE orvex_demo LOGIN;
+EXCEPTION WHEN duplicate_object OR unique_violation THEN
+    NULL;  -- made before (roles belong to the whole server), maybe at this very moment
 END $$;
 DO $$ DECLARE esquema text; BEGIN
     FOR esquema IN SELECT nspname FROM pg_namespace WHERE nspname LIKE 'orvex%' OR nspname = 'public'

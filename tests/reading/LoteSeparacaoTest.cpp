@@ -438,6 +438,38 @@ TEST_F(LoteSeparacaoTest, OrderControl) {
         QStringLiteral("ERROR_0022: Operação não permitida! A O.P ( 1007 ), falta pesar 400")));
 }
 
+// Lots per order with a second order of the product on another line: the newest lot is the
+// one the other order opened, and this order's box still takes its lot's weight and position
+// from its own newest boxes, as when every box of the day is read.
+TEST_F(LoteSeparacaoTest, LotsPerOrderReadTheOrdersOwnBoxesWhenAnotherOrderOpenedTheNewestLot) {
+    recomecar(
+        "UPDATE orvex_pec.destino_abate SET controle_lote_por_op = 1, utiliza_coleta_lote = 0 "
+        "WHERE id_destino_abate = 2;"
+        "INSERT INTO orvex_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao,"
+        " descricao, situacao, data_programacao, prioridade, operacao, id_ordem_venda)"
+        " VALUES (1007, 1, 3, 'EXPORTAÇÃO UE 2', 'A', TRUNC(SYSDATE), 3, 'P', 501);"
+        "INSERT INTO orvex_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp,"
+        " sequencial_produto, situacao, unidade, quantidade_produzir, id_ordem_venda)"
+        " VALUES (10071, 1007, 106, 'A', 'P', 1500, 501);"
+        "INSERT INTO orvex_pcp.pre_etiqueta (id_pre_etiqueta, id_linha_producao,"
+        " sequencial_produto, id_tabela_pcp) VALUES (7100001, 3, 106, 1007)");
+    const DadosCaixa primeira = pesar(kPrimeiraPreEtiqueta, 20);
+    ASSERT_TRUE(pesar(kPrimeiraPreEtiqueta + 1, 20).vERRO.isEmpty());
+
+    DadosCaixa daOutraOrdem = caixa(7100001, 30);
+    daOutraOrdem.numero_op = QStringLiteral("1007");
+    daOutraOrdem.vLinhaProducao = 3;
+    lote.AcumularLoteSeparacao(daOutraOrdem, semDetalhes);
+    ASSERT_TRUE(daOutraOrdem.vERRO.isEmpty()) << daOutraOrdem.vERRO.toStdString();
+    ASSERT_NE(daOutraOrdem.idLote, primeira.idLote);
+
+    const DadosCaixa nova = pesar(kPrimeiraPreEtiqueta + 2, 20);
+    EXPECT_TRUE(nova.vERRO.isEmpty()) << nova.vERRO.toStdString();
+    EXPECT_EQ(nova.idLote, daOutraOrdem.idLote);
+    EXPECT_EQ(nova.sequencia, 3);
+    EXPECT_EQ(doLote(nova.idLote, "peso_produzido").toFloat(), 50);
+}
+
 // The pieces a box may carry under piece control: the heads that entered the order times
 // the item's factor, less the pieces already produced of the product, of its group's other
 // products (by their own factor) and of its composition families.
