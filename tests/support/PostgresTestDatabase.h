@@ -49,11 +49,9 @@ public:
         try {
             admin("CREATE ROLE " + role.toUtf8() + " LOGIN SUPERUSER");
         } catch (const std::runtime_error& error) {
-            // Another test or tool made it first, maybe with fewer rights (the twenty-station
-            // script makes the demo's user an ordinary role).
+            // Another test made it first.
             if (!QString::fromUtf8(error.what()).contains(QLatin1String("already exists")))
                 throw;
-            admin("ALTER ROLE " + role.toUtf8() + " LOGIN SUPERUSER");
         }
         return QStringLiteral("postgresql://%1@%2/%3")
             .arg(role, QString::fromLatin1(QUrl::toPercentEncoding(socketFolder())), database);

@@ -15,10 +15,8 @@ if [ "$backend" = postgres ]; then
     psql() { /usr/lib/postgresql/15/bin/psql -h "$socket" -U postgres -d postgres -v ON_ERROR_STOP=1 -q "$@"; }
     psql -c "CREATE DATABASE $database TEMPLATE station_template" || exit 1
     # The station's user is the URI's: the demo's ERP user, whose lines the console lists.
-    # Another run may have made it first, as an ordinary role (tools/vinte-estacoes.sql).
     psql -c "DO \$\$ BEGIN CREATE ROLE orvex_demo LOGIN SUPERUSER;
-             EXCEPTION WHEN duplicate_object OR unique_violation THEN
-                 ALTER ROLE orvex_demo LOGIN SUPERUSER; END \$\$" || exit 1
+             EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END \$\$" || exit 1
     trap 'psql -c "DROP DATABASE IF EXISTS $database WITH (FORCE)"; rm -rf "$work"' EXIT
     db="postgresql://orvex_demo@${socket//\//%2F}/$database"
 else

@@ -12,6 +12,10 @@ database=vinte_$$
 work=$(mktemp -d)
 psql() { /usr/lib/postgresql/15/bin/psql -h "$socket" -U postgres -d postgres -v ON_ERROR_STOP=1 -q "$@"; }
 psql -c "CREATE DATABASE $database TEMPLATE station_template" || exit 1
+# The demo's ERP user, as the other tests on this server make it (roles belong to the whole
+# server): the script would otherwise make it an ordinary role, which the others cannot use.
+psql -c "DO \$\$ BEGIN CREATE ROLE orvex_demo LOGIN SUPERUSER;
+         EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END \$\$" || exit 1
 trap 'psql -c "DROP DATABASE IF EXISTS $database WITH (FORCE)"; rm -rf "$work"' EXIT
 bash "$scenario" "$erp_host" "$line_sim" "$station_db" \
     "postgresql://postgres@${socket//\//%2F}/$database" "$work/run" "$@"
