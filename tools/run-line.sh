@@ -17,6 +17,13 @@ export ClientName=$station STATION_PORT_MAP=$out/ports
     > >(tee "$out/line-sim.log" | sed -u 's/^/  line-sim: /') 2>&1 &
 sim_pid=$!
 trap 'kill "$sim_pid" 2>/dev/null' EXIT
+# "Iniciar" comes once the line's devices are there (the PLC listening, the ports linked): a
+# station that finds no PLC at the start stops, as it would on a real line.
+for _ in $(seq 600); do
+    grep -qE 'waiting for the station|connecting to' "$out/line-sim.log" 2>/dev/null && break
+    kill -0 "$sim_pid" 2>/dev/null || break
+    sleep 0.1
+done
 "$erp_host" --db "$db" --line "$line" --start --stop-after-boxes "$boxes" --run-ms 120000 \
     --screenshot "$out/console.png" 2>&1 | tee "$out/erp-host.log" |
     grep --line-buffered -E '^erp-host: (production|outcome|[0-9]+ boxes)' | sed -u 's/^/  /'
