@@ -28,12 +28,10 @@ rm -rf "$out"
 mkdir -p "$out/labels" "$out/logs" "$out/tmp" || exit 1
 if [ "$uri" = private ]; then
     state=$out/pg.state
-    bash "$here/../tests/support/pg-cluster.sh" start "$state" >/dev/null || exit 1
-    trap 'bash "$here/../tests/support/pg-cluster.sh" stop "$state"' EXIT
-    socket=$(cat "$state")
-    "$pg_bin/psql" -h "$socket" -U postgres -d postgres -q \
-        -c "CREATE DATABASE vinte TEMPLATE station_template" || exit 1
-    uri="postgresql://postgres@${socket//\//%2F}/vinte"
+    cluster=$here/../tests/support/pg-cluster.sh
+    bash "$cluster" start "$state" >/dev/null || exit 1
+    trap 'bash "$cluster" stop "$state"' EXIT
+    uri=$(bash "$cluster" database "$state" vinte) || exit 1
 fi
 psql() { "$pg_bin/psql" "$uri" -X -q -v ON_ERROR_STOP=1 "$@"; }
 sql() { psql -At -c "$1"; }

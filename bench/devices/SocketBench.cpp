@@ -39,12 +39,3 @@ void BM_ConectarEVerificarSocket(benchmark::State& state) {
 BENCHMARK(BM_ConectarEVerificarSocket)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-// The sockets deliver their events through this application's event loop.
-int main(int argc, char** argv) {
-    QCoreApplication aplicacao(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

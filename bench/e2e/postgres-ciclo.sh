@@ -7,13 +7,11 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:?build folder}
 shift
+cluster=$here/../../tests/support/pg-cluster.sh
 state=$(mktemp -u /tmp/station-pg-bench.XXXXXX)
-"$here/../../tests/support/pg-cluster.sh" start "$state"
-trap '"$here/../../tests/support/pg-cluster.sh" stop "$state"' EXIT
-socket=$(cat "$state")
-/usr/lib/postgresql/15/bin/psql -h "$socket" -U postgres -d postgres -q \
-    -c "CREATE DATABASE ciclo TEMPLATE station_template"
-uri="postgresql://postgres@${socket//\//%2F}/ciclo"
+"$cluster" start "$state"
+trap '"$cluster" stop "$state"' EXIT
+uri=$("$cluster" database "$state" ciclo)
 "$build/tools/station-db/station-db" create "$uri" --demo >/dev/null
 ports=$(bash "$here/../../tools/free-ports.sh" 20)
 /usr/lib/postgresql/15/bin/psql "$uri" -X -q -v ON_ERROR_STOP=1 -v ports="$ports" -v boxes=200 \
@@ -23,5 +21,5 @@ ports=$(bash "$here/../../tools/free-ports.sh" 20)
                host_automatizacao = NULL WHERE id_linha_producao > 100" \
     -c "UPDATE orvex_pcp.parametro_balanca SET porta_impressora_1 = '/dev/null'
          WHERE id_parametro_balanca > 100"
-STATION_BENCH_PG_URI="postgresql://orvex_demo@${socket//\//%2F}/ciclo" STATION_BENCH_PORTS=$ports \
+STATION_BENCH_PG_URI=${uri/postgres@/orvex_demo@} STATION_BENCH_PORTS=$ports \
     "$build/bench/e2e/e2e_ciclo_servidor_bench" "$@"

@@ -6,11 +6,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:?build folder}
 shift
+cluster=$here/../../tests/support/pg-cluster.sh
 state=$(mktemp -u /tmp/station-pg-bench.XXXXXX)
-"$here/../../tests/support/pg-cluster.sh" start "$state"
-trap '"$here/../../tests/support/pg-cluster.sh" stop "$state"' EXIT
-socket=$(cat "$state")
-/usr/lib/postgresql/15/bin/psql -h "$socket" -U postgres -d postgres -q \
-    -c "CREATE DATABASE bench TEMPLATE station_template"
-STATION_BENCH_PG_URI="postgresql://postgres@${socket//\//%2F}/bench" \
+"$cluster" start "$state"
+trap '"$cluster" stop "$state"' EXIT
+STATION_BENCH_PG_URI=$("$cluster" database "$state" bench) \
     "$build/bench/engine/engine_postgres_bench" "$@"

@@ -191,11 +191,3 @@ void BM_TextoAteEvento(benchmark::State& state) {
 BENCHMARK(BM_TextoAteEvento)->Arg(0)->Arg(1)->Iterations(200)->UseManualTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication aplicacao(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

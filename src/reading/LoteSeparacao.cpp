@@ -113,9 +113,9 @@ void LoteSeparacao::lerLoteAtual(DadosCaixa& caixa) {
         .setAsFloat(caixa.FSequencialProduto.toDouble());
     Q_LoteSeparacao.ParamByName(QStringLiteral("id_lote_separacao")).setAsFloat(0);
     Q_LoteSeparacao.Open();
+    const double loteAtual = numero(Q_LoteSeparacao, "ID_LOTE_SEPARACAO");
 
-    Q_PreEtiquetaQtdAmostra.ParamByName(QStringLiteral("id_lote_separacao"))
-        .setAsFloat(numero(Q_LoteSeparacao, "ID_LOTE_SEPARACAO"));
+    Q_PreEtiquetaQtdAmostra.ParamByName(QStringLiteral("id_lote_separacao")).setAsFloat(loteAtual);
     Q_PreEtiquetaQtdAmostra.Open();
     m_qtdAmostras = numero(Q_PreEtiquetaQtdAmostra, "QTD_AMOSTRAS");
 
@@ -132,7 +132,6 @@ void LoteSeparacao::lerLoteAtual(DadosCaixa& caixa) {
     // highest of the day: that lot's boxes are read first, since reading every box of the
     // day would slow each box down as the day goes on. Only when the newest lot has none of
     // them (lots per order, opened by another order) are all of the day's read.
-    const double loteAtual = numero(Q_LoteSeparacao, "ID_LOTE_SEPARACAO");
     Q_PreEtiqueta.ParamByName(QStringLiteral("ID_LOTE_SEPARACAO")).setAsFloat(loteAtual);
     Q_PreEtiqueta.Open();
     if (Q_PreEtiqueta.Eof() && loteAtual != 0) {

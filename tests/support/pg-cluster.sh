@@ -6,6 +6,14 @@
 #   pg-cluster.sh restart|halt|resume STATE_FILE
 #                                    the server restarted at once, stopped or started again,
 #                                    its folder kept (open sessions are ended, as by a fault)
+#   pg-cluster.sh database STATE_FILE NAME
+#                                    a database made from the template; prints its URI
+#                                    (user postgres)
+#   pg-cluster.sh drop STATE_FILE NAME
+#                                    drops that database, its sessions ended
+#   pg-cluster.sh role STATE_FILE NAME
+#                                    a login superuser role, unless the server has it already
+#                                    (roles belong to the whole server, other runs make it too)
 set -euo pipefail
 bin=/usr/lib/postgresql/15/bin
 action=${1:?start or stop}
@@ -35,6 +43,17 @@ fail() {
     exit 1
 }
 
+# Runs psql as the administrator on the maintenance database of the cluster in folder $1.
+admin_psql() {
+    "$bin/psql" -h "$1" -U postgres -d postgres -v ON_ERROR_STOP=1 -q "${@:2}"
+}
+
+# The folder of the cluster named in the state file.
+running_cluster() {
+    [ -s "$state" ] || fail "no cluster in $state"
+    cat "$state"
+}
+
 case "$action" in
 start)
     [ -x "$bin/initdb" ] || fail "$bin/initdb not found (install postgresql-15)"
@@ -50,10 +69,10 @@ start)
         >"$dir/initdb.log" 2>&1 || fail "initdb failed: $(tail -5 "$dir/initdb.log")"
     start_server "$dir"
     echo "$dir" >"$state"
-    psql() { "$bin/psql" -h "$dir" -U postgres -v ON_ERROR_STOP=1 -q "$@"; }
-    psql -d postgres -c "CREATE DATABASE station_template" ||
+    admin_psql "$dir" -c "CREATE DATABASE station_template" ||
         fail "cannot create the template database"
-    psql -d station_template -c "CREATE EXTENSION orafce" || fail "cannot create orafce"
+    "$bin/psql" -h "$dir" -U postgres -d station_template -v ON_ERROR_STOP=1 -q \
+        -c "CREATE EXTENSION orafce" || fail "cannot create orafce"
     echo "PostgreSQL test cluster ready in $dir"
     ;;
 stop)
@@ -63,10 +82,29 @@ stop)
     rm -rf "$dir" "$state"
     ;;
 restart | halt | resume)
-    [ -s "$state" ] || fail "no cluster in $state"
-    dir=$(cat "$state")
+    dir=$(running_cluster) || exit 1
     [ "$action" = resume ] || stop_server "$dir" || fail "the server did not stop"
     [ "$action" = halt ] || start_server "$dir"
+    ;;
+database)
+    name=${3:?database name}
+    dir=$(running_cluster) || exit 1
+    admin_psql "$dir" -c "CREATE DATABASE $name TEMPLATE station_template" ||
+        fail "cannot create the database $name"
+    # The socket folder as the URI's host, its slashes encoded.
+    echo "postgresql://postgres@${dir//\//%2F}/$name"
+    ;;
+drop)
+    name=${3:?database name}
+    dir=$(running_cluster) || exit 1
+    admin_psql "$dir" -c "DROP DATABASE IF EXISTS $name WITH (FORCE)"
+    ;;
+role)
+    name=${3:?role name}
+    dir=$(running_cluster) || exit 1
+    admin_psql "$dir" -c "DO \$\$ BEGIN CREATE ROLE $name LOGIN SUPERUSER;
+        EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END \$\$" ||
+        fail "cannot make the role $name"
     ;;
 *)
     fail "unknown action $action"

@@ -9,16 +9,13 @@ work=$(mktemp -d)
 db=$work/erp.db
 if [ "$backend" = postgres ]; then
     state=${STATION_TEST_PG_STATE:?no PostgreSQL test cluster state file}
-    [ -s "$state" ] || { echo "FAIL the tests' PostgreSQL server is not running (no $state)"; exit 1; }
-    socket=$(cat "$state")
+    cluster=$(dirname "$0")/../support/pg-cluster.sh
     database=line_end_to_end_$$
-    psql() { /usr/lib/postgresql/15/bin/psql -h "$socket" -U postgres -d postgres -v ON_ERROR_STOP=1 -q "$@"; }
-    psql -c "CREATE DATABASE $database TEMPLATE station_template" || exit 1
+    uri=$(bash "$cluster" database "$state" "$database") || exit 1
+    trap 'bash "$cluster" drop "$state" "$database"; rm -rf "$work"' EXIT
     # The station's user is the URI's: the demo's ERP user, whose lines the console lists.
-    psql -c "DO \$\$ BEGIN CREATE ROLE orvex_demo LOGIN SUPERUSER;
-             EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END \$\$" || exit 1
-    trap 'psql -c "DROP DATABASE IF EXISTS $database WITH (FORCE)"; rm -rf "$work"' EXIT
-    db="postgresql://orvex_demo@${socket//\//%2F}/$database"
+    bash "$cluster" role "$state" orvex_demo || exit 1
+    db=${uri/postgres@/orvex_demo@}
 else
     trap 'rm -rf "$work"' EXIT
 fi

@@ -4,16 +4,11 @@
 set -uo pipefail
 db_tool=$1
 state=${STATION_TEST_PG_STATE:?no PostgreSQL test cluster state file}
-[ -s "$state" ] || { echo "The tests' PostgreSQL server is not running (no $state)"; exit 1; }
-socket=$(cat "$state")
+cluster=$(dirname "$0")/../support/pg-cluster.sh
 database=station_db_$$
-psql() { /usr/lib/postgresql/15/bin/psql -h "$socket" -U postgres -d postgres -v ON_ERROR_STOP=1 -q "$@"; }
-psql -c "CREATE DATABASE $database TEMPLATE station_template" || exit 1
-psql -c "CREATE DATABASE ${database}_demo TEMPLATE station_template" || exit 1
-trap 'psql -c "DROP DATABASE IF EXISTS $database WITH (FORCE)" \
-           -c "DROP DATABASE IF EXISTS ${database}_demo WITH (FORCE)"' EXIT
-# The socket folder as the URI's host: /tmp/station-pg.XXXXXX with its slashes encoded.
-uri="postgresql://postgres@${socket//\//%2F}/$database"
+uri=$(bash "$cluster" database "$state" "$database") || exit 1
+trap 'bash "$cluster" drop "$state" "$database"; bash "$cluster" drop "$state" "${database}_demo"' EXIT
+bash "$cluster" database "$state" "${database}_demo" >/dev/null || exit 1
 failures=0
 
 check() {  # check NAME EXPECTED_REGEX -- station-db arguments...

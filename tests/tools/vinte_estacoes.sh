@@ -6,19 +6,15 @@ set -uo pipefail
 scenario=$1 erp_host=$2 line_sim=$3 station_db=$4
 shift 4
 state=${STATION_TEST_PG_STATE:?no PostgreSQL test cluster state file}
-[ -s "$state" ] || { echo "The tests' PostgreSQL server is not running (no $state)"; exit 1; }
-socket=$(cat "$state")
+cluster=$(dirname "$0")/../support/pg-cluster.sh
 database=vinte_$$
 work=$(mktemp -d)
-psql() { /usr/lib/postgresql/15/bin/psql -h "$socket" -U postgres -d postgres -v ON_ERROR_STOP=1 -q "$@"; }
-psql -c "CREATE DATABASE $database TEMPLATE station_template" || exit 1
+uri=$(bash "$cluster" database "$state" "$database") || exit 1
+trap 'bash "$cluster" drop "$state" "$database"; rm -rf "$work"' EXIT
 # The demo's ERP user, as the other tests on this server make it (roles belong to the whole
 # server): the script would otherwise make it an ordinary role, which the others cannot use.
-psql -c "DO \$\$ BEGIN CREATE ROLE orvex_demo LOGIN SUPERUSER;
-         EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END \$\$" || exit 1
-trap 'psql -c "DROP DATABASE IF EXISTS $database WITH (FORCE)"; rm -rf "$work"' EXIT
-bash "$scenario" "$erp_host" "$line_sim" "$station_db" \
-    "postgresql://postgres@${socket//\//%2F}/$database" "$work/run" "$@"
+bash "$cluster" role "$state" orvex_demo || exit 1
+bash "$scenario" "$erp_host" "$line_sim" "$station_db" "$uri" "$work/run" "$@"
 status=$?
 [ "$status" -eq 0 ] || tail -n 5 "$work"/run/logs/*.log
 exit "$status"
