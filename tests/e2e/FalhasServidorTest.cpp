@@ -289,7 +289,8 @@ TEST_F(ServidorProprio, ARestartDuringABoxLeavesItWholeOrReportedAndTheLineGoesO
                      "GROUP BY id_pre_etiqueta HAVING COUNT(*) > 1) repetidas"),
               0);
     // Each box stored with its label, or reported with the lost connection; one reported box
-    // at most (the one in flight), and a stored box after it.
+    // at most (the one in flight), and a stored box after it. The restart may also fall
+    // during the label of a box already stored: its label's failure is then reported.
     QStringList etiquetas;
     for (const QString& arquivo :
          QDir(pasta.filePath(QStringLiteral("labels"))).entryList({u"*.zpl"_s}, QDir::Files)) {
@@ -312,15 +313,17 @@ TEST_F(ServidorProprio, ARestartDuringABoxLeavesItWholeOrReportedAndTheLineGoesO
             contar(banco.name(), "SELECT COUNT(*)" + filtro +
                                      " AND mensagem_erro LIKE 'ERROR_9999%The connection to the "
                                      "database server was lost%'");
+        const qint64 etiquetasFalhas = contar(
+            banco.name(), "SELECT COUNT(*)" + filtro + " AND mensagem_erro LIKE 'ERROR_9992%'");
         SCOPED_TRACE(pre);
         EXPECT_NE(armazenada, perdas == 1);
         if (armazenada) {
-            EXPECT_TRUE(std::any_of(etiquetas.begin(), etiquetas.end(), [&](const QString& e) {
-                return e.contains(numero);
-            })) << numero.toStdString();
+            const bool impressa = std::any_of(etiquetas.begin(), etiquetas.end(),
+                                              [&](const QString& e) { return e.contains(numero); });
+            EXPECT_TRUE(impressa || etiquetasFalhas == 1) << numero.toStdString();
             armazenadaDepois += reportadas;
         }
-        reportadas += int(perdas);
+        reportadas += int(perdas + etiquetasFalhas);
     }
     EXPECT_LE(reportadas, 1);
     // The reason is one line: it is also the conveyor's reply.
