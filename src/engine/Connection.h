@@ -46,10 +46,23 @@ public:
     virtual void begin() = 0;  // takes the write lock at once
     virtual void commit() = 0;
     virtual void rollback() = 0;
+
+private:
+    friend class Transaction;
+    // The owning thread's open transactions, guarded by mutex(): an inner one joins the
+    // outermost, which alone begins, commits or rolls back.
+    int m_transactionDepth = 0;
+    // An inner transaction ended without its commit: the outermost may only roll back.
+    bool m_innerTransactionFailed = false;
 };
 
 // A transaction that takes the database's write lock when it starts and rolls back in its
 // destructor unless committed. Must not be shared between threads.
+//
+// A transaction started while the same thread holds one on the connection joins it: its
+// commit only marks its own part done, and the outermost transaction commits everything
+// or nothing. An inner transaction ended without its commit dooms the outermost, whose
+// commit then rolls back and raises.
 class Transaction {
 public:
     explicit Transaction(Connection& connection);
@@ -61,6 +74,7 @@ public:
 private:
     Connection& m_connection;
     std::unique_lock<std::recursive_mutex> m_lock;
+    bool m_outermost = false;
     bool m_done = false;
 };
 

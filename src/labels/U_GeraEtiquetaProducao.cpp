@@ -2,6 +2,7 @@
 
 #include "MensagensEtiqueta.h"
 #include "NumeroCaixa.h"
+#include "PortaImpressora.h"
 #include "host/BancoDados.h"
 #include "host/Operador.h"
 
@@ -175,17 +176,25 @@ void TGeraEtiquetaTesteira::definirDuracaoPausa(std::chrono::milliseconds duraca
     g_duracaoPausa = duracao;
 }
 
+std::chrono::milliseconds TGeraEtiquetaTesteira::duracaoPausa() {
+    std::lock_guard trava(g_mutexEspera);
+    if (!g_duracaoPausa) {
+        g_duracaoPausa = DuracaoPausaConfigurada(qgetenv("STATION_LABEL_PAUSE_MS"));
+    }
+    return *g_duracaoPausa;
+}
+
+std::chrono::milliseconds TGeraEtiquetaTesteira::duracaoMaximaTrabalho() {
+    return PortaImpressora::tempoLimiteTcp() + duracaoPausa();
+}
+
 void TGeraEtiquetaTesteira::PausarAposImpressao() const {
     Espera espera;
-    std::chrono::milliseconds duracao;
     {
         std::lock_guard trava(g_mutexEspera);
         espera = g_espera;
-        if (!g_duracaoPausa) {
-            g_duracaoPausa = DuracaoPausaConfigurada(qgetenv("STATION_LABEL_PAUSE_MS"));
-        }
-        duracao = *g_duracaoPausa;
     }
+    const std::chrono::milliseconds duracao = duracaoPausa();
     if (duracao.count() == 0) {
         return;  // the pause is switched off
     }

@@ -86,6 +86,11 @@ public:
     // How long the pause lasts (by default STATION_LABEL_PAUSE_MS or 800 ms); a stop request
     // ends the real one early. Tests lengthen it to see that. Process-wide.
     static void definirDuracaoPausa(std::chrono::milliseconds duracao);
+    static std::chrono::milliseconds duracaoPausa();
+    // The longest a job of one copy runs once it holds its printer: the raw-TCP printer's
+    // time-out and the pause after the print. Whoever must wait for a job to end on its own
+    // waits this long.
+    static std::chrono::milliseconds duracaoMaximaTrabalho();
 
     ~TGeraEtiquetaTesteira();
     TGeraEtiquetaTesteira(const TGeraEtiquetaTesteira&) = delete;

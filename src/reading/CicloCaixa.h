@@ -39,6 +39,9 @@ struct DadosEvento {
     double media = 0;
     // The error row the label hand-off already wrote for this box; 0 when none.
     double idErroGravado = 0;
+    // The success row of the stored box, whose label stays pending until it is settled; 0
+    // before the box is stored.
+    double idSucesso = 0;
 };
 
 // The whole state: the event's part and the fields that live from box to box.

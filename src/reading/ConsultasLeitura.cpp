@@ -640,4 +640,28 @@ double proximoIdLoteEntrada() {
     return host::ProximoSequencial(QStringLiteral("orvex_pcp.sq_lote_entrada"));
 }
 
+void montarInsereEtiquetaPendente(engine::Query& consulta) {
+    consulta.setSql(
+        QStringLiteral("INSERT INTO ORVEX_PCP.ETIQUETA_PENDENTE\n"
+                       "  (ID_PRODUCAO_AUTOMATICA, NOME_TERMINAL, DATA_CRIACAO)\n"
+                       "VALUES (:id_producao_automatica, :nome_terminal, SYSDATE)"));
+}
+
+void montarRemoveEtiquetaPendente(engine::Query& consulta) {
+    consulta.setSql(
+        QStringLiteral("DELETE FROM ORVEX_PCP.ETIQUETA_PENDENTE\n"
+                       " WHERE ID_PRODUCAO_AUTOMATICA = :id_producao_automatica"));
+}
+
+void montarEtiquetasPendentes(engine::Query& consulta) {
+    consulta.setSql(QStringLiteral(
+        "SELECT PA.ID_PRODUCAO_AUTOMATICA, PA.ID_LINHA_PRODUCAO, PA.ID_PRE_ETIQUETA,\n"
+        "       PA.ID_LOTE_ENTRADA, PA.DATA_PRODUCAO, PA.STRING_PLC, PA.ID_TABELA_PCP\n"
+        "  FROM ORVEX_PCP.ETIQUETA_PENDENTE EP\n"
+        "  JOIN ORVEX_PCP.PRODUCAO_AUTOMATICA PA\n"
+        "    ON PA.ID_PRODUCAO_AUTOMATICA = EP.ID_PRODUCAO_AUTOMATICA\n"
+        " WHERE NVL(EP.NOME_TERMINAL, ' ') = NVL(:nome_terminal, ' ')\n"
+        " ORDER BY PA.ID_PRODUCAO_AUTOMATICA"));
+}
+
 }  // namespace reading

@@ -170,4 +170,15 @@ void montarQ_InsereLoteEntrada(engine::Query& consulta);
 // The id of the next stock-entry row (its sequence's next value).
 double proximoIdLoteEntrada();
 
+// A stored box whose label is pending until it prints: parameters id_producao_automatica
+// (the box's success row) and nome_terminal (the station).
+void montarInsereEtiquetaPendente(engine::Query& consulta);
+// The box's label is settled (printed, or its failure recorded); parameter
+// id_producao_automatica.
+void montarRemoveEtiquetaPendente(engine::Query& consulta);
+// The success rows of a station's stored boxes whose label is still pending, oldest first:
+// ID_PRODUCAO_AUTOMATICA, ID_LINHA_PRODUCAO, ID_PRE_ETIQUETA, ID_LOTE_ENTRADA, DATA_PRODUCAO,
+// STRING_PLC, ID_TABELA_PCP; parameter nome_terminal (an empty name is the station without one).
+void montarEtiquetasPendentes(engine::Query& consulta);
+
 }  // namespace reading

@@ -20,6 +20,8 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <mutex>
+#include <set>
 
 namespace reading {
 namespace {
@@ -70,6 +72,33 @@ engine::Variant sifNumerico(const engine::Query& Q_Parametros) {
                          : engine::Variant(numeroDoTexto(sif, "inspection number (sif)"));
 }
 
+// The stored boxes of this process whose label is being printed (their success rows): a
+// reading thread started while another still finishes its box (the automatic restart) must
+// not take that box's label as never printed.
+class EtiquetasEmAndamento {
+public:
+    static EtiquetasEmAndamento& instancia() {
+        static EtiquetasEmAndamento emAndamento;
+        return emAndamento;
+    }
+    void marcar(double idSucesso) {
+        std::lock_guard trava(m_trava);
+        m_ids.insert(idSucesso);
+    }
+    void desmarcar(double idSucesso) {
+        std::lock_guard trava(m_trava);
+        m_ids.erase(idSucesso);
+    }
+    bool contem(double idSucesso) const {
+        std::lock_guard trava(m_trava);
+        return m_ids.contains(idSucesso);
+    }
+
+private:
+    mutable std::mutex m_trava;
+    std::set<double> m_ids;
+};
+
 engine::Connection& conexaoDoBanco() {
     const engine::Database* banco = engine::Database::find(host::kBancoDados);
     if (banco == nullptr || banco->handle() == nullptr) {
@@ -112,8 +141,27 @@ Persistencia::Persistencia(const CicloCaixa& ciclo, OrdemProducao& ordem, Contex
       m_contexto(std::move(contexto)),
       m_pararPedido(std::move(pararPedido)) {}
 
-ResultadoGravacao Persistencia::Gravar(DadosCaixa& caixa) {
-    const QString numeroCaixa = ArmazenarCaixa(caixa);
+ResultadoGravacao Persistencia::Gravar(DadosCaixa& caixa, const Reserva& reservar) {
+    QString numeroCaixa;
+    try {
+        // A crash, a full disk or a lock time-out between the lot's booking and the stock
+        // row must not leave a lot weighing a box that was never stored.
+        engine::Transaction transacao(conexaoDoBanco());
+        if (reservar) {
+            reservar(caixa);
+        }
+        if (!caixa.vERRO.isEmpty()) {
+            transacao.commit();
+            return {};
+        }
+        numeroCaixa = ArmazenarCaixa(caixa);
+        transacao.commit();
+    } catch (...) {
+        caixa.vIdLoteEntrada = 0;
+        EtiquetasEmAndamento::instancia().desmarcar(caixa.idSucesso);
+        caixa.idSucesso = 0;
+        throw;
+    }
     return {.armazenada = true, .etiquetaImpressa = GravarProducao(caixa, 1, numeroCaixa)};
 }
 
@@ -141,12 +189,15 @@ QString Persistencia::ArmazenarCaixa(DadosCaixa& caixa) {
         if (m_contexto.fornecedorEsteira != kAsuan()) {
             m_ordem.VerificaQuantidadeProduzida();
         }
-        inserirSucesso(caixa);
+        caixa.idSucesso = inserirSucesso(caixa);
+        inserirEtiquetaPendente(caixa.idSucesso);
         transacao.commit();
         return numeroCaixa;
     } catch (...) {
         // Rolled back: the exception row must not point at a stock entry that is gone.
         caixa.vIdLoteEntrada = 0;
+        EtiquetasEmAndamento::instancia().desmarcar(caixa.idSucesso);
+        caixa.idSucesso = 0;
         throw;
     }
 }
@@ -193,13 +244,14 @@ void Persistencia::inserirLoteEntrada(const DadosCaixa& caixa, const QString& nu
     insere.ExecSQL();
 }
 
-void Persistencia::inserirSucesso(const DadosCaixa& caixa) {
+double Persistencia::inserirSucesso(const DadosCaixa& caixa) {
     engine::Query insere{host::kBancoDados};
     montarQ_InsereProducao_Automatica(insere);
     const auto vincular = [&insere](const char* nome, const engine::Variant& valor) {
         insere.ParamByName(QString::fromLatin1(nome)).setValue(valor);
     };
-    vincular("id_producao_automatica", proximoIdProducaoAutomatica());
+    const double id = proximoIdProducaoAutomatica();
+    vincular("id_producao_automatica", id);
     vincular("id_linha_producao", double(caixa.vLinhaProducao));
     vincular("id_pre_etiqueta", numeroDoTexto(caixa.FNumeroCaixa, "pre-label id"));
     vincular("id_lote_entrada", caixa.vIdLoteEntrada);
@@ -208,10 +260,32 @@ void Persistencia::inserirSucesso(const DadosCaixa& caixa) {
     vincular("mensagem_erro", kGeradoLoteEntrada());
     vincular("id_tabela_pcp", numeroDoTexto(caixa.numero_op, "order id"));
     insere.ExecSQL();
+    return id;
+}
+
+void Persistencia::inserirEtiquetaPendente(double idSucesso) {
+    EtiquetasEmAndamento::instancia().marcar(idSucesso);
+    engine::Query insere{host::kBancoDados};
+    montarInsereEtiquetaPendente(insere);
+    insere.ParamByName(QStringLiteral("id_producao_automatica")).setAsFloat(idSucesso);
+    insere.ParamByName(QStringLiteral("nome_terminal")).setAsString(m_contexto.nomeTerminal);
+    insere.ExecSQL();
+}
+
+void Persistencia::removerEtiquetaPendente(double idSucesso) {
+    if (idSucesso <= 0) {
+        return;  // a box that was never stored here has nothing pending
+    }
+    engine::Query remove{host::kBancoDados};
+    montarRemoveEtiquetaPendente(remove);
+    remove.ParamByName(QStringLiteral("id_producao_automatica")).setAsFloat(idSucesso);
+    remove.ExecSQL();
+    EtiquetasEmAndamento::instancia().desmarcar(idSucesso);
 }
 
 bool Persistencia::GravarProducao(DadosCaixa& caixa, int qtdEtiquetas, const QString& numeroCaixa) {
     if (devices::Aparar(caixa.FCodigoProduto).isEmpty()) {
+        removerEtiquetaPendente(caixa.idSucesso);
         return true;
     }
     QString falha;
@@ -221,6 +295,7 @@ bool Persistencia::GravarProducao(DadosCaixa& caixa, int qtdEtiquetas, const QSt
         falha = QString::fromStdString(erro.what());
     }
     if (falha.isEmpty()) {
+        removerEtiquetaPendente(caixa.idSucesso);
         return true;
     }
     falhaEtiqueta(caixa, falha);
@@ -233,9 +308,12 @@ QString Persistencia::esperarTrabalho(const labels::TEtiqueta& etiqueta) {
     const auto sinal = labels::TGeraEtiquetaTesteira::CriarEtq(etiqueta, false);
     while (!sinal->esperar(kIntervaloEspera)) {
         if (m_pararPedido && m_pararPedido()) {
-            // The job runs on to its end (the label jobs are waited for at exit), but the
-            // box is not taken as labelled.
-            return QStringLiteral("stop requested before the label job finished");
+            // The box being labelled is finished first: its job gets as long as its printer
+            // and its pause may take, and only a label still unprinted then fails the box.
+            if (!sinal->esperar(labels::TGeraEtiquetaTesteira::duracaoMaximaTrabalho())) {
+                return QStringLiteral("stop requested and the label job did not finish in time");
+            }
+            break;
         }
     }
     return sinal->etiquetaImpressa() ? QString()
@@ -245,8 +323,40 @@ QString Persistencia::esperarTrabalho(const labels::TEtiqueta& etiqueta) {
 void Persistencia::falhaEtiqueta(DadosCaixa& caixa, const QString& motivo) {
     qCWarning(lcPersistencia) << "label of box" << caixa.FNumeroCaixa << "failed:" << motivo;
     caixa.vERRO = console::ERROR_9992();
-    // A fresh event id: the success row of the box keeps its own.
+    // A fresh event id: the success row of the box keeps its own. The error row settles the
+    // box's pending label: both or neither.
+    engine::Transaction transacao(conexaoDoBanco());
     caixa.idErroGravado = m_ciclo.GravarErroCaixa(caixa);
+    removerEtiquetaPendente(caixa.idSucesso);
+    transacao.commit();
+}
+
+std::vector<DadosCaixa> Persistencia::RegistrarEtiquetasPendentes() {
+    engine::Query pendentes{host::kBancoDados};
+    montarEtiquetasPendentes(pendentes);
+    pendentes.ParamByName(QStringLiteral("nome_terminal")).setAsString(m_contexto.nomeTerminal);
+    pendentes.Open();
+    const auto numeroInteiro = [&pendentes](const char* nome) {
+        const engine::Variant valor = campo(pendentes, nome);
+        return valor.isNull() ? QString() : QString::number(qint64(valor.toFloat()));
+    };
+    std::vector<DadosCaixa> registradas;
+    for (; !pendentes.Eof(); pendentes.Next()) {
+        DadosCaixa caixa;
+        caixa.idSucesso = campo(pendentes, "ID_PRODUCAO_AUTOMATICA").toFloat();
+        if (EtiquetasEmAndamento::instancia().contem(caixa.idSucesso)) {
+            continue;  // another reading thread of this station is printing it now
+        }
+        caixa.vLinhaProducao = int(campo(pendentes, "ID_LINHA_PRODUCAO").toFloat());
+        caixa.FNumeroCaixa = numeroInteiro("ID_PRE_ETIQUETA");
+        caixa.vIdLoteEntrada = campo(pendentes, "ID_LOTE_ENTRADA").toFloat();
+        caixa.data_producao = dataHora(campo(pendentes, "DATA_PRODUCAO"));
+        caixa.FRetorno = campo(pendentes, "STRING_PLC").toText();
+        caixa.numero_op = numeroInteiro("ID_TABELA_PCP");
+        falhaEtiqueta(caixa, QStringLiteral("the station ended before the label printed"));
+        registradas.push_back(caixa);
+    }
+    return registradas;
 }
 
 labels::TEtiqueta Persistencia::MontarEtiqueta(const DadosCaixa& caixa, int qtdEtiquetas,

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace reading {
 
@@ -49,23 +50,37 @@ public:
     Persistencia(const CicloCaixa& ciclo, OrdemProducao& ordem, ContextoGravacao contexto,
                  std::function<bool()> pararPedido = {});
 
-    // The storing step, then the hand-off of the label (copy count 1). A database error
-    // of the storing step raises after its transaction rolled back, with vIdLoteEntrada
-    // back at 0 (the thread's exception path writes its row); a failed hand-off raises only
-    // when its error row cannot be written.
-    ResultadoGravacao Gravar(DadosCaixa& caixa);
+    // The box's booking, then the hand-off of the label (copy count 1). `reservar` (the lot
+    // step), the stock row, the item's close and the success row commit together in one
+    // transaction or not at all, before the label job starts; when `reservar` fails the box
+    // (vERRO), what it wrote is committed and the box is not stored. A database error
+    // raises after the transaction rolled back, with vIdLoteEntrada back at 0 (the thread's
+    // exception path writes its row); a failed hand-off raises only when its error row
+    // cannot be written.
+    using Reserva = std::function<void(DadosCaixa& caixa)>;
+    ResultadoGravacao Gravar(DadosCaixa& caixa, const Reserva& reservar = {});
 
-    // The storing step in one transaction: the stock row with a new box number (in the
-    // store of the box's order item when the cycle found none), the item's quantity close
-    // (not on "Asuan" lines) and the success row. Returns the box number (empty when
-    // numbering failed; the row is stored all the same).
+    // The storing step in one transaction (joining the caller's when there is one): the
+    // stock row with a new box number (in the store of the box's order item when the cycle
+    // found none), the item's quantity close (not on "Asuan" lines), the success row and the
+    // box's pending label. Returns the box number (empty when numbering failed; the row is
+    // stored all the same).
     QString ArmazenarCaixa(DadosCaixa& caixa);
 
     // Builds the label record of the box and waits for its label job. Returns true when
-    // the main layout printed, or when the box has no product code (no label is due). On
-    // any failure sets vERRO to ERROR_9992 and writes one error row with a fresh event id;
-    // raises only when that row cannot be written.
+    // the main layout printed, or when the box has no product code (no label is due); the
+    // box's pending label is then settled. On any failure sets vERRO to ERROR_9992 and
+    // writes one error row with a fresh event id, settling the pending label with it;
+    // raises only when that row cannot be written. A stop request does not end the wait at
+    // once: the job is given its printer's time-out and pause to finish, so a label that
+    // prints is not reported as failed.
     bool GravarProducao(DadosCaixa& caixa, int qtdEtiquetas, const QString& numeroCaixa);
+
+    // At the station's start: each stored box of this station whose label was never
+    // settled (the station ended between storing the box and printing its label) gets its
+    // ERROR_9992 row, so that the operator sees it and reprints the label. Returns the
+    // boxes recorded, oldest first. Raises on database failure.
+    std::vector<DadosCaixa> RegistrarEtiquetasPendentes();
 
     // The label record of the box, every field the hand-off fills.
     labels::TEtiqueta MontarEtiqueta(const DadosCaixa& caixa, int qtdEtiquetas,
@@ -73,7 +88,10 @@ public:
 
 private:
     void inserirLoteEntrada(const DadosCaixa& caixa, const QString& numeroCaixa);
-    void inserirSucesso(const DadosCaixa& caixa);
+    // Returns the success row's id.
+    double inserirSucesso(const DadosCaixa& caixa);
+    void inserirEtiquetaPendente(double idSucesso);
+    void removerEtiquetaPendente(double idSucesso);
     // Empty when the label's main layout printed, else why the box is not labelled.
     QString esperarTrabalho(const labels::TEtiqueta& etiqueta);
     void falhaEtiqueta(DadosCaixa& caixa, const QString& motivo);

@@ -34,11 +34,17 @@ bool ProducaoCaixa::Concluir(DadosCaixa& caixa) {
     if (caixa.vERRO.isEmpty()) {
         VerificarPecasEPeso(caixa, m_ordem.Q_DetalhesProduto());
     }
-    m_lote.AcumularLoteSeparacao(caixa, m_ordem.Q_DetalhesProduto());
     if (!caixa.vERRO.isEmpty()) {
         return false;
     }
-    return m_persistencia.Gravar(caixa).armazenada;
+    const auto reservarNoLote = [this](DadosCaixa& reservada) {
+        m_lote.AcumularLoteSeparacao(reservada, m_ordem.Q_DetalhesProduto());
+    };
+    return m_persistencia.Gravar(caixa, reservarNoLote).armazenada;
+}
+
+std::vector<DadosCaixa> ProducaoCaixa::RegistrarEtiquetasPendentes() {
+    return m_persistencia.RegistrarEtiquetasPendentes();
 }
 
 void ProducaoCaixa::prepararOrdem(DadosCaixa& caixa) const {

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace reading {
 
@@ -38,6 +39,10 @@ public:
     // when its label failed afterwards (vERRO then holds ERROR_9992 and its error row is
     // written). Database failures raise (the thread's exception path).
     bool Concluir(DadosCaixa& caixa);
+
+    // The stored boxes of the station whose label never printed, each recorded with its
+    // ERROR_9992 row (Persistencia::RegistrarEtiquetasPendentes).
+    std::vector<DadosCaixa> RegistrarEtiquetasPendentes();
 
 private:
     void prepararOrdem(DadosCaixa& caixa) const;

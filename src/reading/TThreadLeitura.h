@@ -179,6 +179,8 @@ private:
     void esperar(std::chrono::milliseconds tempo);
 
     // ---- the cycle (ciclo.cpp), worker
+    // The station's stored boxes whose label never printed get their ERROR_9992 rows.
+    void registrarEtiquetasPendentes();
     void umEvento();
     void RegistrarErroCaixa();
     void caminhoExcecao(const QString& texto);

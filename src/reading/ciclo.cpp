@@ -64,6 +64,9 @@ void TThreadLeitura::run() {
     }
     Aguardando();
     try {
+        if (!m_erroConfiguracao) {
+            registrarEtiquetasPendentes();
+        }
         while (!m_parar && !m_erroConfiguracao) {
             umEvento();
         }
@@ -73,6 +76,20 @@ void TThreadLeitura::run() {
     pesagemAtiva = false;
     fecharDispositivos();
     m_parar = true;
+}
+
+void TThreadLeitura::registrarEtiquetasPendentes() {
+    if (!m_producao) {
+        return;
+    }
+    const std::vector<DadosCaixa> caixas = m_producao->RegistrarEtiquetasPendentes();
+    for (const DadosCaixa& caixa : caixas) {
+        m_canal->Monitoragem(caixa.vERRO +
+                             QStringLiteral(" (pré-etiqueta %1)").arg(caixa.FNumeroCaixa));
+    }
+    if (!caixas.empty()) {
+        m_canal->ExecutaBotaoAtualizar();
+    }
 }
 
 void TThreadLeitura::umEvento() {

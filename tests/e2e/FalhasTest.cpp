@@ -12,10 +12,14 @@
 #include "reading/Persistencia.h"
 #include "reading/TorfresmaFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <functional>
+
+#include <sys/mount.h>
 
 namespace {
 
@@ -137,6 +141,7 @@ TEST_F(FalhaAplipack, TheStationReconnectsToAConveyorThatWentAway) {
 // "Parar" while the box's label is held by a jammed printer: the box completes as stored
 // with a failed label, recorded once.
 TEST_F(FalhaAplipack, StoppingDuringABoxRecordsItOnce) {
+    const TempoLimiteImpressoraCurto tempoLimite(std::chrono::seconds(1));
     OuvinteTcp impressora(OuvinteTcp::Comportamento::NuncaLer);
     impressoraEm(impressora.porta());
     iniciar(kLinhaAplipack);
@@ -280,6 +285,61 @@ TEST_F(FalhaBanco, FileTakenAwayAndPutBack) {
     const QString fora = banco.caminho() + QStringLiteral(".fora");
     pararPelaFalhaEVoltar([&] { ASSERT_TRUE(QFile::rename(banco.caminho(), fora)); },
                           [&] { ASSERT_TRUE(QFile::rename(fora, banco.caminho())); });
+}
+
+// A small memory-backed disk of the test's own, where the test's files (the database among them)
+// are made: it is mounted before the fixture makes them, and taken away after. Not mounted when
+// the test may not mount (it needs root).
+class DiscoPequeno {
+protected:
+    DiscoPequeno()
+        : m_tmpdirAntes(qgetenv("TMPDIR")), m_tmpdirDefinido(qEnvironmentVariableIsSet("TMPDIR")) {
+        const QByteArray ponto = QFile::encodeName(m_ponto.path());
+        m_montado = m_ponto.isValid() &&
+                    ::mount("tmpfs", ponto.constData(), "tmpfs", 0, "size=64m,mode=0700") == 0;
+        if (m_montado) {
+            qputenv("TMPDIR", ponto);
+        }
+    }
+    ~DiscoPequeno() {
+        if (m_montado) {
+            if (m_tmpdirDefinido) {
+                qputenv("TMPDIR", m_tmpdirAntes);
+            } else {
+                qunsetenv("TMPDIR");
+            }
+            ::umount2(QFile::encodeName(m_ponto.path()).constData(), MNT_DETACH);
+        }
+    }
+
+    bool montado() const { return m_montado; }
+    // Fills the disk to its last byte.
+    void encher() {
+        QFile enchimento(enchimentoCaminho());
+        ASSERT_TRUE(enchimento.open(QIODevice::WriteOnly));
+        const QByteArray bloco(64 * 1024, 'x');
+        while (enchimento.write(bloco) == bloco.size() && enchimento.flush()) {
+        }
+    }
+    void esvaziar() { ASSERT_TRUE(QFile::remove(enchimentoCaminho())); }
+
+private:
+    QString enchimentoCaminho() const { return m_ponto.filePath(QStringLiteral("enchimento")); }
+
+    QTemporaryDir m_ponto;
+    QByteArray m_tmpdirAntes;
+    bool m_tmpdirDefinido;
+    bool m_montado = false;
+};
+
+class FalhaDisco : public DiscoPequeno, public FalhaBanco {};
+
+// The disk under the database fills up during a box, then is freed.
+TEST_F(FalhaDisco, DiskFullAndFreedAgain) {
+    if (!montado()) {
+        GTEST_SKIP() << "a disk of the test's own needs the right to mount (root)";
+    }
+    pararPelaFalhaEVoltar([&] { encher(); }, [&] { esvaziar(); });
 }
 
 }  // namespace

@@ -229,6 +229,53 @@ TEST_F(QueryTest, ATransactionRollsBackUnlessCommitted) {
     EXPECT_EQ(rows("orvex.caixa"), 1);
 }
 
+// Steps that each keep their own transaction can run inside a bigger one: they join it, and
+// what they wrote is kept or undone with it as a whole.
+TEST_F(QueryTest, ATransactionInsideAnotherJoinsIt) {
+    {
+        engine::Transaction outer(*m_connection);
+        {
+            engine::Transaction inner(*m_connection);
+            exec("insert into orvex.caixa (id) values (1)");
+            inner.commit();
+        }
+        exec("insert into orvex.caixa (id) values (2)");
+    }
+    EXPECT_EQ(rows("orvex.caixa"), 0) << "the inner commit outlived the outer rollback";
+
+    {
+        engine::Transaction outer(*m_connection);
+        {
+            engine::Transaction inner(*m_connection);
+            exec("insert into orvex.caixa (id) values (3)");
+            inner.commit();
+        }
+        outer.commit();
+    }
+    EXPECT_EQ(rows("orvex.caixa"), 1);
+}
+
+TEST_F(QueryTest, AnInnerTransactionLeftUncommittedUndoesTheOuterOne) {
+    {
+        engine::Transaction outer(*m_connection);
+        exec("insert into orvex.caixa (id) values (1)");
+        {
+            engine::Transaction inner(*m_connection);
+            exec("insert into orvex.caixa (id) values (2)");
+        }
+        EXPECT_THROW(outer.commit(), engine::Error);
+    }
+    EXPECT_EQ(rows("orvex.caixa"), 0);
+
+    // The connection is whole again: the next transaction commits.
+    {
+        engine::Transaction transaction(*m_connection);
+        exec("insert into orvex.caixa (id) values (3)");
+        transaction.commit();
+    }
+    EXPECT_EQ(rows("orvex.caixa"), 1);
+}
+
 TEST_F(QueryTest, NumbersBoundAsTextCompareWithNumericColumns) {
     exec("insert into orvex.caixa (id, nome) values (15, 'quinze')");
     Query query(kBanco);

@@ -45,6 +45,7 @@ inline const std::vector<const char*>& objetosDoEsquema() {
         "orvex_pcp.lote_separacao",
         "orvex_pcp.lote_entrada",
         "orvex_pcp.producao_automatica",
+        "orvex_pcp.etiqueta_pendente",
         "orvex_pcp.balanca",
         "orvex_pcp.parametro_balanca",
         "orvex_pcp.parametro_balanca_item",

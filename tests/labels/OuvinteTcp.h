@@ -1,5 +1,7 @@
 #pragma once
 
+#include "labels/PortaImpressora.h"
+
 #include <QByteArray>
 #include <chrono>
 #include <condition_variable>
@@ -44,4 +46,20 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_condicao;
     std::vector<QByteArray> m_recebidos;
+};
+
+// A shorter time-out for a raw-TCP printer while it lives, so that a printer that never reads
+// fails its label soon; the time-out before is put back after.
+class TempoLimiteImpressoraCurto {
+public:
+    explicit TempoLimiteImpressoraCurto(std::chrono::milliseconds limite)
+        : m_antes(labels::PortaImpressora::tempoLimiteTcp()) {
+        labels::PortaImpressora::definirTempoLimiteTcp(limite);
+    }
+    ~TempoLimiteImpressoraCurto() { labels::PortaImpressora::definirTempoLimiteTcp(m_antes); }
+    TempoLimiteImpressoraCurto(const TempoLimiteImpressoraCurto&) = delete;
+    TempoLimiteImpressoraCurto& operator=(const TempoLimiteImpressoraCurto&) = delete;
+
+private:
+    std::chrono::milliseconds m_antes;
 };

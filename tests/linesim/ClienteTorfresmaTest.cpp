@@ -166,7 +166,34 @@ TEST(ClienteTorfresma, DesconectaAntesDaRespostaEVoltaParaOProximo) {
     const auto envios = cliente.envios();
     ASSERT_EQ(envios.size(), 2u);
     EXPECT_TRUE(envios[0].desconectouAntesResposta);
+    EXPECT_FALSE(envios[0].conexaoPerdida) << "the conveyor dropped it itself";
     EXPECT_TRUE(envios[0].respostas.isEmpty());
+    EXPECT_EQ(envios[1].respostas, QStringList{kOk});
+}
+
+// The station closes the connection before it replies (it stopped or died): the box is marked
+// as unanswered by a lost connection, so that the conveyor can send it round again.
+TEST(ClienteTorfresma, AEstacaoQueFechaSemResponderDeixaACaixaSemResposta) {
+    EstacaoTorfresma estacao;
+    ClienteTorfresma::Opcoes opcoes = estacao.opcoes();
+    opcoes.tentativaMs = 100;
+    ClienteTorfresma cliente(opcoes);
+    QTcpSocket& primeira = estacao.aceitar();
+    cliente.enviar(kEvento1);
+    EXPECT_EQ(estacao.receber(kEvento1.size()), kEvento1);
+    primeira.abort();  // the station is gone
+
+    estacao.aceitar();
+    cliente.enviar(kEvento1);
+    EXPECT_EQ(estacao.receber(kEvento1.size()), kEvento1);
+    estacao.responder(kOk);
+    ASSERT_TRUE(cliente.aguardarConcluido(kLimiteMs));
+    const auto envios = cliente.envios();
+    ASSERT_EQ(envios.size(), 2u);
+    EXPECT_TRUE(envios[0].conexaoPerdida);
+    EXPECT_FALSE(envios[0].desconectouAntesResposta);
+    EXPECT_TRUE(envios[0].respostas.isEmpty());
+    EXPECT_FALSE(envios[1].conexaoPerdida);
     EXPECT_EQ(envios[1].respostas, QStringList{kOk});
 }
 

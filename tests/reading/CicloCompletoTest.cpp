@@ -9,6 +9,9 @@
 #include "labels/OuvinteTcp.h"
 #include "reading/Persistencia.h"
 
+#include <atomic>
+#include <future>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -138,9 +141,11 @@ TEST_F(CicloCompletoTest, ALabelThatDidNotPrintIsAnsweredTwiceWithOneErrorRow) {
 
 namespace {
 
-// "Parar" while a box waits for its label: the box ends as stored with a failed label,
-// recorded once, and the closed conveyor is no fault of the box.
+// "Parar" while a box waits for a label that cannot print: the box ends as stored with a
+// failed label once its printer's time-out has passed, recorded once, and the closed conveyor
+// is no fault of the box.
 TEST_F(CicloCompletoTest, StoppingDuringABoxRecordsItOnce) {
+    const TempoLimiteImpressoraCurto tempoLimite(std::chrono::seconds(1));
     OuvinteTcp impressora(OuvinteTcp::Comportamento::NuncaLer);
     impressoraEm(impressora.porta());
     iniciar(kLinhaTorfresma);
@@ -160,6 +165,78 @@ TEST_F(CicloCompletoTest, StoppingDuringABoxRecordsItOnce) {
     EXPECT_EQ(linhas[0].first, reading::kGeradoLoteEntrada());
     EXPECT_EQ(linhas[1].first, console::ERROR_9992());
     EXPECT_EQ(mensagens().size(), 2);
+}
+
+// "Parar" while a box's label job pauses after printing: the box is finished first, stored and
+// labelled, with no failed-label row and no error pre-label.
+TEST_F(CicloCompletoTest, StoppingWhileTheLabelPausesKeepsTheBoxLabelled) {
+    struct Pausa {
+        std::atomic<bool> comecou{false};
+        std::promise<void> soltar;
+        std::shared_future<void> solta = soltar.get_future().share();
+    };
+    const auto pausa = std::make_shared<Pausa>();
+    labels::TGeraEtiquetaTesteira::definirEspera([pausa](std::chrono::milliseconds) {
+        pausa->comecou = true;
+        pausa->solta.wait();
+    });
+    OuvinteTcp impressora;
+    impressoraEm(impressora.porta());
+    iniciar(kLinhaTorfresma);
+    QTcpSocket esteira;
+    conectar(esteira);
+    esteira.write(kBoxBoa);
+    esteira.flush();
+    ASSERT_TRUE(aguardar([&] { return pausa->comecou.load(); }));
+
+    modelo->btnInicioClick();  // "Parar" during the pause
+    esvaziarEventos(300);
+    pausa->soltar.set_value();
+    ASSERT_TRUE(aguardar([this] { return modelo->threadAtual() == nullptr; }));
+    esvaziarEventos(300);
+
+    const auto linhas = eventos(2000001);
+    ASSERT_EQ(linhas.size(), 1u);
+    EXPECT_EQ(linhas[0].first, reading::kGeradoLoteEntrada());
+    EXPECT_EQ(impressora.recebidos().size(), 1u) << "the box's label and nothing else";
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM orvex_pcp.etiqueta_pendente")).toFloat(),
+              0);
+}
+
+// A box the station stored before it ended, without its label: at "Iniciar" its failed label
+// is recorded and shown in the line's grid, so that the operator reprints it.
+TEST_F(CicloCompletoTest, AtStartABoxStoredWithoutItsLabelIsShownAsAFailedLabel) {
+    const double idSucesso =
+        valor(QStringLiteral("SELECT orvex_pcp.sq_producao_automatica.NEXTVAL FROM dual"))
+            .toFloat();
+    executar(
+        QStringLiteral("INSERT INTO orvex_pcp.producao_automatica (id_producao_automatica,\n"
+                       "    id_linha_producao, id_pre_etiqueta, data_producao, data_criacao,\n"
+                       "    string_plc, mensagem_erro)\n"
+                       "VALUES (:id, 2, 2000001, TRUNC(SYSDATE), SYSDATE, :evento, :mensagem)"),
+        {{"id", idSucesso},
+         {"evento", QString::fromLatin1(kBoxBoa)},
+         {"mensagem", reading::kGeradoLoteEntrada()}});
+    executar(QStringLiteral("INSERT INTO orvex_pcp.etiqueta_pendente\n"
+                            "    (id_producao_automatica, nome_terminal) VALUES (:id, :estacao)"),
+             {{"id", idSucesso}, {"estacao", QStringLiteral("ESTACAO01")}});  // ClientName
+
+    OuvinteTcp impressora;
+    impressoraEm(impressora.porta());
+    iniciar(kLinhaTorfresma);
+    ASSERT_TRUE(aguardar([this] {
+        for (const auto& linha : modelo->grade()) {
+            if (linha.back().toText() == console::ERROR_9992()) {  // the message column
+                return true;
+            }
+        }
+        return false;
+    }));
+    const auto linhas = eventos(2000001);
+    ASSERT_EQ(linhas.size(), 2u);
+    EXPECT_EQ(linhas[1].first, console::ERROR_9992());
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM orvex_pcp.etiqueta_pendente")).toFloat(),
+              0);
 }
 
 }  // namespace

@@ -88,6 +88,9 @@ protected:
     }
 
     static double contar(const QString& sql) { return valor(sql).toFloat(); }
+    static double pendentes() {
+        return contar(QStringLiteral("SELECT COUNT(*) FROM orvex_pcp.etiqueta_pendente"));
+    }
 
     reading::CicloCaixa m_ciclo;
     std::unique_ptr<reading::OrdemProducao> m_ordem;
@@ -192,6 +195,7 @@ TEST_F(PersistenciaTest, AGoodBoxIsStoredWithItsEventRowAndItsLabelPrinted) {
         << zpl.toStdString();
     EXPECT_TRUE(zpl.contains(QStringLiteral("Peso líquido: 12,030 kg"))) << zpl.toStdString();
     EXPECT_TRUE(m_operador->mensagens().empty());
+    EXPECT_EQ(pendentes(), 0) << "a printed label is settled";
 }
 
 TEST_F(PersistenciaTest, StandardWeightProcessAndStoreColumns) {
@@ -291,22 +295,92 @@ TEST_F(PersistenciaTest, ALabelThatDidNotPrintKeepsTheStockRowAndAddsOneErrorRow
                   {"data_producao", V(hoje)},
                   {"string_plc", V(box.FRetorno)},
                   {"id_tabela_pcp", V(1004.0)}});
+        EXPECT_EQ(pendentes(), 0) << "the error row settles the label";
     }
 }
 
-TEST_F(PersistenciaTest, AStopRequestCutsTheLabelWaitShortAndTheBoxIsNotDone) {
-    // A printer that never reads holds the job until its port gives up; the stop request
-    // ends the wait, not the job (the fixture waits for it).
-    OuvinteTcp impressora(OuvinteTcp::Comportamento::NuncaLer);
-    std::atomic<bool> parar{true};
-    DadosCaixa box = caixaBoa();
-    const auto resultado = persistencia(contexto(portaTcp(impressora.porta())), [&parar] {
-                               return parar.load();
-                           }).Gravar(box);
-    EXPECT_TRUE(resultado.armazenada);
-    EXPECT_FALSE(resultado.etiquetaImpressa);
-    EXPECT_EQ(box.vERRO, console::ERROR_9992());
-    EXPECT_EQ(eventos(4000001).size(), 2u);
+// A stop request while a box's label job runs lets the box finish: a label that prints keeps
+// the box as done, and only a label that has not printed within its printer's time-out and
+// pause fails the box.
+TEST_F(PersistenciaTest, AStopRequestWaitsForTheLabelJobWithinItsPrinterTimeOut) {
+    const TempoLimiteImpressoraCurto tempoLimite(std::chrono::milliseconds(500));
+    const struct {
+        const char* nome;
+        OuvinteTcp::Comportamento impressora;
+        const char* preEtiqueta;
+        bool impressa;
+    } casos[] = {
+        {"a printer that prints", OuvinteTcp::Comportamento::LerTudo, "0004000001", true},
+        {"a printer that never reads", OuvinteTcp::Comportamento::NuncaLer, "0004000002", false},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        OuvinteTcp impressora(caso.impressora);
+        DadosCaixa box = caixaBoa("100101", caso.preEtiqueta);
+        const auto resultado = persistencia(contexto(portaTcp(impressora.porta())), [] {
+                                   return true;  // "Parar" was pressed before the label
+                               }).Gravar(box);
+        EXPECT_TRUE(resultado.armazenada);
+        EXPECT_EQ(resultado.etiquetaImpressa, caso.impressa);
+        EXPECT_EQ(box.vERRO, caso.impressa ? QString() : console::ERROR_9992());
+        EXPECT_EQ(eventos(QString::fromLatin1(caso.preEtiqueta).toDouble()).size(),
+                  caso.impressa ? 1u : 2u);
+        EXPECT_EQ(pendentes(), 0);
+    }
+}
+
+// A station that ended between storing a box and printing its label (killed, the machine off)
+// left the box's success row and its pending label: at its next start the box gets its
+// ERROR_9992 row, so the operator reprints it. Only the station's own boxes are its to record,
+// each once, and never a box whose label this process is printing right now.
+TEST_F(PersistenciaTest, AStoredBoxWhoseLabelNeverPrintedIsRecordedAtTheNextStart) {
+    // What the ended station left of pre-label 0004000003.
+    const double idSucesso = reading::proximoIdProducaoAutomatica();
+    const QString textoEvento = evento("100103", "0004000003", "10", "12480");
+    executar(QStringLiteral("INSERT INTO orvex_pcp.producao_automatica (id_producao_automatica,\n"
+                            "    id_linha_producao, id_pre_etiqueta, id_lote_entrada,\n"
+                            "    data_producao, string_plc, mensagem_erro, id_tabela_pcp)\n"
+                            "VALUES (:id, 4, 4000003, 777, :dia, :evento, :mensagem, 1004)"),
+             {{"id", idSucesso},
+              {"dia", engine::Variant::dateTime(hoje)},
+              {"evento", textoEvento},
+              {"mensagem", reading::kGeradoLoteEntrada()}});
+    executar(QStringLiteral("INSERT INTO orvex_pcp.etiqueta_pendente\n"
+                            "    (id_producao_automatica, nome_terminal) VALUES (:id, :estacao)"),
+             {{"id", idSucesso}, {"estacao", QStringLiteral("ESTACAO_TESTE")}});
+    // Another station's box, and a box this station is labelling now.
+    OuvinteTcp impressora;
+    const QString porta = portaTcp(impressora.porta());
+    reading::ContextoGravacao outraEstacao = contexto(porta);
+    outraEstacao.nomeTerminal = QStringLiteral("OUTRA_ESTACAO");
+    DadosCaixa daOutra = caixaBoa("100101", "0004000002");
+    persistencia(outraEstacao).ArmazenarCaixa(daOutra);
+    DadosCaixa emImpressao = caixaBoa("100101", "0004000001");
+    persistencia(contexto(porta)).ArmazenarCaixa(emImpressao);
+    ASSERT_EQ(pendentes(), 3);
+
+    const auto registradas = persistencia(contexto(porta)).RegistrarEtiquetasPendentes();
+    ASSERT_EQ(registradas.size(), 1u);
+    EXPECT_EQ(registradas[0].FNumeroCaixa, QStringLiteral("4000003"));
+    EXPECT_EQ(registradas[0].vERRO, console::ERROR_9992());
+    const auto linhas = eventos(4000003);
+    ASSERT_EQ(linhas.size(), 2u);
+    EXPECT_EQ(linhas[1].second, console::ERROR_9992());
+    using V = engine::Variant;
+    conferir("producao_automatica", "id_producao_automatica", linhas[1].first,
+             {{"id_linha_producao", V(4.0)},
+              {"id_pre_etiqueta", V(4000003.0)},
+              {"id_lote_entrada", V(777.0)},
+              {"data_producao", V(hoje)},
+              {"string_plc", V(textoEvento)},
+              {"id_tabela_pcp", V(1004.0)}});
+    EXPECT_EQ(eventos(4000002).size(), 1u) << "another station's box is not this station's";
+    EXPECT_EQ(eventos(4000001).size(), 1u) << "a label being printed is not a lost one";
+    EXPECT_EQ(pendentes(), 2);
+
+    EXPECT_TRUE(persistencia(contexto(porta)).RegistrarEtiquetasPendentes().empty());
+    EXPECT_EQ(eventos(4000003).size(), 2u);
+    EXPECT_TRUE(impressora.recebidos().empty());
 }
 
 TEST_F(PersistenciaTest, AFailureInsideTheStoringStepLeavesNoStockRowAndNoSuccessRow) {

@@ -33,9 +33,17 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QWidget>
+#include <csignal>
 #include <stdexcept>
 
 namespace {
+
+// Set by SIGTERM or SIGINT during --start: the run ends as after --run-ms.
+volatile std::sig_atomic_t g_terminacaoPedida = 0;
+
+extern "C" void pedirTerminacao(int) {
+    g_terminacaoPedida = 1;
+}
 
 using DBSyncFn = void (*)(void*, engine::Connection*, void*);
 using ExFProducaoAutomatizadaFn = void (*)(void*, unsigned char);
@@ -270,6 +278,8 @@ private:
             return;
         }
         saida() << "erp-host: production started on line " << *m_opcoes.linha << Qt::endl;
+        std::signal(SIGTERM, pedirTerminacao);
+        std::signal(SIGINT, pedirTerminacao);
         m_relogio.start();
         QPointer<QWidget> alvo(console);
         connect(&m_acompanhamento, &QTimer::timeout, this, [this, alvo] {
@@ -309,7 +319,7 @@ private:
         // The last box's reply and labels follow its row: they go out before "Parar".
         const bool caixasFeitas = m_ultimaCaixa.isValid() && m_ultimaCaixa.elapsed() >= kFolgaMs;
         const bool tempoEsgotado = m_opcoes.rodarMs && m_relogio.elapsed() >= *m_opcoes.rodarMs;
-        if (caixasFeitas || tempoEsgotado) {
+        if (caixasFeitas || tempoEsgotado || g_terminacaoPedida != 0) {
             QMetaObject::invokeMethod(console, "definirProducao", Q_RETURN_ARG(bool, rodando),
                                       Q_ARG(bool, false));
             saida() << "erp-host: production stopped" << Qt::endl;

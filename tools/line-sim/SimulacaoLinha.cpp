@@ -37,7 +37,7 @@ const QString kUso = QStringLiteral(
     "usage: line-sim --line ID --db PATH|URI [--boxes N] [--interval MS]\n"
     "                [--scenario good|errors|mixed] [--port-map DIR] [--printer-dir DIR]\n"
     "                [--station NAME] [--scale-item ID] [--station-host HOST]\n"
-    "                [--wait-station MS] [--missing-tag NAME]\n"
+    "                [--wait-station MS] [--missing-tag NAME] [--resend N]\n"
     "  --boxes        boxes to send (10)\n"
     "  --interval     pause between boxes (1000; reader lines: the weighing time-out + 1000)\n"
     "  --port-map     folder whose COMn links lead to the reader and scale\n"
@@ -48,7 +48,9 @@ const QString kUso = QStringLiteral(
     "  --station-host where the Torfresma conveyor finds the station (127.0.0.1)\n"
     "  --wait-station how long to wait for the station to connect, listen or take a box\n"
     "                 from the PLC (60000)\n"
-    "  --missing-tag  Asuan lines: the PLC lacks this tag, so the station's set-up fails\n");
+    "  --missing-tag  Asuan lines: the PLC lacks this tag, so the station's set-up fails\n"
+    "  --resend       Torfresma lines: times a box is sent again when the station closed the\n"
+    "                 connection before replying, once it listens again (0)\n");
 
 namespace {
 
@@ -175,15 +177,25 @@ Resumo simularTorfresma(const OpcoesSimulacao& opcoes, const LinhaProducao& linh
         throw std::runtime_error("the station does not listen for the Torfresma conveyor");
     }
     return roteiro.tocar([&](const Envio& envio, Resumo& resumo) {
-        cliente.enviar(envio.mensagem, envio.desconectar);
-        cliente.aguardarConcluido(conexao.tempoRespostaMs + conexao.silencioMs +
-                                  opcoes.esperaEstacaoMs);
-        const ClienteTorfresma::Envio feito = cliente.envios().back();
-        resumo.respostas += int(feito.respostas.size());
-        ++resumo.enviadas;
-        return feito.respostas.isEmpty()
-                   ? QStringLiteral(" -> no reply")
-                   : QStringLiteral(" -> ") + feito.respostas.join(QStringLiteral(" | "));
+        QString relato;
+        for (int vez = 0;; ++vez) {
+            cliente.enviar(envio.mensagem, envio.desconectar);
+            cliente.aguardarConcluido(conexao.tempoRespostaMs + conexao.silencioMs +
+                                      opcoes.esperaEstacaoMs);
+            const ClienteTorfresma::Envio feito = cliente.envios().back();
+            resumo.respostas += int(feito.respostas.size());
+            ++resumo.enviadas;
+            if (!feito.conexaoPerdida || vez >= opcoes.reenvios) {
+                return relato +
+                       (feito.respostas.isEmpty()
+                            ? QStringLiteral(" -> no reply")
+                            : QStringLiteral(" -> ") + feito.respostas.join(QStringLiteral(" | ")));
+            }
+            relato += QStringLiteral(" -> connection lost, sent again");
+            if (!cliente.aguardarConexao(opcoes.esperaEstacaoMs)) {
+                throw std::runtime_error("the station did not listen again after it closed");
+            }
+        }
     });
 }
 
@@ -485,6 +497,8 @@ OpcoesSimulacao lerArgumentos(const QStringList& argumentos) {
             opcoes.esperaEstacaoMs = numero(opcao, valor, 1);
         } else if (opcao == QLatin1String("--missing-tag")) {
             opcoes.tagAusente = valor;
+        } else if (opcao == QLatin1String("--resend")) {
+            opcoes.reenvios = numero(opcao, valor, 0);
         } else {
             throw ErroUso(QStringLiteral("unknown option %1\n%2").arg(opcao, kUso));
         }

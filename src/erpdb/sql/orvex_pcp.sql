@@ -280,6 +280,15 @@ CREATE TABLE orvex_pcp.producao_automatica (
     origem_automatica       NUMBER(1) DEFAULT 1
 );
 
+-- Stored boxes whose label is not yet known to have printed: a row is written with the box's
+-- stock and event rows and removed when the label prints or its failure is recorded, so a
+-- station that stops between the two finds at its next start which boxes went unlabelled.
+CREATE TABLE orvex_pcp.etiqueta_pendente (
+    id_producao_automatica  NUMBER NOT NULL PRIMARY KEY,
+    nome_terminal           VARCHAR2(60),
+    data_criacao            DATE
+);
+
 -- The ways a box reaches these rows: pre-labels, stock and events grow every day, so the
 -- station's lookups of a box, a lot or an order must not read them whole.
 CREATE INDEX orvex_pcp.ix_pre_etiqueta_alfa ON orvex_pcp.pre_etiqueta (id_alfa);
@@ -292,6 +301,8 @@ CREATE INDEX orvex_pcp.ix_lote_entrada_ordem
     ON orvex_pcp.lote_entrada (id_tabela_pcp, sequencial_produto);
 CREATE INDEX orvex_pcp.ix_producao_automatica_pre_etiqueta
     ON orvex_pcp.producao_automatica (id_pre_etiqueta);
+CREATE INDEX orvex_pcp.ix_etiqueta_pendente_terminal
+    ON orvex_pcp.etiqueta_pendente (nome_terminal);
 
 -- Scale models; rotina 'G' = generic weight-string routine.
 CREATE TABLE orvex_pcp.balanca (

@@ -40,6 +40,11 @@ ClienteTorfresma::ClienteTorfresma(const Opcoes& opcoes) : m_opcoes(opcoes) {
         QObject::connect(m_socket, &QTcpSocket::disconnected, contexto, [this] {
             m_registro.alterar([this] { m_conectado = false; });
             if (m_aguardandoResposta) {
+                if (m_bytesCaixa.isEmpty()) {
+                    m_registro.alterar([this] {
+                        m_envios.back().conexaoPerdida = !m_envios.back().desconectouAntesResposta;
+                    });
+                }
                 concluir();
             }
             m_tentativa->start();
@@ -110,7 +115,10 @@ void ClienteTorfresma::proximo() {
     m_socket->write(evento);
     m_socket->flush();
     m_aguardandoResposta = true;
-    m_registro.alterar([&] { m_envios.push_back(Envio{evento, desconectar, {}}); });
+    Envio envio;
+    envio.evento = evento;
+    envio.desconectouAntesResposta = desconectar;
+    m_registro.alterar([&] { m_envios.push_back(envio); });
     if (desconectar) {
         m_socket->disconnectFromHost();
         return;

@@ -36,6 +36,8 @@ public:
     struct Envio {
         QByteArray evento;
         bool desconectouAntesResposta = false;
+        // The station's end closed the connection before any reply (it stopped or died).
+        bool conexaoPerdida = false;
         QStringList respostas;
     };
 
