@@ -125,14 +125,16 @@ done
 stop_collectors
 trap - INT TERM
 
-# What line-sim sent: "box i/n: MESSAGE  CASE". A good box names its pre-label, by number on
-# a Torfresma line (10 digits after the product's 9), by alphanumeric id on an Aplipack line.
+# What line-sim sent: "box i/n: MESSAGE  CASE", on a Torfresma line followed by " -> " and the
+# replies. A good box names its pre-label, by number on a Torfresma line (10 digits after the
+# product's 9), by alphanumeric id on an Aplipack line.
+good_box='^box .*  good( -> .*)?$'
 sent=$(cat "$out"/logs/line-sim*.log | grep -c '^box ')
-good_ids=$(grep -h '^box .*  good$' "$out"/logs/line-sim*.log | awk '{print $3}' |
+good_ids=$(grep -hE "$good_box" "$out"/logs/line-sim*.log | awk '{print $3}' |
     awk 'length($0) > 25 {printf "%s%d", sep, substr($0, 10, 10); sep = ","}')
-good_alfas=$(grep -h '^box .*  good$' "$out"/logs/line-sim*.log | awk '{print $3}' |
+good_alfas=$(grep -hE "$good_box" "$out"/logs/line-sim*.log | awk '{print $3}' |
     awk 'length($0) <= 25 {printf "%s'\''%s'\''", sep, substr($0, 3, 7); sep = ","}')
-good=$(cat "$out"/logs/line-sim*.log | grep -c '^box .*  good$')
+good=$(cat "$out"/logs/line-sim*.log | grep -cE "$good_box")
 since="id_producao_automatica > $first_event"
 success="mensagem_erro = 'Gerado Lote Entrada'"
 events=$(sql "select count(*) from orvex_pcp.producao_automatica
