@@ -2,6 +2,7 @@
 // quantity close, a label on a loopback raw-TCP printer, the failed-label path and a
 // database failure inside the storing step.
 #include "CaixaOrdem.h"
+#include "CandidatasOrdem.h"
 #include "EventoCaixa.h"
 #include "console/CatalogoErros.h"
 #include "engine/Errors.h"
@@ -52,13 +53,17 @@ protected:
     DadosCaixa caixaBoa(const char* produto = "100101",
                         const char* preEtiqueta = kPreEtiquetaLinha04) {
         DadosCaixa nova = caixa(produto, 4);
-        nova.FRetorno = evento(produto, preEtiqueta, "10", "12480");
-        m_ciclo.VerificarEvento(nova);
-        m_ordem->CarregarItemOrdemProducao(nova, nova.FCodigoProduto);
-        reading::VerificarPecasEPeso(nova, m_ordem->Q_DetalhesProduto());
-        nova.codigo_almoxarifado = 101;
-        EXPECT_EQ(nova.vERRO, QString());
+        resolver(nova, produto, preEtiqueta);
         return nova;
+    }
+
+    void resolver(DadosCaixa& box, const char* produto, const char* preEtiqueta) {
+        box.FRetorno = evento(produto, preEtiqueta, "10", "12480");
+        m_ciclo.VerificarEvento(box);
+        m_ordem->CarregarItemOrdemProducao(box, box.FCodigoProduto);
+        reading::VerificarPecasEPeso(box, m_ordem->Q_DetalhesProduto());
+        box.codigo_almoxarifado = 101;
+        EXPECT_EQ(box.vERRO, QString());
     }
 
     reading::Persistencia persistencia(const reading::ContextoGravacao& ctx,
@@ -433,6 +438,35 @@ TEST_F(PersistenciaTest, SpeciesAndMovementTypeByTheLotOperation) {
     EXPECT_EQ(m.especie, QStringLiteral("REP"));
     EXPECT_EQ(m.tipo, 10);
 }
+
+// Orders tied on priority, an order outside its shift, two items of the product on one
+// order: the box is stored, recorded and labelled on one candidate's order and item.
+class CandidatasGravadasTest : public PersistenciaTest,
+                               public ::testing::WithParamInterface<CasoCandidatas> {};
+
+TEST_P(CandidatasGravadasTest, TheBoxIsBookedOnTheOrderAndItemOfOneCandidate) {
+    const CasoCandidatas& caso = GetParam();
+    prepararCandidatas(caso);
+    DadosCaixa box = caixaBoa();  // 10 pieces: within the item's 1 to 40
+    ASSERT_EQ(box.vERRO, QString());
+    auto gravacao = persistencia(contexto(QStringLiteral("tcp://127.0.0.1:9")));
+    gravacao.ArmazenarCaixa(box);
+
+    using V = engine::Variant;
+    conferir("lote_entrada", "id_lote_entrada", box.vIdLoteEntrada,
+             {{"id_tabela_pcp", V(caso.ordem)}, {"id_item_tabela_pcp", V(caso.item)}});
+    const auto linhas = eventos(4000001);
+    ASSERT_EQ(linhas.size(), 1u);
+    conferir("producao_automatica", "id_producao_automatica", linhas[0].first,
+             {{"id_tabela_pcp", V(caso.ordem)}});
+    const labels::TEtiqueta etiqueta = gravacao.MontarEtiqueta(box, 1, QString());
+    EXPECT_EQ(etiqueta.idTabelaPcp.toFloat(), caso.ordem);
+    EXPECT_EQ(etiqueta.idItemTabelaPcp.toFloat(), caso.item);
+    EXPECT_EQ(etiqueta.qtdPcMaxima, 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, CandidatasGravadasTest, ::testing::ValuesIn(casosCandidatas()),
+                         [](const auto& parametro) { return std::to_string(parametro.index); });
 
 TEST(TaraEtiqueta, EachStepAtThreeDecimals) {
     const struct {
