@@ -57,6 +57,13 @@ protected:
         return nova;
     }
 
+    // The next box on the same thread's fields: cleared as the cycle clears them, then read,
+    // resolved and weighed as caixaBoa's.
+    void proximaCaixa(DadosCaixa& box, const char* produto, const char* preEtiqueta) {
+        reading::LimparDadosCaixa(box);
+        resolver(box, produto, preEtiqueta);
+    }
+
     void resolver(DadosCaixa& box, const char* produto, const char* preEtiqueta) {
         box.FRetorno = evento(produto, preEtiqueta, "10", "12480");
         m_ciclo.VerificarEvento(box);
@@ -412,6 +419,43 @@ TEST_F(PersistenciaTest, TheLabelRecordOfAGoodBox) {
     EXPECT_EQ(outra.numeroLote, 0);
     EXPECT_EQ(outra.especieMovimento, QStringLiteral("REP"));
     EXPECT_EQ(outra.tipoMovimento, 11);
+}
+
+// A box of a reprocessing lot, then a box of an item without a lot: the second is stored
+// and labelled as plain production, never with the first one's lot.
+TEST_F(PersistenciaTest, TheNextBoxNeverTakesThePreviousBoxsLot) {
+    executar(QStringLiteral(
+        "UPDATE orvex_pcp.item_tabela_pcp SET id_parametro_lote = 7, operacao_lote = 'RP',\n"
+        "       numero_lote = '55' WHERE id_item_tabela_pcp = 10041"));
+    auto gravacao = persistencia(contexto(QStringLiteral("tcp://127.0.0.1:9")));
+    using V = engine::Variant;
+
+    DadosCaixa box = caixaBoa("100101", "0004000001");
+    ASSERT_FALSE(gravacao.ArmazenarCaixa(box).isEmpty());
+    // The stock row keeps the production species and type; the label those of the lot.
+    conferir("lote_entrada", "id_lote_entrada", box.vIdLoteEntrada,
+             {{"id_item_tabela_pcp", V(10041.0)},
+              {"id_parametro_lote", V(7.0)},
+              {"especie_movimento", V(QStringLiteral("PRD"))},
+              {"tipo_movimento", V(10.0)}});
+    const labels::TEtiqueta reprocesso = gravacao.MontarEtiqueta(box, 1, QString());
+    EXPECT_EQ(reprocesso.idParametroLote, 7);
+    EXPECT_EQ(reprocesso.numeroLote, 55);
+    EXPECT_EQ(reprocesso.especieMovimento, QStringLiteral("REP"));
+    EXPECT_EQ(reprocesso.tipoMovimento, 11);
+
+    proximaCaixa(box, "200201", "0004000002");
+    ASSERT_FALSE(gravacao.ArmazenarCaixa(box).isEmpty());
+    conferir("lote_entrada", "id_lote_entrada", box.vIdLoteEntrada,
+             {{"id_item_tabela_pcp", V(10043.0)},
+              {"id_parametro_lote", V(0.0)},
+              {"especie_movimento", V(QStringLiteral("PRD"))},
+              {"tipo_movimento", V(10.0)}});
+    const labels::TEtiqueta producao = gravacao.MontarEtiqueta(box, 1, QString());
+    EXPECT_EQ(producao.idParametroLote, 0);
+    EXPECT_EQ(producao.numeroLote, 0);
+    EXPECT_EQ(producao.especieMovimento, QStringLiteral("PRD"));
+    EXPECT_EQ(producao.tipoMovimento, 10);
 }
 
 TEST_F(PersistenciaTest, SpeciesAndMovementTypeByTheLotOperation) {
