@@ -1,6 +1,6 @@
 #pragma once
 
-#include "erpdb/BancoTeste.h"
+#include "erpdb/Consulta.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,15 +31,17 @@ inline QString itemCandidato(int ordem, int item, int prioridadeItem) {
         .arg(prioridadeItem);
 }
 
-// An order of line 04 programmed for today with an item of product 100101.
-inline QString ordemCandidata(int ordem, int prioridade, int item, int prioridadeItem) {
+// An order of a line (04 unless said) programmed for today with an item of product 100101.
+inline QString ordemCandidata(int ordem, int prioridade, int item, int prioridadeItem,
+                              int linha = 4) {
     return QStringLiteral(
                "INSERT INTO orvex_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa,\n"
                "    id_linha_producao, descricao, situacao, data_programacao, prioridade,\n"
                "    operacao)\n"
-               "VALUES (%1, 1, 4, 'CANDIDATA %1', 'A', TRUNC(SYSDATE), %2, 'P');\n")
+               "VALUES (%1, 1, %3, 'CANDIDATA %1', 'A', TRUNC(SYSDATE), %2, 'P');\n")
                .arg(ordem)
-               .arg(prioridade) +
+               .arg(prioridade)
+               .arg(linha) +
            itemCandidato(ordem, item, prioridadeItem);
 }
 
