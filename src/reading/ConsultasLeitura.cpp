@@ -186,9 +186,9 @@ void montarQ_Prioridade_OP(engine::Query& consulta) {
 }
 
 void montarQ_OrdemProducao(engine::Query& consulta) {
-    // The candidates are the listed orders of the current shift, one order priority, order
-    // id, item priority and item id order for both the numbering of the first item and the
-    // rows: the first row's order is always the order of the first item.
+    // The candidates are the listed orders of the current shift. The first item is numbered
+    // in the order the rows are listed (order priority, order id, item priority, item id),
+    // so the first row's order is always the first item's order.
     const auto candidata = [](const QString& ordem) {
         return QStringLiteral(
                    "%1.ID_TABELA_PCP IN (SELECT C.NUMERO FROM ORVEX.CLAUSULA_IN C"
@@ -197,7 +197,7 @@ void montarQ_OrdemProducao(engine::Query& consulta) {
                    "           %1.ID_LINHA_PRODUCAO, 'I'), 1) = 1")
             .arg(ordem);
     };
-    const auto ordemCandidatas = [](const QString& ordem, const QString& item) {
+    const auto ordenacao = [](const QString& ordem, const QString& item) {
         return QStringLiteral(
                    "%1.PRIORIDADE, %1.ID_TABELA_PCP, %2.PRIORIDADE_PRODUCAO,"
                    " %2.ID_ITEM_TABELA_PCP")
@@ -240,9 +240,9 @@ void montarQ_OrdemProducao(engine::Query& consulta) {
             "   AND (I.POSICAO = 1 OR NVL(LP.PERMITE_SELECIONAR_OP, 0) = 1)\n"
             " WHERE %3\n"
             " ORDER BY %4")
-            .arg(ordemCandidatas(QStringLiteral("TP"), QStringLiteral("IT")),
+            .arg(ordenacao(QStringLiteral("TP"), QStringLiteral("IT")),
                  candidata(QStringLiteral("TP")), candidata(QStringLiteral("T")),
-                 ordemCandidatas(QStringLiteral("T"), QStringLiteral("I"))));
+                 ordenacao(QStringLiteral("T"), QStringLiteral("I"))));
 }
 
 void montarQ_DetalhesProduto(engine::Query& consulta) {

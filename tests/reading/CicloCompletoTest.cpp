@@ -126,12 +126,14 @@ TEST_F(CicloCompletoTest, TheNextBoxIsStoredAndLabelledWithoutThePreviousBoxsLot
     executar(QStringLiteral("UPDATE orvex_mat.material SET id_layout_exp = 10"));
     executar(QStringLiteral(
         "UPDATE orvex_ven.layout_exp\n"
-        "   SET sql = REPLACE(sql, ':QUANTIDADE QUANTIDADE', ':NUMERO_LOTE LOTE'),\n"
-        "       layout_etiqueta = REPLACE(layout_etiqueta, '<<QUANTIDADE>>', '<<LOTE>>'),\n"
+        "   SET sql = REPLACE(sql, ':QUANTIDADE QUANTIDADE',\n"
+        "                     ':QUANTIDADE QUANTIDADE, :NUMERO_LOTE LOTE'),\n"
+        "       layout_etiqueta = REPLACE(layout_etiqueta, '<<QUANTIDADE>>',\n"
+        "                                 '<<QUANTIDADE>>  Lote: <<LOTE>>'),\n"
         "       layout_etiqueta_300dpi = REPLACE(layout_etiqueta_300dpi, '<<QUANTIDADE>>',\n"
-        "                                        '<<LOTE>>'),\n"
+        "                                        '<<QUANTIDADE>>  Lote: <<LOTE>>'),\n"
         "       layout_etiqueta_600dpi = REPLACE(layout_etiqueta_600dpi, '<<QUANTIDADE>>',\n"
-        "                                        '<<LOTE>>')\n"
+        "                                        '<<QUANTIDADE>>  Lote: <<LOTE>>')\n"
         " WHERE id_layout_exp = 10"));
     OuvinteTcp impressora;
     impressoraEm(impressora.porta());
@@ -156,9 +158,9 @@ TEST_F(CicloCompletoTest, TheNextBoxIsStoredAndLabelledWithoutThePreviousBoxsLot
     EXPECT_EQ(lote(2000001), QStringLiteral("7/PRD/10"));
     EXPECT_EQ(lote(2000003), QStringLiteral("0/PRD/10"));
     ASSERT_TRUE(impressora.esperar(2));
-    EXPECT_TRUE(impressora.recebidos().at(0).contains("Peças: 55^FS"))
+    EXPECT_TRUE(impressora.recebidos().at(0).contains("Lote: 55^FS"))
         << impressora.recebidos().at(0).constData();
-    EXPECT_TRUE(impressora.recebidos().at(1).contains("Peças: 0^FS"))
+    EXPECT_TRUE(impressora.recebidos().at(1).contains("Lote: 0^FS"))
         << impressora.recebidos().at(1).constData();
 }
 
