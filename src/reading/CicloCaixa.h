@@ -42,6 +42,13 @@ struct DadosEvento {
     // The success row of the stored box, whose label stays pending until it is settled; 0
     // before the box is stored.
     double idSucesso = 0;
+    // The lot of the box's order item (none without one) and the stock movement of the
+    // box: a box never takes the previous box's lot, species or movement type.
+    double parametro_lote = 0;
+    QString operacao_lote;
+    QString numero_lote;
+    engine::Variant tipo_movimento = engine::Variant::null();  // company's production movement
+    QString v_especieMovimento;  // species of the company's production movement type
 };
 
 // The whole state: the event's part and the fields that live from box to box.
@@ -60,10 +67,7 @@ struct DadosCaixa : DadosEvento {
     double codigoEmpresaPreEtiqueta = 0;  // codigo_empresa of the pre-label's line, for the lot
 
     // The order and product of the box, loaded when its order is resolved.
-    double generica = 0;  // 1 when the order has no programming date
-    double parametro_lote = 0;
-    QString operacao_lote;
-    QString numero_lote;
+    double generica = 0;     // 1 when the order has no programming date
     double peso_minimo = 0;  // kg, net weight limits, 3 decimals
     double peso_maximo = 0;
     double peca_minima = 0;
@@ -82,13 +86,11 @@ struct DadosCaixa : DadosEvento {
     double p_pesoGancheira = 0;
     double pesopadraoMinimo = 0;
     double pesopadraoMaximo = 0;
-    engine::Variant tipo_movimento = engine::Variant::null();  // company's production movement
-    engine::Variant data_impressa = engine::Variant::null();   // printed date stored with the box
-    double p_data = 0;                                         // the production date as a number
+    engine::Variant data_impressa = engine::Variant::null();  // printed date stored with the box
+    double p_data = 0;                                        // the production date as a number
 
-    // The storing step and the label.
-    QString v_especieMovimento;  // species of the company's production movement type
-    double idioma = 0;           // label language chosen on the console; 0 = none
+    // The label.
+    double idioma = 0;  // label language chosen on the console; 0 = none
 };
 
 // Clears the per-box fields of `caixa` (its DadosEvento part). The console's two serial

@@ -186,44 +186,63 @@ void montarQ_Prioridade_OP(engine::Query& consulta) {
 }
 
 void montarQ_OrdemProducao(engine::Query& consulta) {
-    consulta.setSql(QStringLiteral(
-        "SELECT T.ID_TABELA_PCP, T.ID_TABELA_PCP || ' - ' || T.DESCRICAO DESCRICAO,\n"
-        "       T.OPERACAO, I.ID_ITEM_TABELA_PCP, I.SITUACAO, I.CODIGO_PRODUTO,\n"
-        "       I.PRIORIDADE_PRODUCAO, I.CODIGO_ALMOXARIFADO, I.IMPRIME_ETIQUETA_PALLET,\n"
-        "       I.ID_LAYOUT_ETIQUETA_PALLET, I.QUANTIDADE_PRODUZIDA_PALLET,\n"
-        "       DECODE(I.UNIDADE_PRODUZIDA_PALLET, 'C', 'Cx', 'Kg') UNIDADE_PRODUZIDA_PALLET,\n"
-        "       NVL(I.ENDERECAR_AUTOMATICAMENTE, 0) ENDERECAR_AUTOMATICAMENTE,\n"
-        "       I.ID_ENDERECO_ALMOXARIFADO, I.PALLET_DISTINTO, I.EXIGE_ETIQUETA_INTERNA\n"
-        "  FROM ORVEX_PCP.TABELA_PCP T\n"
-        "  LEFT JOIN ORVEX_PCP.LINHA_PRODUCAO LP ON LP.ID_LINHA_PRODUCAO = T.ID_LINHA_PRODUCAO\n"
-        "  LEFT JOIN (SELECT IT.ID_TABELA_PCP, IT.ID_ITEM_TABELA_PCP, IT.SITUACAO,\n"
-        "                    PR.CODIGO_PRODUTO, IT.PRIORIDADE_PRODUCAO,\n"
-        "                    M.CODIGO_ALMOXARIFADO, IT.IMPRIME_ETIQUETA_PALLET,\n"
-        "                    IT.ID_LAYOUT_ETIQUETA_PALLET, IT.QUANTIDADE_PRODUZIDA_PALLET,\n"
-        "                    IT.UNIDADE_PRODUZIDA_PALLET, IT.ENDERECAR_AUTOMATICAMENTE,\n"
-        "                    IT.ID_ENDERECO_ALMOXARIFADO, IT.PALLET_DISTINTO,\n"
-        "                    DA.EXIGE_ETIQUETA_INTERNA,\n"
-        "                    ROW_NUMBER() OVER (ORDER BY TP.PRIORIDADE,\n"
-        "                        IT.PRIORIDADE_PRODUCAO, IT.ID_ITEM_TABELA_PCP) POSICAO\n"
-        "               FROM ORVEX_PCP.ITEM_TABELA_PCP IT\n"
-        "               JOIN ORVEX_PCP.TABELA_PCP TP ON TP.ID_TABELA_PCP = IT.ID_TABELA_PCP\n"
-        "               JOIN ORVEX_VEN.PRODUTO PR\n"
-        "                 ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO\n"
-        "               LEFT JOIN ORVEX_MAT.MATERIAL M ON M.CODIGO_MATERIAL = PR.CODIGO_MATERIAL\n"
-        "               LEFT JOIN ORVEX_VEN.ORDEM_VENDA OV\n"
-        "                 ON OV.ID_ORDEM_VENDA = NVL(TP.ID_ORDEM_VENDA, IT.ID_ORDEM_VENDA)\n"
-        "               LEFT JOIN ORVEX_PEC.DESTINO_ABATE DA\n"
-        "                 ON DA.ID_DESTINO_ABATE = OV.ID_DESTINO_ABATE\n"
-        "              WHERE PR.CODIGO_PRODUTO = :codigo_produto\n"
-        "                AND IT.SITUACAO <> 'C'\n"
-        "                AND IT.ID_TABELA_PCP IN (SELECT C.NUMERO FROM ORVEX.CLAUSULA_IN C\n"
-        "                                          WHERE C.CHAVE = 9)) I\n"
-        "    ON I.ID_TABELA_PCP = T.ID_TABELA_PCP\n"
-        "   AND (I.POSICAO = 1 OR NVL(LP.PERMITE_SELECIONAR_OP, 0) = 1)\n"
-        " WHERE T.ID_TABELA_PCP IN (SELECT C.NUMERO FROM ORVEX.CLAUSULA_IN C WHERE C.CHAVE = 9)\n"
-        "   AND NVL(ORVEX_PCP.PKG_LINHA_PRODUCAO.VISUALIZAOPTURNO(T.ID_TABELA_PCP,\n"
-        "           T.ID_LINHA_PRODUCAO, 'I'), 1) = 1\n"
-        " ORDER BY T.PRIORIDADE, T.ID_TABELA_PCP"));
+    // The candidates are the listed orders of the current shift. The first item is numbered
+    // in the order the rows are listed (order priority, order id, item priority, item id),
+    // so the first row's order is always the first item's order.
+    const auto candidata = [](const QString& ordem) {
+        return QStringLiteral(
+                   "%1.ID_TABELA_PCP IN (SELECT C.NUMERO FROM ORVEX.CLAUSULA_IN C"
+                   " WHERE C.CHAVE = 9)\n"
+                   "   AND NVL(ORVEX_PCP.PKG_LINHA_PRODUCAO.VISUALIZAOPTURNO(%1.ID_TABELA_PCP,\n"
+                   "           %1.ID_LINHA_PRODUCAO, 'I'), 1) = 1")
+            .arg(ordem);
+    };
+    const auto ordenacao = [](const QString& ordem, const QString& item) {
+        return QStringLiteral(
+                   "%1.PRIORIDADE, %1.ID_TABELA_PCP, %2.PRIORIDADE_PRODUCAO,"
+                   " %2.ID_ITEM_TABELA_PCP")
+            .arg(ordem, item);
+    };
+    consulta.setSql(
+        QStringLiteral(
+            "SELECT T.ID_TABELA_PCP, T.ID_TABELA_PCP || ' - ' || T.DESCRICAO DESCRICAO,\n"
+            "       T.OPERACAO, I.ID_ITEM_TABELA_PCP, I.SITUACAO, I.CODIGO_PRODUTO,\n"
+            "       I.PRIORIDADE_PRODUCAO, I.CODIGO_ALMOXARIFADO, I.IMPRIME_ETIQUETA_PALLET,\n"
+            "       I.ID_LAYOUT_ETIQUETA_PALLET, I.QUANTIDADE_PRODUZIDA_PALLET,\n"
+            "       DECODE(I.UNIDADE_PRODUZIDA_PALLET, 'C', 'Cx', 'Kg') UNIDADE_PRODUZIDA_PALLET,\n"
+            "       NVL(I.ENDERECAR_AUTOMATICAMENTE, 0) ENDERECAR_AUTOMATICAMENTE,\n"
+            "       I.ID_ENDERECO_ALMOXARIFADO, I.PALLET_DISTINTO, I.EXIGE_ETIQUETA_INTERNA\n"
+            "  FROM ORVEX_PCP.TABELA_PCP T\n"
+            "  LEFT JOIN ORVEX_PCP.LINHA_PRODUCAO LP\n"
+            "    ON LP.ID_LINHA_PRODUCAO = T.ID_LINHA_PRODUCAO\n"
+            "  LEFT JOIN (SELECT IT.ID_TABELA_PCP, IT.ID_ITEM_TABELA_PCP, IT.SITUACAO,\n"
+            "                    PR.CODIGO_PRODUTO, IT.PRIORIDADE_PRODUCAO,\n"
+            "                    M.CODIGO_ALMOXARIFADO, IT.IMPRIME_ETIQUETA_PALLET,\n"
+            "                    IT.ID_LAYOUT_ETIQUETA_PALLET, IT.QUANTIDADE_PRODUZIDA_PALLET,\n"
+            "                    IT.UNIDADE_PRODUZIDA_PALLET, IT.ENDERECAR_AUTOMATICAMENTE,\n"
+            "                    IT.ID_ENDERECO_ALMOXARIFADO, IT.PALLET_DISTINTO,\n"
+            "                    DA.EXIGE_ETIQUETA_INTERNA,\n"
+            "                    ROW_NUMBER() OVER (ORDER BY %1) POSICAO\n"
+            "               FROM ORVEX_PCP.ITEM_TABELA_PCP IT\n"
+            "               JOIN ORVEX_PCP.TABELA_PCP TP ON TP.ID_TABELA_PCP = IT.ID_TABELA_PCP\n"
+            "               JOIN ORVEX_VEN.PRODUTO PR\n"
+            "                 ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO\n"
+            "               LEFT JOIN ORVEX_MAT.MATERIAL M\n"
+            "                 ON M.CODIGO_MATERIAL = PR.CODIGO_MATERIAL\n"
+            "               LEFT JOIN ORVEX_VEN.ORDEM_VENDA OV\n"
+            "                 ON OV.ID_ORDEM_VENDA = NVL(TP.ID_ORDEM_VENDA, IT.ID_ORDEM_VENDA)\n"
+            "               LEFT JOIN ORVEX_PEC.DESTINO_ABATE DA\n"
+            "                 ON DA.ID_DESTINO_ABATE = OV.ID_DESTINO_ABATE\n"
+            "              WHERE PR.CODIGO_PRODUTO = :codigo_produto\n"
+            "                AND IT.SITUACAO <> 'C'\n"
+            "                AND %2) I\n"
+            "    ON I.ID_TABELA_PCP = T.ID_TABELA_PCP\n"
+            "   AND (I.POSICAO = 1 OR NVL(LP.PERMITE_SELECIONAR_OP, 0) = 1)\n"
+            " WHERE %3\n"
+            " ORDER BY %4")
+            .arg(ordenacao(QStringLiteral("TP"), QStringLiteral("IT")),
+                 candidata(QStringLiteral("TP")), candidata(QStringLiteral("T")),
+                 ordenacao(QStringLiteral("T"), QStringLiteral("I"))));
 }
 
 void montarQ_DetalhesProduto(engine::Query& consulta) {

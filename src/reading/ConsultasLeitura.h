@@ -65,9 +65,10 @@ void montarQ_OrdemProducaoDefault(engine::Query& consulta);
 // codigo_produto, id_linha_producao, id_processo.
 void montarQ_Prioridade_OP(engine::Query& consulta);
 
-// The orders of the scratch list key 9 visible in the current shift, by priority, each with
-// its item for the product (none when the item is concluded, or when the line lets the
-// operator take only the first item and this is not it). Parameter codigo_produto.
+// The orders of the scratch list key 9 visible in the current shift, by priority and id,
+// each with its items for the product by item priority and id (none when the item is
+// concluded, or when the line lets the operator take only the first item of all, numbered in
+// the same order among the same orders, and this is not it). Parameter codigo_produto.
 void montarQ_OrdemProducao(engine::Query& consulta);
 
 // The product of a code and origin with its line, material, layout and the order item, if

@@ -252,6 +252,11 @@ TEST_F(CicloCaixaTest, ClearingKeepsOnlyWhatLivesFromBoxToBox) {
     caixa.Origem = QStringLiteral("P");
     caixa.vLinhaProducao = 4;
     caixa.vImprimiEtiquetaErro = 1;
+    caixa.parametro_lote = 7;
+    caixa.operacao_lote = QStringLiteral("RP");
+    caixa.numero_lote = QStringLiteral("55");
+    caixa.tipo_movimento = engine::Variant(11.0);
+    caixa.v_especieMovimento = QStringLiteral("REP");
 
     reading::LimparDadosCaixa(caixa);
 
@@ -268,6 +273,12 @@ TEST_F(CicloCaixaTest, ClearingKeepsOnlyWhatLivesFromBoxToBox) {
     EXPECT_EQ(caixa.Origem, QStringLiteral("P"));
     EXPECT_EQ(caixa.vLinhaProducao, 4);
     EXPECT_EQ(caixa.vImprimiEtiquetaErro, 1);
+    // The lot, species and movement type are the box's item's: never the previous box's.
+    EXPECT_EQ(caixa.parametro_lote, 0);
+    EXPECT_EQ(caixa.operacao_lote, QString());
+    EXPECT_EQ(caixa.numero_lote, QString());
+    EXPECT_TRUE(caixa.tipo_movimento.isNull());
+    EXPECT_EQ(caixa.v_especieMovimento, QString());
 }
 
 TEST_F(CicloCaixaTest, DatabaseFailureRaisesInsteadOfFailingTheBox) {

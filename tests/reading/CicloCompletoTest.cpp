@@ -2,12 +2,14 @@
 // in, the stock entry, the event rows, the label on a loopback raw-TCP printer, the reply
 // to the conveyor and the console's grid refreshed.
 
+#include "CandidatasOrdem.h"
 #include "CicloCompletoFixture.h"
 #include "TorfresmaFixture.h"
 #include "console/CatalogoErros.h"
 #include "host/PaginaCodigo.h"
 #include "labels/OuvinteTcp.h"
 #include "reading/Persistencia.h"
+#include "support/QtPrinters.h"
 
 #include <atomic>
 #include <future>
@@ -23,6 +25,8 @@ using erpdb::teste::valor;
 constexpr char kBoxBoa[] = "0001001010002000001R1012%12480g";
 constexpr char kBoxBoaSeguinte[] = "0001001010002000002R1012%12480g";
 constexpr char kBoxDesconhecida[] = "0001001010009999999R1012%12480g";
+// Product 200201 (item 10022 of the line's order) on pre-label 0002000003: 12 pieces, 16 kg.
+constexpr char kBoxFigado[] = "0002002010002000003R1012%16000g";
 
 QByteArray paraCp1252(const QString& texto) {
     return host::paraPaginaCodigo(texto);
@@ -92,6 +96,75 @@ TEST_F(CicloCompletoTest, AFailedBoxIsRecordedAndTheNextBoxGoesOn) {
     // refused: it already has its stock entry.
     const QByteArray repetida = paraCp1252(QStringLiteral("400: ") + console::ERROR_0005());
     EXPECT_EQ(respostas(esteira, "0001001010002000002R1012%12490g", repetida.size()), repetida);
+}
+
+// Another order of the line tied with the line's order on priority: the box is booked on
+// the order that comes first (the lower id) and on that order's own item, and answered.
+TEST_F(CicloCompletoTest, AnOrderTiedOnPriorityTakesTheBoxWithItsOwnItem) {
+    executarTodos(ordemCandidata(1000, 1, 10001, 5, 2));
+    OuvinteTcp impressora;
+    impressoraEm(impressora.porta());
+    iniciar(kLinhaTorfresma);
+    QTcpSocket esteira;
+    conectar(esteira);
+
+    const QByteArray ok = paraCp1252(QStringLiteral("200: Transação OK"));
+    EXPECT_EQ(respostas(esteira, kBoxBoa, ok.size()), ok);
+    const auto linhas = eventos(2000001);
+    ASSERT_EQ(linhas.size(), 1u);
+    EXPECT_EQ(valor(QStringLiteral("SELECT id_tabela_pcp || '/' || id_item_tabela_pcp\n"
+                                   "  FROM orvex_pcp.lote_entrada WHERE id_lote_entrada = :id"),
+                    {{"id", linhas[0].second}})
+                  .toText(),
+              QStringLiteral("1000/10001"));
+}
+
+// A box of a reprocessing lot, then a box of an item without a lot: the second box is
+// stored and labelled without the first one's lot.
+TEST_F(CicloCompletoTest, TheNextBoxIsStoredAndLabelledWithoutThePreviousBoxsLot) {
+    executar(QStringLiteral(
+        "UPDATE orvex_pcp.item_tabela_pcp SET id_parametro_lote = 7, operacao_lote = 'RP',\n"
+        "       numero_lote = '55' WHERE id_item_tabela_pcp = 10021"));
+    // Both products on the box label, which prints the lot number.
+    executar(QStringLiteral("UPDATE orvex_mat.material SET id_layout_exp = 10"));
+    executar(QStringLiteral(
+        "UPDATE orvex_ven.layout_exp\n"
+        "   SET sql = REPLACE(sql, ':QUANTIDADE QUANTIDADE',\n"
+        "                     ':QUANTIDADE QUANTIDADE, :NUMERO_LOTE LOTE'),\n"
+        "       layout_etiqueta = REPLACE(layout_etiqueta, '<<QUANTIDADE>>',\n"
+        "                                 '<<QUANTIDADE>>  Lote: <<LOTE>>'),\n"
+        "       layout_etiqueta_300dpi = REPLACE(layout_etiqueta_300dpi, '<<QUANTIDADE>>',\n"
+        "                                        '<<QUANTIDADE>>  Lote: <<LOTE>>'),\n"
+        "       layout_etiqueta_600dpi = REPLACE(layout_etiqueta_600dpi, '<<QUANTIDADE>>',\n"
+        "                                        '<<QUANTIDADE>>  Lote: <<LOTE>>')\n"
+        " WHERE id_layout_exp = 10"));
+    OuvinteTcp impressora;
+    impressoraEm(impressora.porta());
+    iniciar(kLinhaTorfresma);
+    QTcpSocket esteira;
+    conectar(esteira);
+
+    const QByteArray ok = paraCp1252(QStringLiteral("200: Transação OK"));
+    EXPECT_EQ(respostas(esteira, kBoxBoa, ok.size()), ok);
+    EXPECT_EQ(respostas(esteira, kBoxFigado, ok.size()), ok);
+
+    const auto lote = [](double preEtiqueta) {
+        return valor(QStringLiteral("SELECT le.id_parametro_lote || '/' || le.especie_movimento\n"
+                                    "       || '/' || le.tipo_movimento\n"
+                                    "  FROM orvex_pcp.lote_entrada le\n"
+                                    "  JOIN orvex_pcp.producao_automatica pa\n"
+                                    "    ON pa.id_lote_entrada = le.id_lote_entrada\n"
+                                    " WHERE pa.id_pre_etiqueta = :pre"),
+                     {{"pre", preEtiqueta}})
+            .toText();
+    };
+    EXPECT_EQ(lote(2000001), QStringLiteral("7/PRD/10"));
+    EXPECT_EQ(lote(2000003), QStringLiteral("0/PRD/10"));
+    ASSERT_TRUE(impressora.esperar(2));
+    EXPECT_TRUE(impressora.recebidos().at(0).contains("Lote: 55^FS"))
+        << impressora.recebidos().at(0).constData();
+    EXPECT_TRUE(impressora.recebidos().at(1).contains("Lote: 0^FS"))
+        << impressora.recebidos().at(1).constData();
 }
 
 // A label that did not print: the box is stored and answered as done, then reported as

@@ -1,4 +1,5 @@
 #include "CaixaOrdem.h"
+#include "CandidatasOrdem.h"
 #include "console/CatalogoErros.h"
 #include "engine/ValorCampo.h"
 #include "support/QtPrinters.h"
@@ -28,14 +29,6 @@ const char kOrdemPadrao[] =
     "    sequencial_produto, situacao, prioridade_producao, quantidade_produzir)\n"
     "VALUES (20021, 2002, 101, 'A', 1, 100);\n"
     "UPDATE orvex_pcp.parametros SET id_tabela_pcp = 2002 WHERE codigo_empresa = 1";
-
-void executarTodos(const char* comandos) {
-    for (const QString& comando : QString::fromUtf8(comandos).split(QLatin1Char(';'))) {
-        if (!comando.trimmed().isEmpty()) {
-            executar(comando);
-        }
-    }
-}
 
 struct CasoBusca {
     const char* nome;
@@ -177,6 +170,31 @@ INSTANTIATE_TEST_SUITE_P(
                   0,
                   {}}),
     [](const auto& parametro) { return std::to_string(parametro.index); });
+
+// The order a box is booked on and its item are one candidate row: the first item is
+// numbered among the orders of the current shift, in the order the first row is chosen.
+class CandidatasOrdemTest : public CaixaOrdem,
+                            public ::testing::WithParamInterface<CasoCandidatas> {};
+
+TEST_P(CandidatasOrdemTest, TheOrderAndItsItemComeFromOneCandidate) {
+    const CasoCandidatas& caso = GetParam();
+    prepararCandidatas(caso);
+    auto busca = novaBusca();
+    const DadosCaixa resultado = carregar(*busca, caixa("100101", 4));
+
+    ASSERT_EQ(resultado.vERRO, QString());
+    EXPECT_EQ(resultado.numero_op, QString::number(caso.ordem));
+    const auto campo = [](const engine::Query& consulta, const char* nome) {
+        return engine::FieldValueOrNull(consulta, QString::fromLatin1(nome)).toFloat();
+    };
+    EXPECT_EQ(campo(busca->Q_OrdemProducao(), "ID_TABELA_PCP"), caso.ordem);
+    EXPECT_EQ(campo(busca->Q_OrdemProducao(), "ID_ITEM_TABELA_PCP"), caso.item);
+    EXPECT_EQ(campo(busca->Q_DetalhesProduto(), "ID_ITEM_TABELA_PCP"), caso.item);
+    EXPECT_EQ(resultado.peca_maxima, 40);  // the item's own limits
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, CandidatasOrdemTest, ::testing::ValuesIn(casosCandidatas()),
+                         [](const auto& parametro) { return std::to_string(parametro.index); });
 
 // The process selected on the console narrows the items; 0 takes any.
 TEST_F(OrdemProducaoTest, TheSelectedProcessNarrowsTheItems) {

@@ -2,6 +2,7 @@
 // quantity close, a label on a loopback raw-TCP printer, the failed-label path and a
 // database failure inside the storing step.
 #include "CaixaOrdem.h"
+#include "CandidatasOrdem.h"
 #include "EventoCaixa.h"
 #include "console/CatalogoErros.h"
 #include "engine/Errors.h"
@@ -52,13 +53,24 @@ protected:
     DadosCaixa caixaBoa(const char* produto = "100101",
                         const char* preEtiqueta = kPreEtiquetaLinha04) {
         DadosCaixa nova = caixa(produto, 4);
-        nova.FRetorno = evento(produto, preEtiqueta, "10", "12480");
-        m_ciclo.VerificarEvento(nova);
-        m_ordem->CarregarItemOrdemProducao(nova, nova.FCodigoProduto);
-        reading::VerificarPecasEPeso(nova, m_ordem->Q_DetalhesProduto());
-        nova.codigo_almoxarifado = 101;
-        EXPECT_EQ(nova.vERRO, QString());
+        resolver(nova, produto, preEtiqueta);
         return nova;
+    }
+
+    // The next box on the same thread's fields: cleared as the cycle clears them, then read,
+    // resolved and weighed as caixaBoa's.
+    void proximaCaixa(DadosCaixa& box, const char* produto, const char* preEtiqueta) {
+        reading::LimparDadosCaixa(box);
+        resolver(box, produto, preEtiqueta);
+    }
+
+    void resolver(DadosCaixa& box, const char* produto, const char* preEtiqueta) {
+        box.FRetorno = evento(produto, preEtiqueta, "10", "12480");
+        m_ciclo.VerificarEvento(box);
+        m_ordem->CarregarItemOrdemProducao(box, box.FCodigoProduto);
+        reading::VerificarPecasEPeso(box, m_ordem->Q_DetalhesProduto());
+        box.codigo_almoxarifado = 101;
+        EXPECT_EQ(box.vERRO, QString());
     }
 
     reading::Persistencia persistencia(const reading::ContextoGravacao& ctx,
@@ -483,6 +495,43 @@ TEST_F(PersistenciaTest, TheLabelRecordOfAGoodBox) {
     EXPECT_EQ(outra.tipoMovimento, 11);
 }
 
+// A box of a reprocessing lot, then a box of an item without a lot: the second is stored
+// and labelled as plain production, never with the first one's lot.
+TEST_F(PersistenciaTest, TheNextBoxNeverTakesThePreviousBoxsLot) {
+    executar(QStringLiteral(
+        "UPDATE orvex_pcp.item_tabela_pcp SET id_parametro_lote = 7, operacao_lote = 'RP',\n"
+        "       numero_lote = '55' WHERE id_item_tabela_pcp = 10041"));
+    auto gravacao = persistencia(contexto(QStringLiteral("tcp://127.0.0.1:9")));
+    using V = engine::Variant;
+
+    DadosCaixa box = caixaBoa("100101", "0004000001");
+    ASSERT_FALSE(gravacao.ArmazenarCaixa(box).isEmpty());
+    // The stock row keeps the production species and type; the label those of the lot.
+    conferir("lote_entrada", "id_lote_entrada", box.vIdLoteEntrada,
+             {{"id_item_tabela_pcp", V(10041.0)},
+              {"id_parametro_lote", V(7.0)},
+              {"especie_movimento", V(QStringLiteral("PRD"))},
+              {"tipo_movimento", V(10.0)}});
+    const labels::TEtiqueta reprocesso = gravacao.MontarEtiqueta(box, 1, QString());
+    EXPECT_EQ(reprocesso.idParametroLote, 7);
+    EXPECT_EQ(reprocesso.numeroLote, 55);
+    EXPECT_EQ(reprocesso.especieMovimento, QStringLiteral("REP"));
+    EXPECT_EQ(reprocesso.tipoMovimento, 11);
+
+    proximaCaixa(box, "200201", "0004000002");
+    ASSERT_FALSE(gravacao.ArmazenarCaixa(box).isEmpty());
+    conferir("lote_entrada", "id_lote_entrada", box.vIdLoteEntrada,
+             {{"id_item_tabela_pcp", V(10043.0)},
+              {"id_parametro_lote", V(0.0)},
+              {"especie_movimento", V(QStringLiteral("PRD"))},
+              {"tipo_movimento", V(10.0)}});
+    const labels::TEtiqueta producao = gravacao.MontarEtiqueta(box, 1, QString());
+    EXPECT_EQ(producao.idParametroLote, 0);
+    EXPECT_EQ(producao.numeroLote, 0);
+    EXPECT_EQ(producao.especieMovimento, QStringLiteral("PRD"));
+    EXPECT_EQ(producao.tipoMovimento, 10);
+}
+
 TEST_F(PersistenciaTest, SpeciesAndMovementTypeByTheLotOperation) {
     caixaBoa();  // opens the company parameters
     const engine::Query& parametros = m_ordem->Q_Parametros();
@@ -507,6 +556,35 @@ TEST_F(PersistenciaTest, SpeciesAndMovementTypeByTheLotOperation) {
     EXPECT_EQ(m.especie, QStringLiteral("REP"));
     EXPECT_EQ(m.tipo, 10);
 }
+
+// Orders tied on priority, an order outside its shift, two items of the product on one
+// order: the box is stored, recorded and labelled on one candidate's order and item.
+class CandidatasGravadasTest : public PersistenciaTest,
+                               public ::testing::WithParamInterface<CasoCandidatas> {};
+
+TEST_P(CandidatasGravadasTest, TheBoxIsBookedOnTheOrderAndItemOfOneCandidate) {
+    const CasoCandidatas& caso = GetParam();
+    prepararCandidatas(caso);
+    DadosCaixa box = caixaBoa();  // 10 pieces: within the item's 1 to 40
+    ASSERT_EQ(box.vERRO, QString());
+    auto gravacao = persistencia(contexto(QStringLiteral("tcp://127.0.0.1:9")));
+    gravacao.ArmazenarCaixa(box);
+
+    using V = engine::Variant;
+    conferir("lote_entrada", "id_lote_entrada", box.vIdLoteEntrada,
+             {{"id_tabela_pcp", V(caso.ordem)}, {"id_item_tabela_pcp", V(caso.item)}});
+    const auto linhas = eventos(4000001);
+    ASSERT_EQ(linhas.size(), 1u);
+    conferir("producao_automatica", "id_producao_automatica", linhas[0].first,
+             {{"id_tabela_pcp", V(caso.ordem)}});
+    const labels::TEtiqueta etiqueta = gravacao.MontarEtiqueta(box, 1, QString());
+    EXPECT_EQ(etiqueta.idTabelaPcp.toFloat(), caso.ordem);
+    EXPECT_EQ(etiqueta.idItemTabelaPcp.toFloat(), caso.item);
+    EXPECT_EQ(etiqueta.qtdPcMaxima, 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, CandidatasGravadasTest, ::testing::ValuesIn(casosCandidatas()),
+                         [](const auto& parametro) { return std::to_string(parametro.index); });
 
 TEST(TaraEtiqueta, EachStepAtThreeDecimals) {
     const struct {
