@@ -402,11 +402,14 @@ QString TThreadLeitura::lerAsuan() {
         }
         bool inteiro = false;
         const int caractere = valor.toInt(&inteiro);
-        if (!inteiro || caractere <= 0 || caractere > 0xFFFF) {
+        if (!inteiro || caractere < 0 || caractere > 0xFFFF) {
             falhaLeituraOpc(console::ERROR_9997());
             return QString();
         }
-        evento += QChar(caractere);
+        // The PLC pads the tags after the event with code 0: no character, as empty.
+        if (caractere != 0) {
+            evento += QChar(caractere);
+        }
     }
     m_emFalhaOpc = false;
     // A PLC slow to drop its identifier shows the same box again: not a new one.
