@@ -243,7 +243,7 @@ QString TThreadLeitura::lerLeitorBalanca() {
     }
     if (resultado != kEventoPreenchimento) {
         const QString id = resultado.mid(9, 10).trimmed();
-        if (!somenteDigitos(id) || id == QLatin1String("0000000000")) {
+        if (!somenteDigitos(id) || id.toLongLong() == 0) {
             vERRO = console::ERROR_0001();
         }
         QString idPreEtiqueta;

@@ -85,6 +85,8 @@ TEST_F(LeitorBalancaTest, ReaderCodesThatFailTheirBox) {
          reading::TThreadLeitura::kEventoPreenchimento},
         {"0001001010000000000R1012%", console::ERROR_0001(),
          QStringLiteral("0001001010000000000R1012%")},
+        {"000100101     00000R1012%", console::ERROR_0001(),
+         QStringLiteral("000100101     00000R1012%")},
         {"00010010100040A0001R1012%", console::ERROR_0001(),
          QStringLiteral("00010010100040A0001R1012%")},
         {"0001001010009999999R1012%", console::ERROR_0004(),
