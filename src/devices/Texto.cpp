@@ -30,22 +30,29 @@ QString SomenteDigitos(const QString& texto) {
     return digitos;
 }
 
-double TextoParaReal(const QString& texto, double padrao) {
-    const auto& formato = engine::FormatSettings::current();
+std::optional<double> ConverterNumero(const QString& texto) {
+    const QChar decimal = engine::FormatSettings::current().decimalSeparator;
     QString numero = texto.trimmed();
-    numero.remove(formato.thousandSeparator);
-    // Only the workstation's separator may mark the decimals; a '.' left in the text
-    // (when it is not the separator) makes the text unreadable, as it should.
-    if (formato.decimalSeparator != QLatin1Char('.')) {
+    // Only the workstation's separator may mark the decimals.
+    if (decimal != QLatin1Char('.')) {
         if (numero.contains(QLatin1Char('.'))) {
-            return padrao;
+            return std::nullopt;
         }
-        numero.replace(formato.decimalSeparator, QLatin1Char('.'));
+        numero.replace(decimal, QLatin1Char('.'));
     }
     // "inf", "nan" and numbers beyond the double's range are no numbers for the station.
     bool convertido = false;
     const double valor = numero.toDouble(&convertido);
-    return convertido && std::isfinite(valor) ? valor : padrao;
+    if (!convertido || !std::isfinite(valor)) {
+        return std::nullopt;
+    }
+    return valor;
+}
+
+double TextoParaReal(const QString& texto, double padrao) {
+    QString numero = texto;
+    numero.remove(engine::FormatSettings::current().thousandSeparator);
+    return ConverterNumero(numero).value_or(padrao);
 }
 
 }  // namespace devices

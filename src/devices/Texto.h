@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace devices {
 
@@ -10,6 +11,11 @@ QString Aparar(const QString& texto);
 
 // The characters 0 to 9 of the text, in order.
 QString SomenteDigitos(const QString& texto);
+
+// The number written in the text with the workstation's decimal separator, blanks around it
+// skipped. Any other separator (a thousands separator, a '.' that is not the decimal one)
+// makes the text no number, as does a text that is not finite.
+std::optional<double> ConverterNumero(const QString& texto);
 
 // The number written in the text with the workstation's separators: the thousands
 // separator is dropped and the decimal separator read as such. A text that is not a finite

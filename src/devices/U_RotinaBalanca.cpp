@@ -1,7 +1,6 @@
 #include "U_RotinaBalanca.h"
 
 #include "Texto.h"
-#include "engine/FormatSettings.h"
 
 #include <cmath>
 
@@ -58,20 +57,22 @@ double TBalanca::ExtrairPeso(const QString& leitura) const {
         return FPesoAnterior;
     }
 
-    const QString numero = campo.trimmed();
-    const QChar separadorDecimal = engine::FormatSettings::current().decimalSeparator;
-    if (numero.contains(QLatin1Char(' ')) ||
-        (numero.contains(QLatin1Char('.')) && separadorDecimal != QLatin1Char('.'))) {
-        return FPesoAnterior;
-    }
-    bool convertido = false;
-    const double valor = numero.toDouble(&convertido);
-    const double peso = convertido ? valor / FatorDecimais() : 0;
-    return convertido && std::isfinite(peso) ? peso : FPesoAnterior;
+    const std::optional<double> valor = ConverterNumero(campo);
+    const double peso = valor ? *valor / FatorDecimais() : 0;
+    return valor && std::isfinite(peso) ? peso : FPesoAnterior;
 }
 
 QString TBalanca::CaracterEstabilizacao(const QString& leitura) const {
     return copiar(semQuebrasDeLinha(leitura), FPosicaoCaracterEstabilizacao, 1);
+}
+
+void TBalanca::IniciarPesagem() {
+    FPeso = 0;
+    FPesoAnterior = 0;
+    FPesoEstavel = false;
+    FPesoEstavelAnterior = false;
+    FStringProcessada = false;
+    QuantidadeVezesPesoVerificado = 0;
 }
 
 void TBalanca::processarString(const QString& leitura) {

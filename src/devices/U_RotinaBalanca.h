@@ -33,6 +33,11 @@ public:
     QString FStringSerial;             // TCP receive buffer
     double FUltimaLeituraBalanca = 0;  // day count of the last TCP read (set by the reader)
 
+    // Starts the weighing of a new box: the weights, stability and count of equal readings
+    // of earlier boxes are forgotten, so a string that cannot be read gives 0 until one of
+    // this weighing is read. The TCP buffer is kept (it may hold a frame in the making).
+    void IniciarPesagem();
+
     // Reads one scale string: sets FPeso, FPesoEstavel and FStringProcessada. A string of
     // the wrong length or that cannot be read leaves the previous weight.
     void processarString(const QString& leitura);

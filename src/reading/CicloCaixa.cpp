@@ -147,8 +147,9 @@ void CicloCaixa::lerPeso(DadosCaixa& caixa) const {
     if (unidade >= 0) {
         caixa.FPeso.remove(unidade, 1);
     }
-    const double gramas = devices::TextoParaReal(caixa.FPeso, 0);
-    caixa.Peso_Gravar = std::isfinite(gramas) ? gramas / 1000 : 0;
+    // The grams follow the workstation's number format: any other separator is a weight
+    // that cannot be read, never another weight.
+    caixa.Peso_Gravar = devices::ConverterNumero(caixa.FPeso).value_or(0) / 1000;
     if (!(caixa.Peso_Gravar > 0)) {
         caixa.vERRO = console::ERROR_0002();
     }

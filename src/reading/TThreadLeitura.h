@@ -133,7 +133,8 @@ public:
 
     static QString CompletarZerosEsquerda(const QString& texto, int tamanho);
     static qint64 MilissegundosDoDia(const QTime& hora);
-    // Kilograms as grams, written with at most 15 significant digits.
+    // Kilograms as grams, written with at most 15 significant digits and the workstation's
+    // decimal separator.
     static QString gramas(double quilos);
 
 protected:

@@ -454,10 +454,16 @@ void TThreadLeitura::configurarOpc() {
             .setAsInteger(m_retrato.codigoEmpresa);
         Q_ParametrosPLC.ParamByName(QStringLiteral("estacao")).setAsString(m_retrato.estacao);
         Q_ParametrosPLC.Open();
-        TagServer = Q_ParametrosPLC.FieldByName(QStringLiteral("PLC_TAG_SERVER")).asString();
-        TagIdent = Q_ParametrosPLC.FieldByName(QStringLiteral("PLC_TAG_IDENTIFICADOR")).asString();
-        TagRead = Q_ParametrosPLC.FieldByName(QStringLiteral("PLC_TAG_READ_ITEM1")).asString();
-        TagWrite = Q_ParametrosPLC.FieldByName(QStringLiteral("PLC_TAG_WRITE_ITEM1")).asString();
+        // A station without its row names no server: the connection below says so
+        // (ERROR_9995), the read itself did not fail.
+        if (!Q_ParametrosPLC.Eof()) {
+            TagServer = Q_ParametrosPLC.FieldByName(QStringLiteral("PLC_TAG_SERVER")).asString();
+            TagIdent =
+                Q_ParametrosPLC.FieldByName(QStringLiteral("PLC_TAG_IDENTIFICADOR")).asString();
+            TagRead = Q_ParametrosPLC.FieldByName(QStringLiteral("PLC_TAG_READ_ITEM1")).asString();
+            TagWrite =
+                Q_ParametrosPLC.FieldByName(QStringLiteral("PLC_TAG_WRITE_ITEM1")).asString();
+        }
     } catch (const std::exception& erro) {
         m_canal->Monitoragem(QString::fromStdString(erro.what()));
         falhaConfiguracao(console::ERROR_9994(), true);

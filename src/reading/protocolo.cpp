@@ -71,7 +71,7 @@ qint64 TThreadLeitura::MilissegundosDoDia(const QTime& hora) {
 }
 
 QString TThreadLeitura::gramas(double quilos) {
-    return QString::number(quilos * 1000, 'g', 15);
+    return engine::floatToText(quilos * 1000, engine::FormatSettings::current().decimalSeparator);
 }
 
 void TThreadLeitura::Aguardando() {
@@ -127,14 +127,20 @@ QString TThreadLeitura::lerAplipack() {
     m_canal->Monitoragem(QStringLiteral("vControleValor: ") + anterior);
 
     const QString idAlfa = mensagem.mid(2, 7);
-    const QString produto = mensagem.mid(10, 6);
+    const QString produto = mensagem.mid(10, 6).trimmed();
     const QString pecas = mensagem.mid(16, 3);
-    QString peso = mensagem.mid(20, 5);
-    peso.replace(peso.indexOf(QLatin1Char('.')), 1, QLatin1Char(','));
+    // Kilograms with a '.' (or a ',') for the decimals whatever the workstation says,
+    // right-aligned in their field.
+    const QString peso = mensagem.mid(20, 5).trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
+    bool pesoNumero = false;
+    const double quilos = peso.toDouble(&pesoNumero);
 
     QString& vERRO = m_caixa.vERRO;
+    if (!pesoNumero) {
+        vERRO = console::ERROR_0002();
+    }
     // An identifier of zeros is a box whose label was not read.
-    if (idAlfa.trimmed().isEmpty() || idAlfa == QLatin1String("0000000")) {
+    if (vERRO.isEmpty() && (idAlfa.trimmed().isEmpty() || idAlfa == QLatin1String("0000000"))) {
         vERRO = console::ERROR_0001();
     }
     QString idPreEtiqueta;
@@ -152,14 +158,6 @@ QString TThreadLeitura::lerAplipack() {
     const qint64 codigoProduto = produto.toLongLong(&produtoNumero);
     if (!somenteDigitos(produto) || !produtoNumero) {
         vERRO = console::ERROR_0001();
-        return mensagem;
-    }
-    // The weight uses a decimal comma whatever the workstation says.
-    bool pesoNumero = false;
-    const double quilos =
-        QString(peso).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&pesoNumero);
-    if (!pesoNumero || peso.contains(QLatin1Char(' '))) {
-        vERRO = console::ERROR_0002();
         return mensagem;
     }
     return CompletarZerosEsquerda(QString::number(codigoProduto), 9) +
@@ -244,8 +242,8 @@ QString TThreadLeitura::lerLeitorBalanca() {
         vERRO = console::ERROR_0019() + QStringLiteral(": ") + codigo;
     }
     if (resultado != kEventoPreenchimento) {
-        const QString id = resultado.mid(9, 10);
-        if (!somenteDigitos(id) || id == QLatin1String("0000000000")) {
+        const QString id = resultado.mid(9, 10).trimmed();
+        if (!somenteDigitos(id) || id.toLongLong() == 0) {
             vERRO = console::ERROR_0001();
         }
         QString idPreEtiqueta;
@@ -278,6 +276,7 @@ QString TThreadLeitura::lerLeitorBalanca() {
 // reading. A stop ends the window at once with what was read so far.
 QString TThreadLeitura::pesar(const QString& codigo) {
     pesagemAtiva = true;
+    objBalanca.IniciarPesagem();
     Sincronizar();
     const bool ip = parametroPeriferico.balancaComunicacao == QLatin1String("I");
     bool lido = false;
@@ -403,11 +402,14 @@ QString TThreadLeitura::lerAsuan() {
         }
         bool inteiro = false;
         const int caractere = valor.toInt(&inteiro);
-        if (!inteiro || caractere <= 0 || caractere > 0xFFFF) {
+        if (!inteiro || caractere < 0 || caractere > 0xFFFF) {
             falhaLeituraOpc(console::ERROR_9997());
             return QString();
         }
-        evento += QChar(caractere);
+        // The PLC pads the tags after the event with code 0: no character, as empty.
+        if (caractere != 0) {
+            evento += QChar(caractere);
+        }
     }
     m_emFalhaOpc = false;
     // A PLC slow to drop its identifier shows the same box again: not a new one.

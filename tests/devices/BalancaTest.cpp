@@ -3,7 +3,9 @@
 #include "engine/FormatSettings.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include "support/QtPrinters.h"
+#include "support/SeparadoresNumero.h"
 
 using devices::TBalanca;
 
@@ -65,6 +67,22 @@ TEST(TBalanca, UmPontoRestanteSoSeLeComOSeparadorDaEstacao) {
     engine::FormatSettings::setCurrent(comPonto);
     EXPECT_DOUBLE_EQ(balanca.ExtrairPeso(QStringLiteral("1.2.345")), 12.345 / 1000);
     engine::FormatSettings::setCurrent(original);
+}
+
+// A new weighing never hands back an earlier box's weight for a string it cannot read.
+TEST(TBalanca, UmaNovaPesagemEsqueceOPesoDasCaixasAnteriores) {
+    TBalanca balanca = balancaPadrao();
+    balanca.processarString(QStringLiteral("0012480"));
+    ASSERT_DOUBLE_EQ(balanca.FPeso, 12.48);
+
+    balanca.IniciarPesagem();
+    balanca.processarString(QStringLiteral("00#?x80"));
+    EXPECT_DOUBLE_EQ(balanca.FPeso, 0);
+    EXPECT_FALSE(balanca.FPesoEstavel);
+    // Within the weighing, the last weight read stands for a string it cannot read.
+    balanca.processarString(QStringLiteral("0010000"));
+    balanca.processarString(QStringLiteral("00#?x80"));
+    EXPECT_DOUBLE_EQ(balanca.FPeso, 10);
 }
 
 TEST(TBalanca, FatorDecimais) {
@@ -259,6 +277,40 @@ TEST(Texto, TextoParaRealComQualquerSeparador) {
     EXPECT_DOUBLE_EQ(devices::TextoParaReal(QStringLiteral("0000123456"), -1), 123456);
     EXPECT_DOUBLE_EQ(devices::TextoParaReal(QStringLiteral("1,234.5"), -1), 1234.5);
     engine::FormatSettings::setCurrent(original);
+}
+
+// The standard conversion reads the workstation's decimal separator only: a thousands
+// separator or a '.' that is not the decimal one is no number, never another number.
+TEST(Texto, ConverterNumeroSoLeOSeparadorDecimalDaEstacao) {
+    const struct {
+        const char* texto;
+        std::optional<double> brasileiro;
+        std::optional<double> comPonto;
+    } casos[] = {
+        {"12480", 12480, 12480},
+        {"12345,6", 12345.6, std::nullopt},
+        {"12345.6", std::nullopt, 12345.6},
+        {"1.248", std::nullopt, 1.248},  // never read as 1248 under the Brazilian separators
+        {"1,248", 1.248, std::nullopt},
+        {"1.234,5", std::nullopt, std::nullopt},
+        {"  12480 ", 12480, 12480},  // blanks around it are skipped
+        {"\t12,5\r", 12.5, std::nullopt},
+        {"12 480", std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt},
+        {"12a", std::nullopt, std::nullopt},
+        {"-500", -500, -500},
+        {"inf", std::nullopt, std::nullopt},
+        {"1e999", std::nullopt, std::nullopt},
+    };
+    for (const auto& caso : casos) {
+        const QString texto = QString::fromLatin1(caso.texto);
+        {
+            const SeparadoresNumero brasileiros(QLatin1Char(','), QLatin1Char('.'));
+            EXPECT_EQ(devices::ConverterNumero(texto), caso.brasileiro) << caso.texto;
+        }
+        const SeparadoresNumero comPonto(QLatin1Char('.'), QLatin1Char(','));
+        EXPECT_EQ(devices::ConverterNumero(texto), caso.comPonto) << caso.texto;
+    }
 }
 
 // Texts the conversion of the platform reads as infinity or NaN, or that overflow a double,

@@ -45,6 +45,17 @@ TEST_F(AsuanTest, ATagThatIsNotAnIntegerFailsTheBoxOnce) {
     EXPECT_EQ(mensagens(), QStringList{console::ERROR_9997()});
 }
 
+// A PLC that pads the read tags after the event with the code 0: no character, as for an
+// empty tag.
+TEST_F(AsuanTest, ReadTagsPaddedWithTheCodeZeroGiveNoCharacter) {
+    iniciar(kLinhaAsuan);
+    const std::string evento = "0001001020003000001R1012%9800g";
+    plc.enfileirar(evento + std::string(opc::SimuladorPlc::kTagsLeitura - evento.size(), '\0'));
+    ASSERT_TRUE(aguardar([this] { return concluidas().size() == 1 || !mensagens().isEmpty(); }));
+    EXPECT_EQ(concluidas(), QStringList{QString::fromStdString(evento)});
+    EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(QLatin1Char('|')).toStdString();
+}
+
 TEST_F(AsuanTest, TheStartAddsTheStationsTagThenTheIdentifierThenTheReadTagsInOrder) {
     iniciar(kLinhaAsuan);
     // The station's tag is first written once every item is in.
@@ -62,6 +73,22 @@ TEST_F(AsuanTest, AWrongServerNameWarnsAndStops) {
     EXPECT_TRUE(operador.linhas().contains(host::kTituloAdvertencia() + QStringLiteral(": ") +
                                            console::ERROR_9995()));
     EXPECT_TRUE(aguardar([this] { return parado(); }));
+}
+
+// A station without its PLC parameter row names no server: the server's warning and the
+// rows of the tags that could not be added, no row for the read of the parameters.
+TEST_F(AsuanTest, AStationWithoutItsPlcParametersWarnsThatTheServerIsMissing) {
+    executar(QStringLiteral(
+        "UPDATE orvex_pcp.parametro_balanca SET estacao = 'OUTRA' WHERE id_parametro_balanca = 1"));
+    iniciar(kLinhaAsuan);
+    ASSERT_TRUE(aguardar([this] { return parado(); }));
+    EXPECT_TRUE(operador.linhas().contains(host::kTituloAdvertencia() + QStringLiteral(": ") +
+                                           console::ERROR_9995()))
+        << operador.linhas().join(QLatin1Char('|')).toStdString();
+    const QStringList linhas = mensagens();
+    EXPECT_EQ(linhas.count(console::ERROR_9996()), 34);
+    EXPECT_EQ(linhas.count(console::ERROR_9994()), 0);
+    EXPECT_EQ(linhas.size(), 34) << linhas.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(AsuanTest, WithoutTheLibraryTheSetUpRowsCarryTheLineAndTheConsoleStops) {

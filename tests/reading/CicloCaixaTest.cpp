@@ -5,6 +5,7 @@
 #include "engine/Query.h"
 #include "reading/CicloCaixa.h"
 #include "support/QtPrinters.h"
+#include "support/SeparadoresNumero.h"
 
 #include <optional>
 
@@ -179,6 +180,45 @@ TEST_F(CicloCaixaTest, OnlyTheFirstUnitOfTheWeightIsRemoved) {
     EXPECT_EQ(caixa.FPeso, QStringLiteral("12345g"));
     EXPECT_EQ(caixa.Peso_Gravar, 0);
     EXPECT_EQ(caixa.vERRO, console::ERROR_0002());
+}
+
+// The grams are read with the workstation's decimal separator: any other separator is a
+// weight that cannot be read, never a weight ten or a thousand times off.
+TEST_F(CicloCaixaTest, TheWeightIsReadInTheWorkstationsNumberFormat) {
+    constexpr double kIlegivel = -1;
+    const struct {
+        const char* peso;
+        double brasileiro;  // kg, or kIlegivel: ERROR_0002
+        double comPonto;
+    } casos[] = {
+        {"12345,6g", 12.3456, kIlegivel},   {"12345.6g", kIlegivel, 12.3456},
+        {"1248.0g", kIlegivel, 1.248},      {"12.480g", kIlegivel, 0.01248},
+        {"1.234,5g", kIlegivel, kIlegivel}, {"12480g", 12.48, 12.48},
+        {"  12480g", 12.48, 12.48},  // right-aligned
+        {"12480 g", 12.48, 12.48},
+    };
+    for (const auto& caso : casos) {
+        for (const bool ponto : {false, true}) {
+            const SeparadoresNumero separadores(ponto ? QLatin1Char('.') : QLatin1Char(','),
+                                                ponto ? QLatin1Char(',') : QLatin1Char('.'));
+            const double esperado = ponto ? caso.comPonto : caso.brasileiro;
+            const DadosCaixa caixa =
+                verificar(kSerial, evento("000000101", kPreEtiquetaLinha04, "12", caso.peso));
+            SCOPED_TRACE(std::string(caso.peso) + (ponto ? " with '.'" : " with ','"));
+            EXPECT_EQ(caixa.vERRO, esperado == kIlegivel ? console::ERROR_0002() : QString());
+            EXPECT_DOUBLE_EQ(caixa.Peso_Gravar, esperado == kIlegivel ? 0 : esperado);
+        }
+    }
+}
+
+// A field padded with blanks is read without them.
+TEST_F(CicloCaixaTest, FieldsPaddedWithBlanksAreRead) {
+    const QString retorno = QStringLiteral("      101   4000001R1 07%  12345g");
+    const DadosCaixa caixa = verificar(kSerial, retorno);
+    EXPECT_EQ(caixa.vERRO, QString());
+    EXPECT_EQ(caixa.FCodigoProduto, QStringLiteral("101"));
+    EXPECT_EQ(caixa.vLinhaProducao, 4);
+    EXPECT_DOUBLE_EQ(caixa.Peso_Gravar, 12.345);
 }
 
 TEST_F(CicloCaixaTest, TheFirstFailureDecidesAndLaterFieldsStayUnread) {

@@ -10,6 +10,7 @@
 #include "labels/OuvinteTcp.h"
 #include "reading/Persistencia.h"
 #include "support/QtPrinters.h"
+#include "support/SeparadoresNumero.h"
 
 #include <atomic>
 #include <future>
@@ -165,6 +166,64 @@ TEST_F(CicloCompletoTest, TheNextBoxIsStoredAndLabelledWithoutThePreviousBoxsLot
         << impressora.recebidos().at(0).constData();
     EXPECT_TRUE(impressora.recebidos().at(1).contains("Lote: 0^FS"))
         << impressora.recebidos().at(1).constData();
+}
+
+// The conveyor's grams are read with the workstation's decimal separator: any other
+// separator is a weight that cannot be read, answered and recorded as ERROR_0002, never a
+// box stored ten times too heavy or light.
+TEST_F(CicloCompletoTest, TheEventsGramsAreReadInTheWorkstationsNumberFormat) {
+    executar(QStringLiteral(
+        "INSERT INTO orvex_pcp.pre_etiqueta (id_pre_etiqueta, id_alfa, id_linha_producao, "
+        "sequencial_produto, id_tabela_pcp, amostra)\n"
+        "SELECT 2000011, 'B000011', 2, 101, 1002, 'N' FROM DUAL\n"
+        "UNION ALL SELECT 2000012, 'B000012', 2, 101, 1002, 'N' FROM DUAL\n"
+        "UNION ALL SELECT 2000013, 'B000013', 2, 101, 1002, 'N' FROM DUAL\n"
+        "UNION ALL SELECT 2000014, 'B000014', 2, 101, 1002, 'N' FROM DUAL"));
+    OuvinteTcp impressora;
+    impressoraEm(impressora.porta());
+    iniciar(kLinhaTorfresma);
+    QTcpSocket esteira;
+    conectar(esteira);
+
+    const QString ok = QStringLiteral("200: Transação OK");
+    const QString ilegivel = QStringLiteral("400: ") + console::ERROR_0002();
+    const struct {
+        QChar decimal;
+        QChar milhar;
+        const char* evento;
+        double preEtiqueta;
+        QString resposta;
+        double pesoLiquido;  // kg stored (gross less the 0.450 tare); 0: none
+    } casos[] = {
+        {QLatin1Char(','), QLatin1Char('.'), "0001001010002000011R1012%12481,0g", 2000011, ok,
+         12.031},
+        {QLatin1Char(','), QLatin1Char('.'), "0001001010002000012R1012%1248.0g", 2000012, ilegivel,
+         0},
+        {QLatin1Char('.'), QLatin1Char(','), "0001001010002000013R1012%12481.0g", 2000013, ok,
+         12.031},
+        {QLatin1Char('.'), QLatin1Char(','), "0001001010002000014R1012%12481,0g", 2000014, ilegivel,
+         0},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.evento);
+        const SeparadoresNumero separadores(caso.decimal, caso.milhar);
+        const QByteArray resposta = paraCp1252(caso.resposta);
+        EXPECT_EQ(respostas(esteira, caso.evento, resposta.size()), resposta);
+
+        const auto linhas = eventos(caso.preEtiqueta);
+        ASSERT_EQ(linhas.size(), 1u);
+        if (caso.pesoLiquido == 0) {
+            EXPECT_EQ(linhas[0].first, console::ERROR_0002());
+            EXPECT_EQ(linhas[0].second, 0);
+            continue;
+        }
+        EXPECT_EQ(linhas[0].first, reading::kGeradoLoteEntrada());
+        EXPECT_NEAR(valor(QStringLiteral("SELECT peso FROM orvex_pcp.lote_entrada "
+                                         "WHERE id_lote_entrada = :id"),
+                          {{"id", linhas[0].second}})
+                        .toFloat(),
+                    caso.pesoLiquido, 1e-9);
+    }
 }
 
 // A label that did not print: the box is stored and answered as done, then reported as

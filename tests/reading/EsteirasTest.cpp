@@ -47,6 +47,9 @@ TEST_F(AplipackTest, UnreadOrGarbledMessagesFailTheirBoxAndTheLineGoesOn) {
         {"xxZZZ9999x001234012x12.34", console::ERROR_0004(), {}},
         {"xx0012345x00A234012x12.34", console::ERROR_0001(), {}},  // garbled product code
         {bom + "1X.34", console::ERROR_0002(), {}},                // garbled weight
+        // The weight is checked before the identifier is looked up.
+        {"xxZZZ9999x001234012x1X.34", console::ERROR_0002(), {}},
+        {"xx       x001234012x1X.34", console::ERROR_0002(), {}},
         {bom + "00.00", console::ERROR_0002(), QStringLiteral("0000012340000000987R1012%0g")},
     };
     QStringList esperadas;
@@ -65,6 +68,32 @@ TEST_F(AplipackTest, UnreadOrGarbledMessagesFailTheirBoxAndTheLineGoesOn) {
     // Still reading.
     enviar(esteira, "01A000001 100101012 12.48\r\n");
     EXPECT_TRUE(aguardar([this] { return concluidas().size() == 1; }));
+}
+
+// Fields right-aligned with blanks are read without them.
+TEST_F(AplipackTest, FieldsPaddedWithBlanksAreRead) {
+    iniciar(kLinhaAplipack);
+    QTcpSocket* esteira = conectar();
+    ASSERT_TRUE(esteira);
+    const struct {
+        QByteArray mensagem;
+        QString evento;
+        double quilos;
+    } casos[] = {
+        {"xx0012345x001234012x 12.5", QStringLiteral("0000012340000000987R1012%12500g"), 12.5},
+        {"xx0012345x  1234012x12.34", QStringLiteral("0000012340000000987R1012%12340g"), 12.34},
+        {"xx0012345x001234012x  9.8", QStringLiteral("0000012340000000987R1012%9800g"), 9.8},
+    };
+    int caixa = 0;
+    for (const auto& caso : casos) {
+        ++caixa;
+        enviar(esteira, caso.mensagem + "\r\n");
+        ASSERT_TRUE(aguardar([&] { return concluidas().size() == caixa; }))
+            << caso.mensagem.toStdString() << ": "
+            << mensagens().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(concluidas().last(), caso.evento);
+        EXPECT_DOUBLE_EQ(pesos().last(), caso.quilos);
+    }
 }
 
 TEST_F(AplipackTest, AConnectionLostIsTriedAgainAndShown) {

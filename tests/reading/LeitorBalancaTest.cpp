@@ -3,6 +3,7 @@
 
 #include "LeitorBalancaFixture.h"
 #include "console/CatalogoErros.h"
+#include "support/SeparadoresNumero.h"
 
 namespace {
 
@@ -15,6 +16,58 @@ TEST_F(LeitorBalancaTest, TheLastWeightOfTheWindowOnTheDefaultScaleMakesTheEvent
     pesar(1, {"ST,GS,011.000kg", "ST,GS,012.480kg"});
     ASSERT_TRUE(aguardar([this] { return concluidas().size() == 1; }));
     EXPECT_EQ(concluidas().at(0), QString::fromLatin1(kCodigo) + QStringLiteral("12480g"));
+}
+
+// A scale with 4 implied decimals reading 12.3456 kg: the event's grams are written with
+// the workstation's decimal separator and the cycle reads back the same weight.
+TEST_F(LeitorBalancaTest, GramsWithAFractionFollowTheWorkstationsNumberFormat) {
+    executar(QStringLiteral("UPDATE orvex_pcp.parametro_balanca SET numero_decimais = 4"));
+    iniciar(kLinhaSerial);
+    const struct {
+        QChar decimal;
+        QChar milhar;
+        QByteArray codigo;
+        QString gramas;
+    } casos[] = {
+        {QLatin1Char(','), QLatin1Char('.'), kCodigo, QStringLiteral("12345,6g")},
+        {QLatin1Char('.'), QLatin1Char(','), kCodigo2, QStringLiteral("12345.6g")},
+    };
+    int caixa = 0;
+    for (const auto& caso : casos) {
+        const SeparadoresNumero separadores(caso.decimal, caso.milhar);
+        ++caixa;
+        ler(caso.codigo);
+        pesar(caixa, {"ST,GS,0123456kg"});
+        ASSERT_TRUE(aguardar([&] { return concluidas().size() == caixa; }))
+            << mensagens().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(concluidas().last(), QString::fromLatin1(caso.codigo) + caso.gramas);
+        EXPECT_DOUBLE_EQ(pesos().last(), 12.3456);
+    }
+}
+
+// A reader code whose pre-label identifier is right-aligned with blanks.
+TEST_F(LeitorBalancaTest, AnIdentifierPaddedWithBlanksIsRead) {
+    const QByteArray codigo = "000100101   4000001R1012%";
+    iniciar(kLinhaSerial);
+    ler(codigo);
+    pesar(1, {"ST,GS,012.480kg"});
+    ASSERT_TRUE(aguardar([this] { return concluidas().size() == 1; }))
+        << mensagens().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(concluidas().at(0), QString::fromLatin1(codigo) + QStringLiteral("12480g"));
+}
+
+// After a good box, a scale that sends only readings it cannot read: the next box fails
+// with ERROR_0002 instead of taking the previous box's weight.
+TEST_F(LeitorBalancaTest, OnlyUnreadableReadingsNeverGiveThePreviousBoxsWeight) {
+    iniciar(kLinhaSerial);
+    ler(kCodigo);
+    pesar(1, {"ST,GS,012.480kg"});
+    ASSERT_TRUE(aguardar([this] { return concluidas().size() == 1; }));
+    ler(kCodigo2);
+    pesar(2, {"ST,GS,0#?x480kg", "ST,GS,01-.480kg"});
+    ASSERT_TRUE(aguardar([this] { return !mensagens().isEmpty(); }));
+    EXPECT_EQ(mensagens(), QStringList{console::ERROR_0002()});
+    EXPECT_EQ(concluidas().size(), 1);
 }
 
 TEST_F(LeitorBalancaTest, ReaderCodesThatFailTheirBox) {
@@ -32,6 +85,8 @@ TEST_F(LeitorBalancaTest, ReaderCodesThatFailTheirBox) {
          reading::TThreadLeitura::kEventoPreenchimento},
         {"0001001010000000000R1012%", console::ERROR_0001(),
          QStringLiteral("0001001010000000000R1012%")},
+        {"000100101     00000R1012%", console::ERROR_0001(),
+         QStringLiteral("000100101     00000R1012%")},
         {"00010010100040A0001R1012%", console::ERROR_0001(),
          QStringLiteral("00010010100040A0001R1012%")},
         {"0001001010009999999R1012%", console::ERROR_0004(),
@@ -145,6 +200,27 @@ TEST_F(BalancaIpTest, FramesSplitAcrossWritesAndASilentScaleNeverReusesAWeight) 
     // The next box gets nothing from the scale.
     leitor.enviar(kCodigo2 + "\r");
     ASSERT_TRUE(aguardar([this] { return mensagens() == QStringList{console::ERROR_0002()}; }));
+    EXPECT_EQ(concluidas().size(), 1);
+}
+
+TEST_F(BalancaIpTest, FramesItCannotReadNeverGiveThePreviousBoxsWeight) {
+    iniciar(kLinhaSerial);
+    ASSERT_TRUE(aguardar([this] { return servidor.hasPendingConnections(); }));
+    QTcpSocket* balanca = servidor.nextPendingConnection();
+    const auto pesar = [&](const QByteArray& codigo, const QByteArray& peso) {
+        leitor.enviar(codigo + "\r");
+        ASSERT_TRUE(
+            aguardar([this] { return modelo->status() == QStringLiteral("Lendo Peso..."); }));
+        balanca->write(quadro(peso));
+        balanca->flush();
+    };
+    pesar(kCodigo, "012.480");
+    ASSERT_TRUE(aguardar([this] { return concluidas().size() == 1; }));
+    ASSERT_TRUE(aguardar([this] { return modelo->status() != QStringLiteral("Lendo Peso..."); }));
+
+    pesar(kCodigo2, "0#?x480");
+    ASSERT_TRUE(aguardar([this] { return !mensagens().isEmpty(); }));
+    EXPECT_EQ(mensagens(), QStringList{console::ERROR_0002()});
     EXPECT_EQ(concluidas().size(), 1);
 }
 

@@ -17,10 +17,10 @@
 #include <mutex>
 
 // A console of the demo plant running real reading threads: the steps after a box's
-// checks are a recorder (each box that reaches them is kept, as its event string) unless a
-// test asks for the whole production cycle, error
-// labels are recorded by their number, the operator records its messages, serial ports are
-// pseudo-terminals behind a port map, and every line's weighing lasts `kLimite` ms.
+// checks are a recorder (each box that reaches them is kept, as its event string and its
+// weight) unless a test asks for the whole production cycle, error labels are recorded by
+// their number, the operator records its messages, serial ports are pseudo-terminals behind
+// a port map, and every line's weighing lasts `kLimite` ms.
 class LinhaFixture : public PlantaLeitura {
 protected:
     static constexpr int kLimite = 1500;
@@ -60,6 +60,7 @@ protected:
             opcoes.concluirCaixa = [this](reading::DadosCaixa& caixa) {
                 std::lock_guard trava(m_trava);
                 m_concluidas << caixa.FRetorno;
+                m_pesos << caixa.Peso_Gravar;
                 return true;
             };
         }
@@ -104,6 +105,11 @@ protected:
         std::lock_guard trava(m_trava);
         return m_concluidas;
     }
+    // The gross weight (kg) the cycle read for each box that reached the recorder.
+    QList<double> pesos() const {
+        std::lock_guard trava(m_trava);
+        return m_pesos;
+    }
     QStringList etiquetas() const {
         std::lock_guard trava(m_trava);
         return m_etiquetas;
@@ -147,6 +153,7 @@ protected:
 private:
     mutable std::mutex m_trava;
     QStringList m_concluidas;
+    QList<double> m_pesos;
     QStringList m_etiquetas;
 };
 

@@ -2,6 +2,7 @@
 
 #include "devices/Texto.h"
 #include "reading/TThreadLeitura.h"
+#include "support/SeparadoresNumero.h"
 
 #include <gtest/gtest.h>
 #include <QTime>
@@ -33,13 +34,29 @@ TEST(Protocolo, MilissegundosDoDia) {
     EXPECT_EQ(TThreadLeitura::MilissegundosDoDia(QTime(1, 2, 3, 4)), 3723004);
 }
 
-TEST(Protocolo, GramsCarryNoBinaryNoise) {
+// The grams of an event follow the workstation's number format, with no binary noise.
+TEST(Protocolo, GramsFollowTheWorkstationsNumberFormat) {
     const struct {
         double quilos;
-        const char* gramas;
-    } casos[] = {{0.285, "285"}, {12.48, "12480"}, {12.345, "12345"}, {0, "0"}, {1.0005, "1000.5"}};
+        const char* brasileiro;
+        const char* comPonto;
+    } casos[] = {
+        {0.285, "285", "285"},
+        {12.48, "12480", "12480"},
+        {12.345, "12345", "12345"},
+        {0, "0", "0"},
+        {1.0005, "1000,5", "1000.5"},
+        {12.3456, "12345,6", "12345.6"},
+        {1234.5678, "1234567,8", "1234567.8"},
+    };
     for (const auto& caso : casos) {
-        EXPECT_EQ(TThreadLeitura::gramas(caso.quilos), QString::fromLatin1(caso.gramas))
+        {
+            const SeparadoresNumero brasileiros(QLatin1Char(','), QLatin1Char('.'));
+            EXPECT_EQ(TThreadLeitura::gramas(caso.quilos), QString::fromLatin1(caso.brasileiro))
+                << caso.quilos;
+        }
+        const SeparadoresNumero comPonto(QLatin1Char('.'), QLatin1Char(','));
+        EXPECT_EQ(TThreadLeitura::gramas(caso.quilos), QString::fromLatin1(caso.comPonto))
             << caso.quilos;
     }
 }

@@ -142,8 +142,7 @@ std::vector<Caso> casosLeitorBalanca(TipoLinha tipo) {
         {"balança muda (ERROR_0002)", nullptr, nullptr, ModoBalanca::Silenciosa},
     };
     if (tipo == TipoLinha::LeitorBalancaSerial) {
-        casos.push_back({"leitura truncada (vale o peso anterior da janela)", nullptr, nullptr,
-                         ModoBalanca::Truncada});
+        casos.push_back({"leitura truncada (ERROR_0002)", nullptr, nullptr, ModoBalanca::Truncada});
         casos.push_back({"balança zerada (ERROR_0002)", nullptr, nullptr, ModoBalanca::Zero});
     } else {
         casos.push_back({"frames sem caractere de início (ERROR_0002)", nullptr, nullptr,
