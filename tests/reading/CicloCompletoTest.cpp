@@ -74,6 +74,8 @@ TEST_F(CicloCompletoTest, AGoodBoxIsStoredLabelledAndAnswered) {
     const QByteArray label = impressora.recebidos().front();
     EXPECT_TRUE(label.startsWith("^XA") || label.contains("^XA")) << label.constData();
     EXPECT_TRUE(label.contains(numeroCaixa.toLatin1())) << label.constData();
+    // The pieces the box was stored with (12), not the label record's 0.
+    EXPECT_TRUE(label.contains(QStringLiteral("Peças: 12^FS").toUtf8())) << label.constData();
 
     // The console's grid shows the new row once the refresh ran.
     EXPECT_TRUE(aguardar([&] { return modelo->grade().size() > linhasGrade; }));
@@ -132,12 +134,12 @@ TEST_F(CicloCompletoTest, TheNextBoxIsStoredAndLabelledWithoutThePreviousBoxsLot
         "UPDATE orvex_ven.layout_exp\n"
         "   SET sql = REPLACE(sql, ':QUANTIDADE QUANTIDADE',\n"
         "                     ':QUANTIDADE QUANTIDADE, :NUMERO_LOTE LOTE'),\n"
-        "       layout_etiqueta = REPLACE(layout_etiqueta, '<<QUANTIDADE>>',\n"
-        "                                 '<<QUANTIDADE>>  Lote: <<LOTE>>'),\n"
-        "       layout_etiqueta_300dpi = REPLACE(layout_etiqueta_300dpi, '<<QUANTIDADE>>',\n"
-        "                                        '<<QUANTIDADE>>  Lote: <<LOTE>>'),\n"
-        "       layout_etiqueta_600dpi = REPLACE(layout_etiqueta_600dpi, '<<QUANTIDADE>>',\n"
-        "                                        '<<QUANTIDADE>>  Lote: <<LOTE>>')\n"
+        "       layout_etiqueta = REPLACE(layout_etiqueta, '<<PECAS>>',\n"
+        "                                 '<<PECAS>>  Lote: <<LOTE>>'),\n"
+        "       layout_etiqueta_300dpi = REPLACE(layout_etiqueta_300dpi, '<<PECAS>>',\n"
+        "                                        '<<PECAS>>  Lote: <<LOTE>>'),\n"
+        "       layout_etiqueta_600dpi = REPLACE(layout_etiqueta_600dpi, '<<PECAS>>',\n"
+        "                                        '<<PECAS>>  Lote: <<LOTE>>')\n"
         " WHERE id_layout_exp = 10"));
     OuvinteTcp impressora;
     impressoraEm(impressora.porta());

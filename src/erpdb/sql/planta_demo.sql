@@ -40,7 +40,8 @@ INSERT INTO orvex_pec.parametros VALUES (1, 0);
 INSERT INTO orvex_pec.parametros VALUES (2, 1);
 
 -- Label layouts ----------------------------------------------------------------------------
--- 10: box label, new style (ZPL for 203, 300 and 600 dpi with <<COLUMN>> placeholders).
+-- 10: box label, new style (ZPL for 203, 300 and 600 dpi with <<COLUMN>> placeholders); its
+--     pieces are the stored box's (a label record carries none), else the record's.
 -- 11: box label, old style (records and fields around the layout's SQL).
 -- 12: error pre-label, new style; its NUMERO_CAIXA is the id of the event row.
 -- 13: test label with a Unicode field (UTF-16LE hexadecimal text), old style.
@@ -53,7 +54,9 @@ VALUES (10, 'Etiqueta de caixa - produção (ZPL)', 'ZPL', 14, 1, 1,
        TO_CHAR(:PESO_BRUTO, ''FM99990D000'', ''NLS_NUMERIC_CHARACTERS='''',.'''''') PESO_BRUTO,
        TO_CHAR(:DATA_PRODUCAO, ''DD/MM/YYYY'') DATA_PRODUCAO,
        TO_CHAR(:DATA_VALIDADE, ''DD/MM/YYYY'') DATA_VALIDADE,
-       :QUANTIDADE QUANTIDADE
+       :QUANTIDADE QUANTIDADE,
+       NVL((SELECT MAX(le.quantidade) FROM orvex_pcp.lote_entrada le
+             WHERE le.numero_caixa = :NUMERO_CAIXA), :QUANTIDADE) PECAS
   FROM orvex_ven.produto p
   JOIN orvex_fis.empresa e ON e.codigo_empresa = :CODIGO_EMPRESA
  WHERE p.sequencial_produto = :SEQUENCIAL_PRODUTO',
@@ -67,7 +70,7 @@ VALUES (10, 'Etiqueta de caixa - produção (ZPL)', 'ZPL', 14, 1, 1,
 ^FO30,170^A0N,30,30^FDPeso líquido: <<PESO_LIQUIDO>> kg^FS
 ^FO30,210^A0N,30,30^FDPeso bruto: <<PESO_BRUTO>> kg^FS
 ^FO30,250^A0N,26,26^FDProdução: <<DATA_PRODUCAO>>  Validade: <<DATA_VALIDADE>>^FS
-^FO30,290^A0N,26,26^FDPeças: <<QUANTIDADE>>^FS
+^FO30,290^A0N,26,26^FDPeças: <<PECAS>>^FS
 ^FO30,340^BY2^BCN,120,Y,N,N^FD<<NUMERO_CAIXA>>^FS
 ^XZ',
 '^XA
@@ -80,7 +83,7 @@ VALUES (10, 'Etiqueta de caixa - produção (ZPL)', 'ZPL', 14, 1, 1,
 ^FO45,255^A0N,45,45^FDPeso líquido: <<PESO_LIQUIDO>> kg^FS
 ^FO45,315^A0N,45,45^FDPeso bruto: <<PESO_BRUTO>> kg^FS
 ^FO45,375^A0N,39,39^FDProdução: <<DATA_PRODUCAO>>  Validade: <<DATA_VALIDADE>>^FS
-^FO45,435^A0N,39,39^FDPeças: <<QUANTIDADE>>^FS
+^FO45,435^A0N,39,39^FDPeças: <<PECAS>>^FS
 ^FO45,510^BY3^BCN,180,Y,N,N^FD<<NUMERO_CAIXA>>^FS
 ^XZ',
 '^XA
@@ -93,7 +96,7 @@ VALUES (10, 'Etiqueta de caixa - produção (ZPL)', 'ZPL', 14, 1, 1,
 ^FO90,510^A0N,90,90^FDPeso líquido: <<PESO_LIQUIDO>> kg^FS
 ^FO90,630^A0N,90,90^FDPeso bruto: <<PESO_BRUTO>> kg^FS
 ^FO90,750^A0N,78,78^FDProdução: <<DATA_PRODUCAO>>  Validade: <<DATA_VALIDADE>>^FS
-^FO90,870^A0N,78,78^FDPeças: <<QUANTIDADE>>^FS
+^FO90,870^A0N,78,78^FDPeças: <<PECAS>>^FS
 ^FO90,1020^BY6^BCN,360,Y,N,N^FD<<NUMERO_CAIXA>>^FS
 ^XZ');
 INSERT INTO orvex_ven.layout_exp (id_layout_exp, descricao, prefixo, extensao, tipo,
