@@ -244,6 +244,9 @@ bool bidimensional(SimbologiaZpl s) {
 }
 
 QRect desenharCodigo(QPainter& p, const CampoZpl& campo, QStringList* problemas) {
+    if (campo.dados.isEmpty()) {
+        return {};  // a printer prints nothing for a code without data, and reports nothing
+    }
     const CodigoBarrasZpl& c = campo.codigo;
     SimboloZint zint;
     zint.s->symbology = simbologiaZint(c);

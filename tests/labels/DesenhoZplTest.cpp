@@ -124,6 +124,19 @@ TEST(DesenhoZpl, DataABarcodeRefusesIsListedAndNothingIsDrawn) {
     EXPECT_TRUE(conferencia::caixaEscura(imagem, imagem.rect()).isNull());
 }
 
+// A code whose field has no data (an error pre-label of a box that sent nothing) is printed
+// as nothing, as a printer prints it, with nothing to report.
+TEST(DesenhoZpl, ACodeWithoutDataDrawsNothingAndReportsNothing) {
+    for (const char* codigo : {"^BXN,6,200", "^BQN,2,4", "^BCN,80,Y,N,N"}) {
+        SCOPED_TRACE(codigo);
+        QStringList problemas;
+        const QImage imagem =
+            desenhar(QByteArray("^XA^PW400^LL300^FO10,10") + codigo + "^FD^FS^XZ", 203, &problemas);
+        EXPECT_TRUE(problemas.isEmpty()) << problemas.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(conferencia::caixaEscura(imagem, imagem.rect()).isNull());
+    }
+}
+
 TEST(DesenhoZpl, EveryKindOfFieldMatchesTheReferenceRenderer) {
     const QByteArray zpl =
         "^XA^CI28^PW812^LL1218^LH10,10"
