@@ -27,6 +27,11 @@ constexpr const char* kArquivoFonte =
     "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf";
 constexpr const char* kArquivoFonteLegivel = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 
+// Font 0 is scalable from 10 dots high and wide: smaller sizes are drawn at 10. This also
+// bounds what the font engine is asked for: it crashes rasterising a glyph stretched a
+// thousandfold over one or two dots.
+constexpr int kMenorFonte = 10;
+
 // Font 0's glyphs: capitals take this share of the field's height, from its top down to the
 // baseline; a character is this share of the width of the DejaVu one.
 constexpr double kAlturaMaiusculas = 0.75;
@@ -50,7 +55,7 @@ const QString& familiaLegivel() {
 
 // Font 0's default height for the resolution when neither ^A nor ^CF gave one: 9 points.
 int alturaPadrao(int dpi) {
-    return std::max(10, dpi * 9 / 72);
+    return std::max(kMenorFonte, dpi * 9 / 72);
 }
 
 double graus(OrientacaoZpl o) {
@@ -107,8 +112,9 @@ struct FonteDesenho {
 
 FonteDesenho fonteDoCampo(const FonteZpl& f, int dpi) {
     FonteDesenho d;
-    d.altura = std::clamp(f.altura > 0 ? f.altura : alturaPadrao(dpi), 1, kMaiorLado);
-    const double largura = f.largura > 0 ? std::min(f.largura, kMaiorLado) : d.altura;
+    d.altura = std::clamp(f.altura > 0 ? f.altura : alturaPadrao(dpi), kMenorFonte, kMaiorLado);
+    const double largura =
+        f.largura > 0 ? std::clamp(f.largura, kMenorFonte, kMaiorLado) : d.altura;
     d.fonte = QFont(familiaTexto());
     d.fonte.setBold(true);
     d.fonte.setStretch(QFont::SemiCondensed);

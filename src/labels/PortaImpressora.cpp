@@ -83,13 +83,15 @@ private:
 std::atomic<qint64> g_tempoLimiteTcpMs{PortaImpressora::kTempoLimiteTcpPadrao.count()};
 
 // A raw-TCP printer on a non-blocking socket. One deadline, taken when connecting, bounds
-// the whole send. The label counts as delivered only when the printer has read all of it:
-// after the last byte the write side is shut down and the printer must close its side in
-// order with every byte acknowledged; a reset, an early close or silence is a failure.
+// the whole send. After the last byte the write side is shut down; the label counts as
+// delivered once the printer has acknowledged every byte, whether or not it then closes.
+// A reset before that is a failure. A send that fails or runs out of time is aborted with a
+// reset, so that nothing still queued reaches the printer late, after the label was
+// reported not printed (and reprinted).
 class DestinoTcp : public PortaImpressora::Destino {
 public:
     DestinoTcp(const QString& host, quint16 porta) : m_host(host), m_porta(porta) {}
-    ~DestinoTcp() override { fecharSocket(); }
+    ~DestinoTcp() override { abortar(); }
     bool abrir(QString& erro) override {
         m_prazo = Relogio::now() + PortaImpressora::tempoLimiteTcp();
         addrinfo dica{};
@@ -138,15 +140,22 @@ public:
         if (m_socket < 0) {
             return true;
         }
-        // After a failed step nothing was delivered anyway: only release the socket.
-        const bool confirmar = !m_falhou;
-        const bool entregue = !confirmar || confirmarEntrega(erro);
-        fecharSocket();
+        if (m_falhou) {
+            abortar();  // the failed step was reported; what is still queued is dropped
+            return true;
+        }
+        const bool entregue = confirmarEntrega(erro);
+        if (entregue) {
+            fecharSocket();
+        } else {
+            abortar();
+        }
         return entregue;
     }
 
 private:
     using Relogio = std::chrono::steady_clock;
+    static constexpr int kIntervaloConfirmacaoMs = 10;
 
     QString endereco() const { return m_host + QLatin1Char(':') + QString::number(m_porta); }
 
@@ -160,6 +169,15 @@ private:
         if (m_socket >= 0) {
             ::close(m_socket);
             m_socket = -1;
+        }
+    }
+
+    // Closes with a reset: the bytes the printer has not acknowledged are dropped.
+    void abortar() {
+        if (m_socket >= 0) {
+            const linger reset{1, 0};
+            ::setsockopt(m_socket, SOL_SOCKET, SO_LINGER, &reset, sizeof(reset));
+            fecharSocket();
         }
     }
 
@@ -198,40 +216,52 @@ private:
         if (::shutdown(m_socket, SHUT_WR) != 0) {
             return falha(erro, textoErrno(errno));
         }
-        // Whatever the printer says back is read and dropped until its orderly close.
+        bool encerrada = false;  // the printer closed its side
         for (;;) {
-            const int pronto = esperar(POLLIN);
-            if (pronto == 0) {
-                return falha(erro, QStringLiteral("a impressora não encerrou a conexão a tempo"));
-            }
-            if (pronto < 0) {
-                return falha(erro, textoErrno(errno));
-            }
-            char descarte[512];
-            const ssize_t n = ::recv(m_socket, descarte, sizeof(descarte), 0);
-            if (n == 0) {
-                break;
-            }
-            if (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
-                return falha(erro, textoErrno(errno));
-            }
-        }
-        // A printer that closed before reading sends a reset instead of acknowledging.
-        for (;;) {
-            const int pendente = erroPendente();
-            if (pendente != 0) {
-                return falha(erro, textoErrno(pendente));
-            }
             const int restantes = naoConfirmados();
             if (restantes == 0) {
                 return true;
             }
-            if (restantes < 0 || restanteMs() == 0) {
-                return falha(erro, QStringLiteral("a impressora encerrou a conexão sem "
-                                                  "receber todos os dados"));
+            if (restantes < 0) {
+                return falha(erro, textoErrno(errno));
             }
-            // Acknowledgements raise no event once both sides are closed.
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            // A printer that closed before taking everything sends a reset.
+            const int pendente = erroPendente();
+            if (pendente != 0) {
+                return falha(erro, textoErrno(pendente));
+            }
+            if (restanteMs() == 0) {
+                return falha(erro, QStringLiteral("a impressora não recebeu todos os dados a "
+                                                  "tempo"));
+            }
+            if (!encerrada && !descartarResposta(encerrada, erro)) {
+                return false;
+            }
+            // Acknowledgements raise no event on the socket: look again shortly.
+            std::this_thread::sleep_for(
+                std::chrono::milliseconds(std::min(kIntervaloConfirmacaoMs, restanteMs())));
+        }
+    }
+
+    // Whatever the printer says back is read and dropped, so that it can finish in order;
+    // encerrada becomes true at its orderly close.
+    bool descartarResposta(bool& encerrada, QString& erro) {
+        for (;;) {
+            char descarte[512];
+            const ssize_t n = ::recv(m_socket, descarte, sizeof(descarte), MSG_DONTWAIT);
+            if (n > 0) {
+                continue;
+            }
+            if (n == 0) {
+                encerrada = true;
+                return true;
+            }
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                return true;
+            }
+            if (errno != EINTR) {
+                return falha(erro, textoErrno(errno));
+            }
         }
     }
 

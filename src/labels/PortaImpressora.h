@@ -27,14 +27,15 @@ public:
     bool abrir();     // creates or truncates the file, connects, or starts the job
     bool gravar(const QByteArray& dados);
     // Safe to call after a failed step; false when closing failed. A raw-TCP printer has
-    // printed only when it read everything and then closed the connection in order. What a
-    // port took whole becomes the last label printed (UltimaEtiquetaImpressa).
+    // printed once it acknowledged every byte (closing or not); one that has not within the
+    // time-out gets a reset, so that nothing still queued reaches it late. What a port took
+    // whole becomes the last label printed (UltimaEtiquetaImpressa).
     bool fechar();
 
     QString erro() const { return m_erro; }
 
     // The time a whole raw-TCP send may take (connecting, writing, waiting for the
-    // printer to close), so that a printer that is off or never reads cannot hold the
+    // printer to acknowledge), so that a printer that is off or never reads cannot hold the
     // label job and the print lock. Process-wide; tests shorten it.
     static std::chrono::milliseconds tempoLimiteTcp();
     static void definirTempoLimiteTcp(std::chrono::milliseconds limite);

@@ -142,7 +142,7 @@ TEST_F(FalhaAplipack, TheStationReconnectsToAConveyorThatWentAway) {
 // with a failed label, recorded once.
 TEST_F(FalhaAplipack, StoppingDuringABoxRecordsItOnce) {
     const TempoLimiteImpressoraCurto tempoLimite(std::chrono::seconds(1));
-    OuvinteTcp impressora(OuvinteTcp::Comportamento::NuncaLer);
+    OuvinteTcp impressora(OuvinteTcp::Comportamento::NuncaAtender);
     impressoraEm(impressora.porta());
     iniciar(kLinhaAplipack);
     QTcpSocket* esteira = conectar();

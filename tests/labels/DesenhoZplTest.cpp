@@ -82,6 +82,20 @@ TEST(DesenhoZpl, TextsLandWhereTheirFieldsSay) {
     EXPECT_GE(giro.left(), 300);
 }
 
+TEST(DesenhoZpl, AbsurdFontSizesAreStillDrawnOnTheLabel) {
+    // Characters a thousand times wider than high, or the other way round, used to crash the
+    // font engine; the text is drawn from the field on, the label cutting what does not fit.
+    const QByteArray fontes[] = {"^A0N,2,2000", "^A0N,1,4800",  "^A0R,2,2000",
+                                 "^A0N,2000,2", "^A0B,1,32000", "^A0N,32000,32000"};
+    for (const QByteArray& fonte : fontes) {
+        const QByteArray zpl = "^XA^PW812^LL609^FO30,30" + fonte + "^FDEMPRESA^FS^XZ";
+        const QImage imagem = desenhar(zpl);
+        const QRect tinta = conferencia::caixaEscura(imagem, imagem.rect());
+        EXPECT_FALSE(tinta.isNull()) << zpl.toStdString();
+        EXPECT_GE(tinta.left(), 30 - 2) << zpl.toStdString();  // nothing left of the field
+    }
+}
+
 TEST(DesenhoZpl, BarcodesReadBackWithTheirData) {
     struct Caso {
         QByteArray zpl;

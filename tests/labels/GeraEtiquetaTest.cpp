@@ -204,19 +204,31 @@ TEST_F(GeraEtiqueta, ACopyWithoutItsBoxNumberIsNotPrinted) {
     EXPECT_FALSE(QFile::exists(portaArquivo()));
 }
 
-TEST_F(GeraEtiqueta, APrinterThatNeverReadsFailsTheLabelAndFreesThePrintLock) {
+TEST_F(GeraEtiqueta, APrinterThatNeverAnswersFailsTheLabelAndFreesThePrintLock) {
     PortaImpressora::definirTempoLimiteTcp(std::chrono::seconds(2));
-    OuvinteTcp muda(OuvinteTcp::Comportamento::NuncaLer);
-    EXPECT_FALSE(rodar(etiqueta(1, QStringLiteral("tcp://127.0.0.1:%1").arg(muda.porta()))));
+    OuvinteTcp muda(OuvinteTcp::Comportamento::NuncaAtender);
+    const QString portaMuda = QStringLiteral("tcp://127.0.0.1:%1").arg(muda.porta());
+    EXPECT_FALSE(rodar(etiqueta(1, portaMuda)));
     PortaImpressora::definirTempoLimiteTcp(PortaImpressora::kTempoLimiteTcpPadrao);
     ASSERT_EQ(mensagens().size(), 1u);
     EXPECT_EQ(mensagens()[0].texto,
-              QStringLiteral("Problemas ao fechar a conexão com a impressora !"));
+              QStringLiteral("Problemas ao abrir a porta %1 da impressora !").arg(portaMuda));
     EXPECT_EQ(pausas(), 0);
 
     // The next direct-port job gets the lock.
     EXPECT_TRUE(rodar(etiqueta(1, porta())));
     EXPECT_EQ(impressos(1), (std::vector<QByteArray>{"00000001012\r\n"}));
+}
+
+// A printer that takes the whole label but keeps the connection open has printed it: the job
+// reports it printed, so that no operator reprints the box.
+TEST_F(GeraEtiqueta, APrinterThatTakesTheLabelButNeverClosesHasPrintedIt) {
+    const TempoLimiteImpressoraCurto tempoLimite(std::chrono::seconds(2));
+    OuvinteTcp aberta(OuvinteTcp::Comportamento::NuncaFechar);
+    EXPECT_TRUE(rodar(etiqueta(1, QStringLiteral("tcp://127.0.0.1:%1").arg(aberta.porta()))));
+    EXPECT_TRUE(mensagens().empty());
+    ASSERT_TRUE(aberta.esperar(1));
+    EXPECT_EQ(aberta.recebidos(), (std::vector<QByteArray>{"00000001012\r\n"}));
 }
 
 // The library's exit: running jobs are asked to stop and waited for.

@@ -18,7 +18,12 @@ public:
         LerTudo,          // reads until the peer's end, then closes in order
         FecharAoAceitar,  // closes each connection as soon as it is accepted
         ResetarAoLer,     // reads one byte, then resets the connection
-        NuncaLer,         // keeps each connection open and never reads
+        // Takes a few kilobytes and reads nothing until soltar(), then reads to the peer's
+        // end (or its reset) and closes: a slow printer, or one that never reads when it is
+        // not let go.
+        NuncaLer,
+        NuncaFechar,   // reads until the peer's end, then keeps the connection open
+        NuncaAtender,  // its queue of connections is full: no connection ever completes
     };
 
     // porta 0: any free port; another port lets a printer come back where it was.
@@ -33,19 +38,26 @@ public:
     bool esperar(size_t n, std::chrono::seconds limite = std::chrono::seconds(60));
     // The bytes read from each connection, in the order they were dealt with.
     std::vector<QByteArray> recebidos() const;
+    // Lets a printer that does not read start reading.
+    void soltar();
 
 private:
     void aceitar();
     QByteArray atender(int conexao);
+    QByteArray lerAteOFim(int conexao);
+    bool esperarSoltar();
+    void encherFila();
 
     Comportamento m_comportamento;
     int m_socket = -1;
     quint16 m_porta = 0;
     std::thread m_thread;
-    std::vector<int> m_abertas;  // connections of a printer that never reads
+    std::vector<int> m_abertas;  // connections kept open, the printer's or its queue's
     mutable std::mutex m_mutex;
     std::condition_variable m_condicao;
     std::vector<QByteArray> m_recebidos;
+    bool m_solta = false;
+    bool m_parando = false;
 };
 
 // A shorter time-out for a raw-TCP printer while it lives, so that a printer that never reads

@@ -103,34 +103,75 @@ TEST_F(Transporte, ARawTcpPrinterThatRefusesIsNamedInTheError) {
     }
 }
 
-// A printer that accepts and then does not read the label is a failure, never a label
-// reported printed; the whole send is bounded by the port's time-out.
-TEST_F(Transporte, ARawTcpPrinterThatDoesNotReadEverythingFails) {
-    PortaImpressora::definirTempoLimiteTcp(std::chrono::seconds(2));
-    const QByteArray etiqueta = QByteArray(64 * 1024, 'x');  // more than one segment
+// A printer that does not take the whole label is a failure, never a label reported
+// printed; the whole send is bounded by the port's time-out. The long label is more than a
+// loopback printer that does not read acknowledges.
+TEST_F(Transporte, ARawTcpPrinterThatDoesNotTakeEverythingFails) {
+    const TempoLimiteImpressoraCurto tempoLimite(std::chrono::milliseconds(500));
+    const QByteArray curta("^XA^FDcaixa^FS^XZ");
+    const QByteArray longa(4 * 1024 * 1024, 'x');
     const struct {
         OuvinteTcp::Comportamento comportamento;
         const char* nome;
+        QByteArray texto;
     } casos[] = {
-        {OuvinteTcp::Comportamento::FecharAoAceitar, "closes at once"},
-        {OuvinteTcp::Comportamento::ResetarAoLer, "resets after one byte"},
-        {OuvinteTcp::Comportamento::NuncaLer, "never reads"},
+        {OuvinteTcp::Comportamento::FecharAoAceitar, "closes at once", longa},
+        {OuvinteTcp::Comportamento::ResetarAoLer, "resets after one byte", longa},
+        {OuvinteTcp::Comportamento::NuncaLer, "never reads", longa},
+        {OuvinteTcp::Comportamento::NuncaAtender, "never answers", curta},
+        {OuvinteTcp::Comportamento::NuncaAtender, "never answers", longa},
     };
     for (const auto& caso : casos) {
-        for (const QByteArray& texto : {QByteArray("^XA^FDcaixa^FS^XZ"), etiqueta}) {
-            OuvinteTcp impressora(caso.comportamento);
-            const QString porta = QStringLiteral("tcp://127.0.0.1:%1").arg(impressora.porta());
-            EXPECT_THROW(EnviarImpressora(QString::fromLatin1(texto), porta), ErroEtiqueta)
-                << caso.nome << ", " << texto.size() << " bytes";
+        OuvinteTcp impressora(caso.comportamento);
+        const QString porta = QStringLiteral("tcp://127.0.0.1:%1").arg(impressora.porta());
+        EXPECT_THROW(EnviarImpressora(QString::fromLatin1(caso.texto), porta), ErroEtiqueta)
+            << caso.nome << ", " << caso.texto.size() << " bytes";
 
-            m_avisos.clear();
-            const QString arquivo = gravarArquivo(QStringLiteral("etiqueta"), texto);
-            EXPECT_TRUE(ImprimirArquivoPorta(arquivo, porta, mensageiro()))
-                << caso.nome << ", " << texto.size() << " bytes";
-            EXPECT_EQ(m_avisos.size(), 1u) << caso.nome;
-        }
+        m_avisos.clear();
+        const QString arquivo = gravarArquivo(QStringLiteral("etiqueta"), caso.texto);
+        EXPECT_TRUE(ImprimirArquivoPorta(arquivo, porta, mensageiro()))
+            << caso.nome << ", " << caso.texto.size() << " bytes";
+        EXPECT_EQ(m_avisos.size(), 1u) << caso.nome;
     }
-    PortaImpressora::definirTempoLimiteTcp(PortaImpressora::kTempoLimiteTcpPadrao);
+}
+
+// A slow printer that reads only after the time-out gets a reset: the label it was not
+// sent in time never comes out late, after the box was told its label failed.
+TEST_F(Transporte, ARawTcpPrinterTooSlowForTheTimeOutGetsNothingLate) {
+    const TempoLimiteImpressoraCurto tempoLimite(std::chrono::milliseconds(300));
+    OuvinteTcp impressora(OuvinteTcp::Comportamento::NuncaLer);
+    const QByteArray etiqueta(12 * 1024, 'x');
+    PortaImpressora porta(QStringLiteral("tcp://127.0.0.1:%1").arg(impressora.porta()));
+    ASSERT_TRUE(porta.atribuir());
+    ASSERT_TRUE(porta.abrir());
+    ASSERT_TRUE(porta.gravar(etiqueta)) << porta.erro().toStdString();  // queued, not taken
+    EXPECT_FALSE(porta.fechar());
+
+    impressora.soltar();
+    ASSERT_TRUE(impressora.esperar(1));
+    EXPECT_LT(impressora.recebidos().front().size(), etiqueta.size());
+}
+
+// A printer that acknowledged the whole label has it, whether or not it ever closes.
+TEST_F(Transporte, ARawTcpPrinterThatNeverClosesHasPrinted) {
+    const TempoLimiteImpressoraCurto tempoLimite(std::chrono::seconds(2));
+    for (const QByteArray& texto : {QByteArray("^XA^FDcaixa^FS^XZ"), QByteArray(64 * 1024, 'x')}) {
+        OuvinteTcp impressora(OuvinteTcp::Comportamento::NuncaFechar);
+        const QString porta = QStringLiteral("tcp://127.0.0.1:%1").arg(impressora.porta());
+        EXPECT_NO_THROW(EnviarImpressora(QString::fromLatin1(texto), porta)) << texto.size();
+        ASSERT_TRUE(impressora.esperar(1));
+        EXPECT_EQ(impressora.recebidos().front(), texto + "\r\n");
+
+        OuvinteTcp outra(OuvinteTcp::Comportamento::NuncaFechar);
+        m_avisos.clear();
+        const QString arquivo = gravarArquivo(QStringLiteral("etiqueta"), texto);
+        const bool falhou = ImprimirArquivoPorta(
+            arquivo, QStringLiteral("tcp://127.0.0.1:%1").arg(outra.porta()), mensageiro());
+        EXPECT_FALSE(falhou);
+        EXPECT_TRUE(m_avisos.empty()) << m_avisos.front().texto.toStdString();
+        ASSERT_TRUE(outra.esperar(1));
+        EXPECT_EQ(outra.recebidos().front(), texto + "\r\n");
+    }
 }
 
 // A port name of a device whose device is missing is an error and never becomes a file,

@@ -280,7 +280,7 @@ namespace {
 // is no fault of the box.
 TEST_F(CicloCompletoTest, StoppingDuringABoxRecordsItOnce) {
     const TempoLimiteImpressoraCurto tempoLimite(std::chrono::seconds(1));
-    OuvinteTcp impressora(OuvinteTcp::Comportamento::NuncaLer);
+    OuvinteTcp impressora(OuvinteTcp::Comportamento::NuncaAtender);
     impressoraEm(impressora.porta());
     iniciar(kLinhaTorfresma);
     QTcpSocket esteira;

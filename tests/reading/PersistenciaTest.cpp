@@ -323,7 +323,8 @@ TEST_F(PersistenciaTest, AStopRequestWaitsForTheLabelJobWithinItsPrinterTimeOut)
         bool impressa;
     } casos[] = {
         {"a printer that prints", OuvinteTcp::Comportamento::LerTudo, "0004000001", true},
-        {"a printer that never reads", OuvinteTcp::Comportamento::NuncaLer, "0004000002", false},
+        {"a printer that never answers", OuvinteTcp::Comportamento::NuncaAtender, "0004000002",
+         false},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nome);

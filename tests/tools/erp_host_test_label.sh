@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # erp-host --test-label prints both styles of the demo plant's layouts to a file port and
-# reports a missing layout with a failing status; --preview-label draws them as PNG.
+# reports a missing layout with a failing status; --preview-label draws them as PNG, even
+# a layout whose font sizes are absurd.
 set -uo pipefail
 erp_host=$1
+db_tool=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -34,6 +36,18 @@ for layout in 10 11; do
         echo "FAIL layout $layout preview:"; cat "$work/out"; failures=$((failures + 1))
     fi
 done
+# A layout asking for an absurd font size (2 dots high, 2000 wide) is still drawn.
+cp "$work/erp.db" "$work/absurd.db"
+"$db_tool" sql "$work/absurd.db" "update orvex_ven.layout_exp
+    set layout_etiqueta = replace(layout_etiqueta, '^A0N,28,28', '^A0N,2,2000')
+    where id_layout_exp = 10" >/dev/null
+if grep -q -a '\^A0N,2,2000' "$work/absurd.db" &&
+    "$erp_host" --db "$work/absurd.db" --preview-label 10 --png "$work/absurd.png" >"$work/out" 2>&1 &&
+    [ "$(head -c 8 "$work/absurd.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ]; then
+    echo "ok   absurd font size drawn"
+else
+    echo "FAIL absurd font size (status $?):"; cat "$work/out"; failures=$((failures + 1))
+fi
 if "$erp_host" --db "$work/erp.db" --preview-label 10 >"$work/out" 2>&1 || ! grep -q -- "--preview-label wants --png" "$work/out"; then
     echo "FAIL --preview-label without --png:"; cat "$work/out"; failures=$((failures + 1))
 fi
