@@ -121,10 +121,14 @@ TEST_F(ErpHost, ClockCheckGuardsTheModalConsoleOnly) {
     }
 }
 
+// One line says which option is unknown; the usage is for --help.
 TEST_F(ErpHost, RefusesUnknownOptions) {
     const Execucao execucao = executar({QStringLiteral("--linha-inexistente")});
     EXPECT_EQ(execucao.codigo, 2);
-    EXPECT_TRUE(execucao.erros.contains(QStringLiteral("usage: erp-host")));
+    EXPECT_TRUE(
+        execucao.erros.startsWith(QStringLiteral("erp-host: unknown option --linha-inexistente")))
+        << execucao.erros.toStdString();
+    EXPECT_EQ(execucao.erros.count(QLatin1Char('\n')), 1) << execucao.erros.toStdString();
 }
 
 // What erp-host is asked and cannot do ends the run with the reason and a failure status:

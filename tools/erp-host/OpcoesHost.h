@@ -27,7 +27,7 @@ struct OpcoesHost {
     std::optional<int> pararAposCaixas;
     std::optional<int> rodarMs;
 
-    // Raises std::invalid_argument with the reason and the usage text.
-    static OpcoesHost ler(const QStringList& argumentos);
-    static QString uso();
+    // Reads the arguments after the program's name; none when --help or --version was asked
+    // and answered. Raises ferramentas::ErroUso with the reason.
+    static std::optional<OpcoesHost> ler(const QStringList& argumentos);
 };

@@ -4,6 +4,8 @@
 // Without a display it runs Qt on the offscreen platform (the station then answers its own
 // message boxes and prints them).
 #include "OpcoesHost.h"
+
+#include "LinhaComando.h"
 #include "engine/Database.h"
 #include "engine/PostgresConnection.h"
 #include "engine/Query.h"
@@ -521,15 +523,11 @@ int executar(const OpcoesHost& opcoes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QStringList argumentos;
-    for (int i = 1; i < argc; ++i) {
-        argumentos << QString::fromLocal8Bit(argv[i]);
-    }
     try {
-        return executar(OpcoesHost::ler(argumentos));
-    } catch (const std::invalid_argument& erro) {
-        QTextStream(stderr) << erro.what() << Qt::endl;
-        return 2;
+        const auto opcoes = OpcoesHost::ler(ferramentas::argumentosDoPrograma(argc, argv));
+        return opcoes ? executar(*opcoes) : 0;
+    } catch (const ferramentas::ErroUso& erro) {
+        return ferramentas::relatarErroUso(QStringLiteral("erp-host"), erro);
     } catch (const std::exception& erro) {
         QTextStream(stderr) << "erp-host: " << erro.what() << Qt::endl;
         return 1;

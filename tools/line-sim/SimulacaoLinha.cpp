@@ -33,25 +33,6 @@
 
 namespace linesim {
 
-const QString kUso = QStringLiteral(
-    "usage: line-sim --line ID --db PATH|URI [--boxes N] [--interval MS]\n"
-    "                [--scenario good|errors|mixed] [--port-map DIR] [--printer-dir DIR]\n"
-    "                [--station NAME] [--scale-item ID] [--station-host HOST]\n"
-    "                [--wait-station MS] [--missing-tag NAME] [--resend N]\n"
-    "  --boxes        boxes to send (10)\n"
-    "  --interval     pause between boxes (1000; reader lines: the weighing time-out + 1000)\n"
-    "  --port-map     folder whose COMn links lead to the reader and scale\n"
-    "                 (default: the setting STATION_PORT_MAP)\n"
-    "  --printer-dir  folder the received labels are written to\n"
-    "  --station      the station whose peripheral parameters are played (ESTACAO01)\n"
-    "  --scale-item   the station's scale item played (its default item)\n"
-    "  --station-host where the Torfresma conveyor finds the station (127.0.0.1)\n"
-    "  --wait-station how long to wait for the station to connect, listen or take a box\n"
-    "                 from the PLC (60000)\n"
-    "  --missing-tag  Asuan lines: the PLC lacks this tag, so the station's set-up fails\n"
-    "  --resend       Torfresma lines: times a box is sent again when the station closed the\n"
-    "                 connection before replying, once it listens again (0)\n");
-
 namespace {
 
 // Labels may follow the last box by a moment.
@@ -455,56 +436,120 @@ TipoLinha tipoDaLinha(const LinhaProducao& linha,
 
 }  // namespace
 
-OpcoesSimulacao lerArgumentos(const QStringList& argumentos) {
-    OpcoesSimulacao opcoes;
-    bool temLinha = false;
-    for (qsizetype i = 0; i < argumentos.size(); ++i) {
-        const QString& opcao = argumentos[i];
-        if (!opcao.startsWith(QLatin1String("--"))) {
-            throw ErroUso(QStringLiteral("unexpected argument \"%1\"\n%2").arg(opcao, kUso));
-        }
-        if (i + 1 >= argumentos.size()) {
-            throw ErroUso(QStringLiteral("%1 wants a value\n%2").arg(opcao, kUso));
-        }
-        const QString valor = argumentos[++i];
-        if (opcao == QLatin1String("--line")) {
-            opcoes.linha = numero(opcao, valor, 1);
-            temLinha = true;
-        } else if (opcao == QLatin1String("--db")) {
-            opcoes.banco = valor;
-        } else if (opcao == QLatin1String("--boxes")) {
-            opcoes.caixas = numero(opcao, valor, 1);
-        } else if (opcao == QLatin1String("--interval")) {
-            opcoes.intervaloMs = numero(opcao, valor, 0);
-        } else if (opcao == QLatin1String("--scenario")) {
-            const std::optional<Cenario> cenario = cenarioDoTexto(valor);
-            if (!cenario) {
-                throw ErroUso(
-                    QStringLiteral("--scenario is good, errors or mixed, not \"%1\"").arg(valor));
-            }
-            opcoes.cenario = *cenario;
-        } else if (opcao == QLatin1String("--port-map")) {
-            opcoes.pastaMapaPortas = valor;
-        } else if (opcao == QLatin1String("--printer-dir")) {
-            opcoes.pastaImpressora = valor;
-        } else if (opcao == QLatin1String("--station")) {
-            opcoes.estacao = valor;
-        } else if (opcao == QLatin1String("--scale-item")) {
-            opcoes.itemBalanca = numero(opcao, valor, 1);
-        } else if (opcao == QLatin1String("--station-host")) {
-            opcoes.hostEstacao = valor;
-        } else if (opcao == QLatin1String("--wait-station")) {
-            opcoes.esperaEstacaoMs = numero(opcao, valor, 1);
-        } else if (opcao == QLatin1String("--missing-tag")) {
-            opcoes.tagAusente = valor;
-        } else if (opcao == QLatin1String("--resend")) {
-            opcoes.reenvios = numero(opcao, valor, 0);
-        } else {
-            throw ErroUso(QStringLiteral("unknown option %1\n%2").arg(opcao, kUso));
-        }
+std::optional<OpcoesSimulacao> lerArgumentos(const QStringList& argumentos) {
+    const QCommandLineOption linha(QStringLiteral("line"),
+                                   QStringLiteral("The line to play (required)."),
+                                   QStringLiteral("ID"));
+    const QCommandLineOption db(
+        QStringLiteral("db"),
+        QStringLiteral("The ERP stand-in database: a file or a PostgreSQL URI (required)."),
+        QStringLiteral("PATH|URI"));
+    const QCommandLineOption caixas(QStringLiteral("boxes"), QStringLiteral("Boxes to send (10)."),
+                                    QStringLiteral("N"));
+    const QCommandLineOption intervalo(
+        QStringLiteral("interval"),
+        QStringLiteral("Pause between boxes (1000; reader lines: the weighing time-out + "
+                       "1000)."),
+        QStringLiteral("MS"));
+    const QCommandLineOption cenario(QStringLiteral("scenario"),
+                                     QStringLiteral("The boxes played (good)."),
+                                     QStringLiteral("good|errors|mixed"));
+    const QCommandLineOption mapaPortas(
+        QStringLiteral("port-map"),
+        QStringLiteral("Folder whose COMn links lead to the reader and scale (default: the "
+                       "setting STATION_PORT_MAP)."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption pastaImpressora(
+        QStringLiteral("printer-dir"), QStringLiteral("Folder the received labels are written to."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption estacao(
+        QStringLiteral("station"),
+        QStringLiteral("The station whose peripheral parameters are played (ESTACAO01)."),
+        QStringLiteral("NAME"));
+    const QCommandLineOption itemBalanca(
+        QStringLiteral("scale-item"),
+        QStringLiteral("The station's scale item played (its default item)."),
+        QStringLiteral("ID"));
+    const QCommandLineOption hostEstacao(
+        QStringLiteral("station-host"),
+        QStringLiteral("Where the Torfresma conveyor finds the station (127.0.0.1)."),
+        QStringLiteral("HOST"));
+    const QCommandLineOption esperaEstacao(
+        QStringLiteral("wait-station"),
+        QStringLiteral("How long to wait for the station to connect, listen or take a box "
+                       "from the PLC (60000)."),
+        QStringLiteral("MS"));
+    const QCommandLineOption tagAusente(
+        QStringLiteral("missing-tag"),
+        QStringLiteral("Asuan lines: the PLC lacks this tag, so the station's set-up "
+                       "fails."),
+        QStringLiteral("NAME"));
+    const QCommandLineOption reenvios(
+        QStringLiteral("resend"),
+        QStringLiteral("Torfresma lines: times a box is sent again when the station closed "
+                       "the connection before replying, once it listens again (0)."),
+        QStringLiteral("N"));
+    ferramentas::LinhaComando comando(
+        QStringLiteral("line-sim"),
+        QStringLiteral("usage: line-sim --line ID --db PATH|URI [--boxes N] [--interval MS]\n"
+                       "                [--scenario good|errors|mixed] [--port-map DIR] "
+                       "[--printer-dir DIR]\n"
+                       "                [--station NAME] [--scale-item ID] [--station-host HOST]\n"
+                       "                [--wait-station MS] [--missing-tag NAME] [--resend N]\n"
+                       "Plays the peers of one line against a running station.\n"));
+    for (const QCommandLineOption& opcao :
+         {linha, db, caixas, intervalo, cenario, mapaPortas, pastaImpressora, estacao, itemBalanca,
+          hostEstacao, esperaEstacao, tagAusente, reenvios}) {
+        comando.adicionar(opcao);
     }
-    if (!temLinha || opcoes.banco.isEmpty()) {
-        throw ErroUso(QStringLiteral("--line and --db are required\n") + kUso);
+    if (!comando.ler(argumentos)) {
+        return std::nullopt;
+    }
+    const QCommandLineParser& lido = comando.parser();
+    if (!lido.positionalArguments().isEmpty()) {
+        throw ErroUso(QStringLiteral("unexpected argument \"%1\"")
+                          .arg(lido.positionalArguments().constFirst()));
+    }
+    OpcoesSimulacao opcoes;
+    if (lido.isSet(linha)) {
+        opcoes.linha = numero(QStringLiteral("--line"), lido.value(linha), 1);
+    }
+    opcoes.banco = lido.value(db);
+    if (lido.isSet(caixas)) {
+        opcoes.caixas = numero(QStringLiteral("--boxes"), lido.value(caixas), 1);
+    }
+    if (lido.isSet(intervalo)) {
+        opcoes.intervaloMs = numero(QStringLiteral("--interval"), lido.value(intervalo), 0);
+    }
+    if (lido.isSet(cenario)) {
+        const std::optional<Cenario> lidoCenario = cenarioDoTexto(lido.value(cenario));
+        if (!lidoCenario) {
+            throw ErroUso(QStringLiteral("--scenario is good, errors or mixed, not \"%1\"")
+                              .arg(lido.value(cenario)));
+        }
+        opcoes.cenario = *lidoCenario;
+    }
+    opcoes.pastaMapaPortas = lido.value(mapaPortas);
+    opcoes.pastaImpressora = lido.value(pastaImpressora);
+    if (lido.isSet(estacao)) {
+        opcoes.estacao = lido.value(estacao);
+    }
+    if (lido.isSet(itemBalanca)) {
+        opcoes.itemBalanca = numero(QStringLiteral("--scale-item"), lido.value(itemBalanca), 1);
+    }
+    if (lido.isSet(hostEstacao)) {
+        opcoes.hostEstacao = lido.value(hostEstacao);
+    }
+    if (lido.isSet(esperaEstacao)) {
+        opcoes.esperaEstacaoMs =
+            numero(QStringLiteral("--wait-station"), lido.value(esperaEstacao), 1);
+    }
+    opcoes.tagAusente = lido.value(tagAusente);
+    if (lido.isSet(reenvios)) {
+        opcoes.reenvios = numero(QStringLiteral("--resend"), lido.value(reenvios), 0);
+    }
+    if (!lido.isSet(linha) || opcoes.banco.isEmpty()) {
+        throw ErroUso(QStringLiteral("--line and --db are required"));
     }
     return opcoes;
 }

@@ -1,21 +1,18 @@
 #pragma once
 
+#include "LinhaComando.h"
 #include "peers/Cenario.h"
 
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
 
-#include <stdexcept>
+#include <optional>
 
 // line-sim: plays the peers of one line against a running station.
 namespace linesim {
 
-// Arguments that cannot run: the message says which and why.
-class ErroUso : public std::runtime_error {
-public:
-    explicit ErroUso(const QString& mensagem) : std::runtime_error(mensagem.toStdString()) {}
-};
+using ferramentas::ErroUso;
 
 struct OpcoesSimulacao {
     qint64 linha = 0;
@@ -36,10 +33,9 @@ struct OpcoesSimulacao {
     int reenvios = 0;
 };
 
-extern const QString kUso;
-
-// Reads the arguments after the program's name. Raises ErroUso.
-OpcoesSimulacao lerArgumentos(const QStringList& argumentos);
+// Reads the arguments after the program's name; none when --help or --version was asked and
+// answered. Raises ErroUso.
+std::optional<OpcoesSimulacao> lerArgumentos(const QStringList& argumentos);
 
 // Opens the database, plays the line's boxes, prints one line per box and a summary on
 // saida. Returns the exit status. Raises ErroUso when the line cannot be played as asked,

@@ -10,14 +10,17 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    QGuiApplication aplicacao(argc, argv);
     QTextStream saida(stdout);
     QTextStream erro(stderr);
     try {
-        return linesim::simular(linesim::lerArgumentos(aplicacao.arguments().mid(1)), saida);
-    } catch (const linesim::ErroUso& falha) {
-        erro << falha.what() << Qt::endl;
-        return 2;
+        const auto opcoes = linesim::lerArgumentos(ferramentas::argumentosDoPrograma(argc, argv));
+        if (!opcoes) {
+            return 0;
+        }
+        QGuiApplication aplicacao(argc, argv);
+        return linesim::simular(*opcoes, saida);
+    } catch (const ferramentas::ErroUso& falha) {
+        return ferramentas::relatarErroUso(QStringLiteral("line-sim"), falha);
     } catch (const std::exception& falha) {
         erro << "line-sim: " << falha.what() << Qt::endl;
         return 1;

@@ -2,6 +2,8 @@
 //   station-db create PATH|URI [--demo]
 //   station-db sql PATH|URI STATEMENT [--param NAME=VALUE]... [--user NAME]
 //   station-db clock PATH|URI --offset-minutes N | --freeze "dd/mm/yyyy hh:mm:ss" | --clear
+#include "ComandoBanco.h"
+#include "LinhaComando.h"
 #include "engine/Database.h"
 #include "engine/Errors.h"
 #include "engine/PostgresConnection.h"
@@ -33,23 +35,7 @@ QTextStream& err() {
     return stream;
 }
 
-QString usage() {
-    return QStringLiteral(
-        "usage:\n"
-        "  station-db create PATH|URI [--demo]\n"
-        "  station-db sql PATH|URI STATEMENT [--param NAME=VALUE]... [--user NAME]\n"
-        "      VALUE: d:dd/mm/yyyy hh:mm:ss binds a date, n:NUMBER a number, anything else text\n"
-        "  station-db clock PATH|URI --offset-minutes N | --freeze \"dd/mm/yyyy hh:mm:ss\" | "
-        "--clear\n"
-        "PATH is a SQLite file; URI a PostgreSQL database, postgresql://user@host:port/db, whose\n"
-        "password comes from PGPASSWORD or the password file, and whose user is the URI's.\n"
-        "The role password of a new database is taken from STATION_ROLE_PASSWORD when set.\n");
-}
-
-class UsageError : public std::runtime_error {
-public:
-    explicit UsageError(const QString& message) : std::runtime_error(message.toStdString()) {}
-};
+using ferramentas::ErroUso;
 
 double parseDate(const QString& text) {
     for (const QString& pattern :
@@ -59,14 +45,14 @@ double parseDate(const QString& text) {
         if (moment.isValid())
             return engine::toDayCount(moment);
     }
-    throw UsageError(QStringLiteral("not a date (dd/mm/yyyy hh:mm:ss): %1").arg(text));
+    throw ErroUso(QStringLiteral("not a date (dd/mm/yyyy hh:mm:ss): %1").arg(text));
 }
 
 double parseNumber(const QString& text) {
     bool ok = false;
     const double value = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
     if (!ok || !std::isfinite(value))
-        throw UsageError(QStringLiteral("not a number: %1").arg(text));
+        throw ErroUso(QStringLiteral("not a number: %1").arg(text));
     return value;
 }
 
@@ -81,9 +67,9 @@ engine::Variant parseValue(const QString& text) {
 // A file, opened as user; or a server database, whose user is the URI's (user empty).
 std::unique_ptr<engine::Connection> openExisting(const QString& location, const QString& user) {
     if (engine::PostgresConnection::isUri(location) && !user.isEmpty())
-        throw UsageError(QStringLiteral("--user: on a server the user is the URI's"));
+        throw ErroUso(QStringLiteral("--user: on a server the user is the URI's"));
     if (!engine::PostgresConnection::isUri(location) && !QFileInfo::exists(location))
-        throw UsageError(QStringLiteral("no database at %1").arg(location));
+        throw ErroUso(QStringLiteral("no database at %1").arg(location));
     return erpdb::conectar(location, user.isEmpty() ? QStringLiteral("ORVEX_DEMO") : user);
 }
 
@@ -162,24 +148,20 @@ void publish(const QString& built, const QString& path) {
 
 // Builds the database in a file of its own beside PATH and names it PATH only when it is
 // complete: a failed or interrupted create leaves no file behind.
-int create(const QStringList& args) {
-    if (args.size() < 1)
-        throw UsageError(usage());
-    const QString path = args[0];
-    const bool demo = args.contains(QStringLiteral("--demo"));
-    if (args.size() > (demo ? 2 : 1))
-        throw UsageError(usage());
+int create(const ComandoBanco& comando) {
+    const QString& path = comando.local;
+    const bool demo = comando.demo;
     if (engine::PostgresConnection::isUri(path)) {
         createOnServer(path, demo);
         return 0;
     }
     if (QFileInfo::exists(path))
-        throw UsageError(QStringLiteral("%1 already exists").arg(path));
+        throw ErroUso(QStringLiteral("%1 already exists").arg(path));
     const QString built = path + QStringLiteral(".creating");
     if (QFileInfo::exists(built)) {
-        throw UsageError(QStringLiteral("%1 exists: another create is running, or one was "
-                                        "interrupted (then remove it)")
-                             .arg(built));
+        throw ErroUso(QStringLiteral("%1 exists: another create is running, or one was "
+                                     "interrupted (then remove it)")
+                          .arg(built));
     }
     QString summary;
     {
@@ -203,32 +185,22 @@ int create(const QStringList& args) {
     return 0;
 }
 
-int sql(const QStringList& args) {
-    if (args.size() < 2)
-        throw UsageError(usage());
-    QString user;
+int sql(const ComandoBanco& comando) {
     std::vector<std::pair<QString, engine::Variant>> params;
-    for (qsizetype i = 2; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--param") && i + 1 < args.size()) {
-            const QString binding = args[++i];
-            const qsizetype equals = binding.indexOf(QLatin1Char('='));
-            if (equals <= 0)
-                throw UsageError(QStringLiteral("--param wants NAME=VALUE, not %1").arg(binding));
-            params.emplace_back(binding.left(equals), parseValue(binding.mid(equals + 1)));
-        } else if (args[i] == QLatin1String("--user") && i + 1 < args.size()) {
-            user = args[++i];
-        } else {
-            throw UsageError(QStringLiteral("unknown argument %1\n%2").arg(args[i], usage()));
-        }
+    for (const QString& binding : comando.parametros) {
+        const qsizetype equals = binding.indexOf(QLatin1Char('='));
+        if (equals <= 0)
+            throw ErroUso(QStringLiteral("--param wants NAME=VALUE, not %1").arg(binding));
+        params.emplace_back(binding.left(equals), parseValue(binding.mid(equals + 1)));
     }
-    auto connection = openExisting(args[0], user);
+    auto connection = openExisting(comando.local, comando.usuario);
     engine::Database database(host::kBancoDados);
     database.setHandle(connection.get());
     engine::Query query(host::kBancoDados);
-    query.setSql(args[1]);
+    query.setSql(comando.instrucao);
     for (const auto& [name, value] : params)
         query.ParamByName(name).setValue(value);
-    const bool rows = connection->prepare(args[1])->returnsRows();
+    const bool rows = connection->prepare(comando.instrucao)->returnsRows();
     if (!rows) {
         query.ExecSQL();
         out() << QStringLiteral("%1 row(s) affected").arg(query.RowsAffected()) << Qt::endl;
@@ -245,19 +217,15 @@ int sql(const QStringList& args) {
     return 0;
 }
 
-int clock(const QStringList& args) {
-    if (args.size() < 2)
-        throw UsageError(usage());
-    auto connection = openExisting(args[0], QString());
-    const QString option = args[1];
-    if (option == QLatin1String("--offset-minutes") && args.size() == 3) {
-        engine::ServerClock::setOffsetMinutes(*connection, parseNumber(args[2]));
-    } else if (option == QLatin1String("--freeze") && args.size() == 3) {
-        engine::ServerClock::freeze(*connection, parseDate(args[2]));
-    } else if (option == QLatin1String("--clear") && args.size() == 2) {
-        engine::ServerClock::clear(*connection);
+int clock(const ComandoBanco& comando) {
+    auto connection = openExisting(comando.local, QString());
+    if (comando.deslocamentoMinutos) {
+        engine::ServerClock::setOffsetMinutes(*connection,
+                                              parseNumber(*comando.deslocamentoMinutos));
+    } else if (comando.congelar) {
+        engine::ServerClock::freeze(*connection, parseDate(*comando.congelar));
     } else {
-        throw UsageError(usage());
+        engine::ServerClock::clear(*connection);
     }
     return 0;
 }
@@ -266,21 +234,22 @@ int clock(const QStringList& args) {
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    QStringList args = application.arguments().mid(1);
     try {
-        if (args.isEmpty())
-            throw UsageError(usage());
-        const QString command = args.takeFirst();
-        if (command == QLatin1String("create"))
-            return create(args);
-        if (command == QLatin1String("sql"))
-            return sql(args);
-        if (command == QLatin1String("clock"))
-            return clock(args);
-        throw UsageError(usage());
-    } catch (const UsageError& error) {
-        err() << error.what() << Qt::endl;
-        return 2;
+        const std::optional<ComandoBanco> comando =
+            ComandoBanco::ler(application.arguments().mid(1));
+        if (!comando)
+            return 0;
+        switch (comando->tipo) {
+            case ComandoBanco::Tipo::Criar:
+                return create(*comando);
+            case ComandoBanco::Tipo::Sql:
+                return sql(*comando);
+            case ComandoBanco::Tipo::Relogio:
+                break;
+        }
+        return clock(*comando);
+    } catch (const ErroUso& error) {
+        return ferramentas::relatarErroUso(QStringLiteral("station-db"), error);
     } catch (const std::exception& error) {
         err() << error.what() << Qt::endl;
         return 1;
