@@ -56,14 +56,14 @@ int milissegundosDaConfiguracao(const char* nome, int padrao) {
 }
 
 // Splits what a conveyor sent in one read into its messages (CR/LF ends one) and queues
-// each, trimmed, in the channel.
+// each, trimmed, in the channel with the connection it came from.
 void enfileirarMensagens(console::CanalConsole& canal, console::CanalConsole::Campo campo,
-                         const QByteArray& recebido) {
+                         const QByteArray& recebido, quint64 origem = 0) {
     const QString texto = host::daPaginaCodigo(recebido);
     for (const QString& parte : texto.split(QRegularExpression(QStringLiteral("[\r\n]")))) {
         const QString mensagem = devices::Aparar(parte);
         if (!mensagem.isEmpty()) {
-            canal.enfileirar(campo, mensagem);
+            canal.enfileirar(campo, mensagem, origem);
         }
     }
 }
@@ -290,17 +290,16 @@ void TThreadLeitura::aceitarClienteTorfresma() {
             cliente->deleteLater();
             continue;
         }
-        m_clientesTorfresma.emplace_back(cliente);
+        const quint64 numero = ++m_ultimoClienteTorfresma;
+        m_clientesTorfresma.emplace(numero, cliente);
         m_qtdClientesTorfresma = int(m_clientesTorfresma.size());
-        connect(cliente, &QTcpSocket::readyRead, this, [this, cliente] {
+        connect(cliente, &QTcpSocket::readyRead, this, [this, cliente, numero] {
             enfileirarMensagens(*m_canal,
                                 console::CanalConsole::Campo::vRetornossServerAutomatizacao,
-                                cliente->readAll());
+                                cliente->readAll(), numero);
         });
-        connect(cliente, &QTcpSocket::disconnected, this, [this, cliente] {
-            std::erase_if(m_clientesTorfresma, [cliente](const QPointer<QTcpSocket>& c) {
-                return c.isNull() || c == cliente;
-            });
+        connect(cliente, &QTcpSocket::disconnected, this, [this, cliente, numero] {
+            m_clientesTorfresma.erase(numero);
             m_qtdClientesTorfresma = int(m_clientesTorfresma.size());
             cliente->deleteLater();
         });

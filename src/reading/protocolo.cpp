@@ -166,7 +166,8 @@ QString TThreadLeitura::lerAplipack() {
 }
 
 QString TThreadLeitura::lerTorfresma() {
-    return m_canal->aguardarMensagemNova(Campo::vRetornossServerAutomatizacao, m_parar);
+    return m_canal->aguardarMensagemNova(Campo::vRetornossServerAutomatizacao, m_parar,
+                                         &m_origemEvento);
 }
 
 void TThreadLeitura::responderTorfresma(const QString& resposta) {
@@ -180,16 +181,18 @@ void TThreadLeitura::responderTorfresma(const QString& resposta) {
         throw engine::Error(
             QStringLiteral("Nenhuma esteira Torfresma conectada para a resposta: ") + resposta);
     }
-    const QByteArray bytes = host::paraPaginaCodigo(resposta);
+    // Only the conveyor that sent the event knows which box the reply is for.
     QMetaObject::invokeMethod(
         this,
-        [this, bytes] {
-            for (const QPointer<QTcpSocket>& cliente : m_clientesTorfresma) {
-                if (cliente && cliente->state() == QAbstractSocket::ConnectedState) {
-                    cliente->write(bytes);
-                    return;
-                }
+        [this, resposta, origem = m_origemEvento] {
+            const auto cliente = m_clientesTorfresma.find(origem);
+            if (cliente == m_clientesTorfresma.end() || !cliente->second ||
+                cliente->second->state() != QAbstractSocket::ConnectedState) {
+                m_canal->Monitoragem(
+                    QStringLiteral("Resposta não enviada, esteira desconectada: ") + resposta);
+                return;
             }
+            cliente->second->write(host::paraPaginaCodigo(resposta));
         },
         Qt::QueuedConnection);
 }

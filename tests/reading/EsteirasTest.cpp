@@ -125,6 +125,27 @@ TEST_F(TorfresmaTest, RepliesInTheStationsCodePage) {
     EXPECT_EQ(resposta(esteira, "0001001010009999999R1012%12480g"), esperado);
 }
 
+TEST_F(TorfresmaTest, EachReplyGoesToTheConveyorThatSentTheEvent) {
+    iniciar(kLinhaTorfresma);
+    QTcpSocket ociosa;  // connected first, never sends
+    conectar(ociosa);
+    QTcpSocket primeira;
+    conectar(primeira);
+    QTcpSocket segunda;
+    conectar(segunda);
+
+    EXPECT_EQ(resposta(segunda, "0001001010002000001R1012%12480g"),
+              QByteArray("200: Transa\xe7\xe3o OK"));
+    EXPECT_EQ(resposta(primeira, "0001001010009999999R1012%12480g").left(15),
+              QByteArray("400: ERROR_0004"));
+    EXPECT_EQ(resposta(segunda, "0001001010002000002R1012%12480g"),
+              QByteArray("200: Transa\xe7\xe3o OK"));
+    esvaziarEventos(300);
+    EXPECT_TRUE(ociosa.readAll().isEmpty());
+    EXPECT_TRUE(primeira.readAll().isEmpty());
+    EXPECT_TRUE(segunda.readAll().isEmpty());
+}
+
 TEST_F(TorfresmaTest, APeerFromAnotherAddressIsRefused) {
     executar(
         QStringLiteral("UPDATE orvex_pcp.linha_producao SET host_automatizacao = "
