@@ -226,11 +226,9 @@ private:
     // One component per distinct scale port of the station, with its port (empty: IP).
     std::vector<std::pair<QString, QObject*>> FListaDeBalanca;
     bool m_listaCriada = false;
-    // Torfresma peers by their number, in connect order (console's thread); the worker sees
-    // their count.
+    // Torfresma peers by their number, in connect order (console's thread).
     std::map<quint64, QPointer<QTcpSocket>> m_clientesTorfresma;
     quint64 m_ultimoClienteTorfresma = 0;
-    std::atomic_int m_qtdClientesTorfresma{0};
     // The peer that sent the current box's event, which its replies go to (worker).
     quint64 m_origemEvento = 0;
     std::atomic_bool m_esteiraConectada{false};

@@ -292,7 +292,6 @@ void TThreadLeitura::aceitarClienteTorfresma() {
         }
         const quint64 numero = ++m_ultimoClienteTorfresma;
         m_clientesTorfresma.emplace(numero, cliente);
-        m_qtdClientesTorfresma = int(m_clientesTorfresma.size());
         connect(cliente, &QTcpSocket::readyRead, this, [this, cliente, numero] {
             enfileirarMensagens(*m_canal,
                                 console::CanalConsole::Campo::vRetornossServerAutomatizacao,
@@ -300,7 +299,6 @@ void TThreadLeitura::aceitarClienteTorfresma() {
         });
         connect(cliente, &QTcpSocket::disconnected, this, [this, cliente, numero] {
             m_clientesTorfresma.erase(numero);
-            m_qtdClientesTorfresma = int(m_clientesTorfresma.size());
             cliente->deleteLater();
         });
     }

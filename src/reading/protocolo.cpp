@@ -177,11 +177,8 @@ void TThreadLeitura::responderTorfresma(const QString& resposta) {
         m_canal->Monitoragem(QStringLiteral("Resposta não enviada, linha parada: ") + resposta);
         return;
     }
-    if (m_qtdClientesTorfresma == 0) {
-        throw engine::Error(
-            QStringLiteral("Nenhuma esteira Torfresma conectada para a resposta: ") + resposta);
-    }
-    // Only the conveyor that sent the event knows which box the reply is for.
+    // Only the conveyor that sent the event knows which box the reply is for. One that has
+    // gone (a blip, a scan) costs the reply only: the box keeps its row, the line goes on.
     QMetaObject::invokeMethod(
         this,
         [this, resposta, origem = m_origemEvento] {
