@@ -152,6 +152,7 @@ private:
     void conectarEsteiraAplipack();
     void abrirEsteiraTorfresma();
     void aceitarClienteTorfresma();
+    void ouvirClienteTorfresma(QTcpSocket* cliente, quint64 numero);
     bool abrirLeitorEBalanca();
     void CriaListaBalanca();
     QObject* PortaBalanca(const QString& porta) const;

@@ -6,6 +6,7 @@
 #include "host/BancoDados.h"
 
 #include "ConsultasLeitura.h"
+#include "QuadrosEsteira.h"
 #include "console/CanalConsole.h"
 #include "console/CatalogoErros.h"
 #include "console/ModeloConsole.h"
@@ -21,6 +22,7 @@
 #include <QHostInfo>
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include <algorithm>
@@ -37,6 +39,8 @@ QString kSemPortaSerial() {
 
 constexpr int kEsperaReaberturaMs = 250;
 constexpr int kReconexaoPadraoMs = 5000;
+// How long a Torfresma message that has begun may wait for its end.
+constexpr int kEsperaMensagemParcialMs = 500;
 constexpr int32_t kMaximoItensServidor = 100;
 
 void advertir(const QString& texto) {
@@ -56,14 +60,14 @@ int milissegundosDaConfiguracao(const char* nome, int padrao) {
 }
 
 // Splits what a conveyor sent in one read into its messages (CR/LF ends one) and queues
-// each, trimmed, in the channel with the connection it came from.
+// each, trimmed, in the channel.
 void enfileirarMensagens(console::CanalConsole& canal, console::CanalConsole::Campo campo,
-                         const QByteArray& recebido, quint64 origem = 0) {
+                         const QByteArray& recebido) {
     const QString texto = host::daPaginaCodigo(recebido);
     for (const QString& parte : texto.split(QRegularExpression(QStringLiteral("[\r\n]")))) {
         const QString mensagem = devices::Aparar(parte);
         if (!mensagem.isEmpty()) {
-            canal.enfileirar(campo, mensagem, origem);
+            canal.enfileirar(campo, mensagem);
         }
     }
 }
@@ -292,16 +296,43 @@ void TThreadLeitura::aceitarClienteTorfresma() {
         }
         const quint64 numero = ++m_ultimoClienteTorfresma;
         m_clientesTorfresma.emplace(numero, cliente);
-        connect(cliente, &QTcpSocket::readyRead, this, [this, cliente, numero] {
-            enfileirarMensagens(*m_canal,
-                                console::CanalConsole::Campo::vRetornossServerAutomatizacao,
-                                cliente->readAll(), numero);
-        });
-        connect(cliente, &QTcpSocket::disconnected, this, [this, cliente, numero] {
-            m_clientesTorfresma.erase(numero);
-            cliente->deleteLater();
-        });
+        ouvirClienteTorfresma(cliente, numero);
     }
+}
+
+// Each peer's stream is cut into its messages; an open one waits a short time for its end,
+// then goes as it stands, as does one left open when the peer goes.
+void TThreadLeitura::ouvirClienteTorfresma(QTcpSocket* cliente, quint64 numero) {
+    auto quadros = std::make_shared<QuadrosEsteira>();
+    const auto entregar = [this, numero](const QString& mensagem) {
+        m_canal->enfileirar(console::CanalConsole::Campo::vRetornossServerAutomatizacao, mensagem,
+                            numero);
+    };
+    auto* espera = new QTimer(cliente);
+    espera->setSingleShot(true);
+    espera->setInterval(kEsperaMensagemParcialMs);
+    const auto entregarParcial = [quadros, entregar] {
+        if (const QString parcial = quadros->tomarParcial(); !parcial.isEmpty()) {
+            entregar(parcial);
+        }
+    };
+    connect(espera, &QTimer::timeout, this, entregarParcial);
+    connect(cliente, &QTcpSocket::readyRead, this, [cliente, quadros, espera, entregar] {
+        const QStringList mensagens = quadros->receber(host::daPaginaCodigo(cliente->readAll()));
+        for (const QString& mensagem : mensagens) {
+            entregar(mensagem);
+        }
+        if (!quadros->temParcial()) {
+            espera->stop();
+        } else if (!mensagens.isEmpty() || !espera->isActive()) {
+            espera->start();
+        }
+    });
+    connect(cliente, &QTcpSocket::disconnected, this, [this, cliente, numero, entregarParcial] {
+        entregarParcial();
+        m_clientesTorfresma.erase(numero);
+        cliente->deleteLater();
+    });
 }
 
 // ---- serial reader with a serial or IP scale

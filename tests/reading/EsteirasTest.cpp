@@ -146,6 +146,34 @@ TEST_F(TorfresmaTest, EachReplyGoesToTheConveyorThatSentTheEvent) {
     EXPECT_TRUE(segunda.readAll().isEmpty());
 }
 
+// The conveyor's stream is cut into its events however the reads fall: an event split over
+// two reads is one box, a burst in one read is every box in order, and a message that never
+// ends goes as it stands after a short wait (a failed box, not a lost text).
+TEST_F(TorfresmaTest, EventsAreFramedHoweverTheReadsFall) {
+    iniciar(kLinhaTorfresma);
+    QTcpSocket esteira;
+    conectar(esteira);
+    const QByteArray ok("200: Transa\xe7\xe3o OK");
+
+    const QByteArray dividido = "0001001010002000001R1012%12480g";
+    esteira.write(dividido.left(15));
+    esteira.flush();
+    esvaziarEventos(100);
+    EXPECT_EQ(respostas(esteira, dividido.mid(15), ok.size()), ok);
+    EXPECT_EQ(concluidas(), QStringList{QString::fromLatin1(dividido)});
+    EXPECT_TRUE(mensagens().isEmpty());
+
+    const QStringList rajada{QStringLiteral("0001001010002000002R1012%12480g"),
+                             QStringLiteral("0001001010002000003R1012%12490g"),
+                             QStringLiteral("0001001010002000004R1012%12500g")};
+    EXPECT_EQ(respostas(esteira, rajada.join(QString()).toLatin1(), 3 * ok.size()), ok + ok + ok);
+    EXPECT_EQ(concluidas().mid(1), rajada);
+
+    const QByteArray erro = "400: ERROR_0004";
+    EXPECT_EQ(respostas(esteira, "0001001010009", erro.size()).left(erro.size()), erro);
+    EXPECT_EQ(concluidas().size(), 4);
+}
+
 TEST_F(TorfresmaTest, APeerFromAnotherAddressIsRefused) {
     executar(
         QStringLiteral("UPDATE orvex_pcp.linha_producao SET host_automatizacao = "
