@@ -230,6 +230,7 @@ private:
     // Torfresma peers by their number, in connect order (console's thread).
     std::map<quint64, QPointer<QTcpSocket>> m_clientesTorfresma;
     quint64 m_ultimoClienteTorfresma = 0;
+    int m_maximoClientesTorfresma = 1;
     // The peer that sent the current box's event, which its replies go to (worker).
     quint64 m_origemEvento = 0;
     std::atomic_bool m_esteiraConectada{false};

@@ -39,6 +39,8 @@ QString kSemPortaSerial() {
 
 constexpr int kEsperaReaberturaMs = 250;
 constexpr int kReconexaoPadraoMs = 5000;
+// How many Torfresma peers may be connected at once; the rest are refused.
+constexpr int kMaximoClientesTorfresmaPadrao = 4;
 // How long a Torfresma message that has begun may wait for its end.
 constexpr int kEsperaMensagemParcialMs = 500;
 constexpr int32_t kMaximoItensServidor = 100;
@@ -52,11 +54,12 @@ QString falhaAbertura(const QString& erro) {
     return QStringLiteral("Não foi possível abrir a porta de comunicação \"") + erro;
 }
 
-// A duration from a setting in the environment (milliseconds), or the default.
-int milissegundosDaConfiguracao(const char* nome, int padrao) {
+// A count (or milliseconds) from a setting in the environment, or the default when the
+// setting is missing, not a number or under `minimo`.
+int numeroDaConfiguracao(const char* nome, int padrao, int minimo = 0) {
     bool numero = false;
     const int valor = qEnvironmentVariableIntValue(nome, &numero);
-    return numero && valor >= 0 ? valor : padrao;
+    return numero && valor >= minimo ? valor : padrao;
 }
 
 // Splits what a conveyor sent in one read into its messages (CR/LF ends one) and queues
@@ -232,7 +235,7 @@ void TThreadLeitura::abrirEsteiraAplipack() {
     m_reconexaoAplipack = new QTimer;
     m_reconexaoAplipack->setSingleShot(true);
     m_reconexaoAplipack->setInterval(
-        milissegundosDaConfiguracao("STATION_CONVEYOR_RECONNECT_MS", kReconexaoPadraoMs));
+        numeroDaConfiguracao("STATION_CONVEYOR_RECONNECT_MS", kReconexaoPadraoMs));
     connect(m_reconexaoAplipack, &QTimer::timeout, this, [this] {
         if (m_parar || m_desconectado) {
             return;
@@ -275,6 +278,8 @@ void TThreadLeitura::conectarEsteiraAplipack() {
 // ---- Torfresma: the conveyor connects to the station
 
 void TThreadLeitura::abrirEsteiraTorfresma() {
+    m_maximoClientesTorfresma =
+        numeroDaConfiguracao("STATION_CONVEYOR_MAX_CLIENTS", kMaximoClientesTorfresmaPadrao, 1);
     ssServerAutomatizacao = new QTcpServer;
     connect(ssServerAutomatizacao, &QTcpServer::newConnection, this,
             [this] { aceitarClienteTorfresma(); });
@@ -290,6 +295,15 @@ void TThreadLeitura::aceitarClienteTorfresma() {
             !pareDoHost(cliente->peerAddress(), m_retrato.hostAutomatizacao)) {
             m_canal->Monitoragem(QStringLiteral("Conexão recusada de ") +
                                  cliente->peerAddress().toString());
+            cliente->abort();
+            cliente->deleteLater();
+            continue;
+        }
+        // Every peer costs a descriptor, which the labels need too: past the cap, none stays.
+        if (m_clientesTorfresma.size() >= std::size_t(m_maximoClientesTorfresma)) {
+            m_canal->Monitoragem(QStringLiteral("Conexão recusada de %1: já há %2 conectadas")
+                                     .arg(cliente->peerAddress().toString())
+                                     .arg(m_maximoClientesTorfresma));
             cliente->abort();
             cliente->deleteLater();
             continue;

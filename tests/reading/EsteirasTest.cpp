@@ -5,6 +5,10 @@
 #include "TorfresmaFixture.h"
 #include "console/CatalogoErros.h"
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 namespace {
 
 using erpdb::teste::executar;
@@ -172,6 +176,32 @@ TEST_F(TorfresmaTest, EventsAreFramedHoweverTheReadsFall) {
     const QByteArray erro = "400: ERROR_0004";
     EXPECT_EQ(respostas(esteira, "0001001010009", erro.size()).left(erro.size()), erro);
     EXPECT_EQ(concluidas().size(), 4);
+}
+
+// Idle peers cannot take the station's descriptors: past the line's cap a peer is closed
+// at once, and the conveyor already connected is answered as before.
+TEST_F(TorfresmaTest, PeersPastTheCapAreRefusedAtOnce) {
+    qputenv("STATION_CONVEYOR_MAX_CLIENTS", "3");
+    iniciar(kLinhaTorfresma);
+    qunsetenv("STATION_CONVEYOR_MAX_CLIENTS");
+    QTcpSocket esteira;
+    conectar(esteira);
+    std::vector<std::unique_ptr<QTcpSocket>> ociosas;
+    for (int i = 0; i < 40; ++i) {
+        ociosas.push_back(std::make_unique<QTcpSocket>());
+        ociosas.back()->connectToHost(QHostAddress::LocalHost, porta);
+    }
+    const auto fechadas = [&] {
+        return std::count_if(ociosas.begin(), ociosas.end(), [](const auto& ociosa) {
+            return ociosa->state() == QAbstractSocket::UnconnectedState;
+        });
+    };
+    EXPECT_TRUE(aguardar([&] { return fechadas() == 38; }));
+    esvaziarEventos(300);
+    EXPECT_EQ(fechadas(), 38);
+
+    EXPECT_EQ(resposta(esteira, "0001001010002000001R1012%12480g"),
+              QByteArray("200: Transa\xe7\xe3o OK"));
 }
 
 TEST_F(TorfresmaTest, APeerFromAnotherAddressIsRefused) {
