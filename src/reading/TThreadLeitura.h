@@ -150,7 +150,7 @@ private:
     bool VerificarPerifericos();  // false: the start is abandoned
     void abrirEsteiraAplipack();
     void conectarEsteiraAplipack();
-    void abrirEsteiraTorfresma();
+    bool abrirEsteiraTorfresma();  // false: the start is abandoned
     void aceitarClienteTorfresma();
     void ouvirClienteTorfresma(QTcpSocket* cliente, quint64 numero);
     bool abrirLeitorEBalanca();

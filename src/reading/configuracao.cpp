@@ -207,8 +207,7 @@ bool TThreadLeitura::VerificarPerifericos() {
         return true;
     }
     if (m_retrato.vEsteira == kTorfresma()) {
-        abrirEsteiraTorfresma();
-        return true;
+        return abrirEsteiraTorfresma();
     }
     return abrirLeitorEBalanca();
 }
@@ -277,7 +276,9 @@ void TThreadLeitura::conectarEsteiraAplipack() {
 
 // ---- Torfresma: the conveyor connects to the station
 
-void TThreadLeitura::abrirEsteiraTorfresma() {
+// A port the station cannot listen on (one in use) leaves the conveyor nowhere to connect:
+// the start is abandoned rather than a line shown running that no box can reach.
+bool TThreadLeitura::abrirEsteiraTorfresma() {
     m_maximoClientesTorfresma =
         numeroDaConfiguracao("STATION_CONVEYOR_MAX_CLIENTS", kMaximoClientesTorfresmaPadrao, 1);
     ssServerAutomatizacao = new QTcpServer;
@@ -286,7 +287,9 @@ void TThreadLeitura::abrirEsteiraTorfresma() {
     QThread::msleep(kEsperaReaberturaMs);
     if (!ssServerAutomatizacao->listen(QHostAddress::Any, quint16(m_retrato.portAutomatizacao))) {
         advertir(falhaAbertura(ssServerAutomatizacao->errorString()));
+        return false;
     }
+    return true;
 }
 
 void TThreadLeitura::aceitarClienteTorfresma() {

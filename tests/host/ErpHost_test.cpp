@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <memory>
 #include <vector>
@@ -119,6 +120,22 @@ TEST_F(ErpHost, ClockCheckGuardsTheModalConsoleOnly) {
         EXPECT_EQ(execucao.saida.contains(QStringLiteral("console open")), caso.abre) << descricao;
         EXPECT_EQ(QFileInfo::exists(imagem), caso.abre) << descricao;
     }
+}
+
+// A Torfresma line whose port another program holds does not start: erp-host says so and
+// ends with a failure status, so a plant's script never takes the line for running.
+TEST_F(ErpHost, AStartOnATorfresmaPortInUseFails) {
+    QTcpServer ocupante;
+    const bool ocupada = ocupante.listen(QHostAddress::Any, 9202);
+    // When the demo's port is not free here, whoever holds it plays the other program.
+    const Execucao execucao = executar(
+        {QStringLiteral("--db"), bancoComRelogio(0), QStringLiteral("--line"), QStringLiteral("2"),
+         QStringLiteral("--start"), QStringLiteral("--run-ms"), QStringLiteral("500")});
+    EXPECT_NE(execucao.codigo, 0) << ocupada;
+    EXPECT_FALSE(execucao.saida.contains(QStringLiteral("production started")))
+        << execucao.saida.toStdString();
+    EXPECT_TRUE(execucao.erros.contains(QStringLiteral("production did not start on line 2")))
+        << execucao.erros.toStdString();
 }
 
 TEST_F(ErpHost, RefusesUnknownOptions) {

@@ -204,6 +204,19 @@ TEST_F(TorfresmaTest, PeersPastTheCapAreRefusedAtOnce) {
               QByteArray("200: Transa\xe7\xe3o OK"));
 }
 
+// A port the station cannot listen on is a start that failed: the operator is told why and
+// the line stays stopped, never shown running with no conveyor able to reach it.
+TEST_F(TorfresmaTest, APortInUseIsAFailedStart) {
+    QTcpServer ocupante;
+    ASSERT_TRUE(ocupante.listen(QHostAddress::Any, porta));
+    iniciar(kLinhaTorfresma);
+    EXPECT_FALSE(modelo->rodando());
+    EXPECT_EQ(thread(), nullptr);
+    ASSERT_EQ(operador.mensagens().size(), 1u);
+    EXPECT_TRUE(operador.mensagens()[0].texto.startsWith(
+        QStringLiteral("Não foi possível abrir a porta de comunicação \"")));
+}
+
 TEST_F(TorfresmaTest, APeerFromAnotherAddressIsRefused) {
     executar(
         QStringLiteral("UPDATE orvex_pcp.linha_producao SET host_automatizacao = "
