@@ -55,6 +55,9 @@ protected:
         return m_bancos.back()->local();
     }
 
+    // The connection of the last database bancoComRelogio made.
+    engine::Connection& ultimoBanco() { return m_bancos.back()->conexao(); }
+
     qint64 linhasBde(const QString& caminho) {
         auto conexao = erpdb::abrir(caminho, QString::fromUtf16(erpdb::usuarioDemo));
         engine::Database banco(QStringLiteral("Verificacao"));
@@ -126,12 +129,21 @@ TEST_F(ErpHost, ClockCheckGuardsTheModalConsoleOnly) {
 // ends with a failure status, so a plant's script never takes the line for running.
 TEST_F(ErpHost, AStartOnATorfresmaPortInUseFails) {
     QTcpServer ocupante;
-    const bool ocupada = ocupante.listen(QHostAddress::Any, 9202);
-    // When the demo's port is not free here, whoever holds it plays the other program.
-    const Execucao execucao = executar(
-        {QStringLiteral("--db"), bancoComRelogio(0), QStringLiteral("--line"), QStringLiteral("2"),
-         QStringLiteral("--start"), QStringLiteral("--run-ms"), QStringLiteral("500")});
-    EXPECT_NE(execucao.codigo, 0) << ocupada;
+    ASSERT_TRUE(ocupante.listen(QHostAddress::Any, 0));
+    const QString banco = bancoComRelogio(0);
+    {
+        engine::Database base(QStringLiteral("Porta"));
+        base.setHandle(&ultimoBanco());
+        engine::Query porta(QStringLiteral("Porta"));
+        porta.setSql(QStringLiteral("UPDATE orvex_pcp.linha_producao SET port_automatizacao = ") +
+                     QString::number(ocupante.serverPort()) +
+                     QStringLiteral(" WHERE id_linha_producao = 2"));
+        porta.ExecSQL();
+    }
+    const Execucao execucao =
+        executar({QStringLiteral("--db"), banco, QStringLiteral("--line"), QStringLiteral("2"),
+                  QStringLiteral("--start"), QStringLiteral("--run-ms"), QStringLiteral("500")});
+    EXPECT_NE(execucao.codigo, 0);
     EXPECT_FALSE(execucao.saida.contains(QStringLiteral("production started")))
         << execucao.saida.toStdString();
     EXPECT_TRUE(execucao.erros.contains(QStringLiteral("production did not start on line 2")))
