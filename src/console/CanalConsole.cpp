@@ -53,11 +53,11 @@ void CanalConsole::anexar(Campo campo, const QString& pedaco) {
     m_mudou.notify_all();
 }
 
-void CanalConsole::enfileirar(Campo campo, const QString& mensagem) {
+void CanalConsole::enfileirar(Campo campo, const QString& mensagem, quint64 origem) {
     {
         std::lock_guard trava(m_trava);
-        std::deque<QString>& fila = m_filas[static_cast<int>(campo)];
-        fila.push_back(mensagem);
+        std::deque<Mensagem>& fila = m_filas[static_cast<int>(campo)];
+        fila.push_back({mensagem, origem});
         if (fila.size() > kMaximoMensagens) {
             fila.pop_front();
         }
@@ -67,21 +67,25 @@ void CanalConsole::enfileirar(Campo campo, const QString& mensagem) {
     m_mudou.notify_all();
 }
 
-QString CanalConsole::aguardarMensagemNova(Campo campo, const std::atomic_bool& parar) {
+QString CanalConsole::aguardarMensagemNova(Campo campo, const std::atomic_bool& parar,
+                                           quint64* origem) {
     std::unique_lock trava(m_trava);
-    std::deque<QString>& fila = m_filas[static_cast<int>(campo)];
+    std::deque<Mensagem>& fila = m_filas[static_cast<int>(campo)];
     QString& controle = m_textos[static_cast<int>(Campo::vControleValor)];
     for (;;) {
         m_mudou.wait(trava, [&] { return parar.load() || !fila.empty(); });
         if (parar.load()) {
             return QString();
         }
-        QString mensagem = std::move(fila.front());
+        Mensagem mensagem = std::move(fila.front());
         fila.pop_front();
-        if (mensagem != controle) {
-            controle = mensagem;
+        if (mensagem.texto != controle) {
+            controle = mensagem.texto;
             ++m_versao;
-            return mensagem;
+            if (origem) {
+                *origem = mensagem.origem;
+            }
+            return mensagem.texto;
         }
     }
 }

@@ -60,14 +60,17 @@ public:
     void anexar(Campo campo, const QString& pedaco);
 
     // Queues one conveyor message of the field, in arrival order (vRetornossClient/
-    // ServerAutomatizacao); the field's text becomes the message too. The queue keeps at
-    // most kMaximoMensagens; a peer that floods it loses its oldest messages.
+    // ServerAutomatizacao), with the connection it came from (`origem`, the caller's own
+    // number); the field's text becomes the message too. The queue keeps at most
+    // kMaximoMensagens; a peer that floods it loses its oldest messages.
     static constexpr std::size_t kMaximoMensagens = 1024;
-    void enfileirar(Campo campo, const QString& mensagem);
+    void enfileirar(Campo campo, const QString& mensagem, quint64 origem = 0);
     // Waits for the next queued message of the field that differs from vControleValor,
     // dropping the equal ones on the way (a repeat is not a new box); the message taken
-    // becomes vControleValor. Returns an empty text when the stop flag is set first.
-    QString aguardarMensagemNova(Campo campo, const std::atomic_bool& parar);
+    // becomes vControleValor and its connection goes to `origem` when given. Returns an
+    // empty text when the stop flag is set first.
+    QString aguardarMensagemNova(Campo campo, const std::atomic_bool& parar,
+                                 quint64* origem = nullptr);
     // Drops the queued messages of the field.
     void descartarMensagens(Campo campo);
 
@@ -117,8 +120,12 @@ private:
     mutable std::mutex m_trava;
     std::condition_variable m_mudou;
     static constexpr int kCampos = 7;
+    struct Mensagem {
+        QString texto;
+        quint64 origem = 0;
+    };
     QString m_textos[kCampos];
-    std::deque<QString> m_filas[kCampos];
+    std::deque<Mensagem> m_filas[kCampos];
     quint64 m_versao = 0;
     QString m_estacao;
     std::atomic_bool m_reiniciaAutomatico{false};

@@ -150,8 +150,9 @@ private:
     bool VerificarPerifericos();  // false: the start is abandoned
     void abrirEsteiraAplipack();
     void conectarEsteiraAplipack();
-    void abrirEsteiraTorfresma();
+    bool abrirEsteiraTorfresma();  // false: the start is abandoned
     void aceitarClienteTorfresma();
+    void ouvirClienteTorfresma(QTcpSocket* cliente, quint64 numero);
     bool abrirLeitorEBalanca();
     void CriaListaBalanca();
     QObject* PortaBalanca(const QString& porta) const;
@@ -226,9 +227,12 @@ private:
     // One component per distinct scale port of the station, with its port (empty: IP).
     std::vector<std::pair<QString, QObject*>> FListaDeBalanca;
     bool m_listaCriada = false;
-    // Torfresma peers in connect order (console's thread); the worker sees their count.
-    std::vector<QPointer<QTcpSocket>> m_clientesTorfresma;
-    std::atomic_int m_qtdClientesTorfresma{0};
+    // Torfresma peers by their number, in connect order (console's thread).
+    std::map<quint64, QPointer<QTcpSocket>> m_clientesTorfresma;
+    quint64 m_ultimoClienteTorfresma = 0;
+    int m_maximoClientesTorfresma = 1;
+    // The peer that sent the current box's event, which its replies go to (worker).
+    quint64 m_origemEvento = 0;
     std::atomic_bool m_esteiraConectada{false};
 
     // OPC (Asuan). The handles are guarded by m_travaOpc: the console's thread connects,

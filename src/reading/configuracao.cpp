@@ -6,6 +6,7 @@
 #include "host/BancoDados.h"
 
 #include "ConsultasLeitura.h"
+#include "QuadrosEsteira.h"
 #include "console/CanalConsole.h"
 #include "console/CatalogoErros.h"
 #include "console/ModeloConsole.h"
@@ -21,6 +22,7 @@
 #include <QHostInfo>
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include <algorithm>
@@ -37,6 +39,10 @@ QString kSemPortaSerial() {
 
 constexpr int kEsperaReaberturaMs = 250;
 constexpr int kReconexaoPadraoMs = 5000;
+// How many Torfresma peers may be connected at once; the rest are refused.
+constexpr int kMaximoClientesTorfresmaPadrao = 4;
+// How long a Torfresma message that has begun may wait for its end.
+constexpr int kEsperaMensagemParcialMs = 500;
 constexpr int32_t kMaximoItensServidor = 100;
 
 void advertir(const QString& texto) {
@@ -48,11 +54,12 @@ QString falhaAbertura(const QString& erro) {
     return QStringLiteral("Não foi possível abrir a porta de comunicação \"") + erro;
 }
 
-// A duration from a setting in the environment (milliseconds), or the default.
-int milissegundosDaConfiguracao(const char* nome, int padrao) {
+// A count (or milliseconds) from a setting in the environment, or the default when the
+// setting is missing, not a number or under `minimo`.
+int numeroDaConfiguracao(const char* nome, int padrao, int minimo = 0) {
     bool numero = false;
     const int valor = qEnvironmentVariableIntValue(nome, &numero);
-    return numero && valor >= 0 ? valor : padrao;
+    return numero && valor >= minimo ? valor : padrao;
 }
 
 // Splits what a conveyor sent in one read into its messages (CR/LF ends one) and queues
@@ -200,8 +207,7 @@ bool TThreadLeitura::VerificarPerifericos() {
         return true;
     }
     if (m_retrato.vEsteira == kTorfresma()) {
-        abrirEsteiraTorfresma();
-        return true;
+        return abrirEsteiraTorfresma();
     }
     return abrirLeitorEBalanca();
 }
@@ -228,7 +234,7 @@ void TThreadLeitura::abrirEsteiraAplipack() {
     m_reconexaoAplipack = new QTimer;
     m_reconexaoAplipack->setSingleShot(true);
     m_reconexaoAplipack->setInterval(
-        milissegundosDaConfiguracao("STATION_CONVEYOR_RECONNECT_MS", kReconexaoPadraoMs));
+        numeroDaConfiguracao("STATION_CONVEYOR_RECONNECT_MS", kReconexaoPadraoMs));
     connect(m_reconexaoAplipack, &QTimer::timeout, this, [this] {
         if (m_parar || m_desconectado) {
             return;
@@ -270,14 +276,20 @@ void TThreadLeitura::conectarEsteiraAplipack() {
 
 // ---- Torfresma: the conveyor connects to the station
 
-void TThreadLeitura::abrirEsteiraTorfresma() {
+// A port the station cannot listen on (one in use) leaves the conveyor nowhere to connect:
+// the start is abandoned rather than a line shown running that no box can reach.
+bool TThreadLeitura::abrirEsteiraTorfresma() {
+    m_maximoClientesTorfresma =
+        numeroDaConfiguracao("STATION_CONVEYOR_MAX_CLIENTS", kMaximoClientesTorfresmaPadrao, 1);
     ssServerAutomatizacao = new QTcpServer;
     connect(ssServerAutomatizacao, &QTcpServer::newConnection, this,
             [this] { aceitarClienteTorfresma(); });
     QThread::msleep(kEsperaReaberturaMs);
     if (!ssServerAutomatizacao->listen(QHostAddress::Any, quint16(m_retrato.portAutomatizacao))) {
         advertir(falhaAbertura(ssServerAutomatizacao->errorString()));
+        return false;
     }
+    return true;
 }
 
 void TThreadLeitura::aceitarClienteTorfresma() {
@@ -290,21 +302,54 @@ void TThreadLeitura::aceitarClienteTorfresma() {
             cliente->deleteLater();
             continue;
         }
-        m_clientesTorfresma.emplace_back(cliente);
-        m_qtdClientesTorfresma = int(m_clientesTorfresma.size());
-        connect(cliente, &QTcpSocket::readyRead, this, [this, cliente] {
-            enfileirarMensagens(*m_canal,
-                                console::CanalConsole::Campo::vRetornossServerAutomatizacao,
-                                cliente->readAll());
-        });
-        connect(cliente, &QTcpSocket::disconnected, this, [this, cliente] {
-            std::erase_if(m_clientesTorfresma, [cliente](const QPointer<QTcpSocket>& c) {
-                return c.isNull() || c == cliente;
-            });
-            m_qtdClientesTorfresma = int(m_clientesTorfresma.size());
+        // Every peer costs a descriptor, which the labels need too: past the cap, none stays.
+        if (m_clientesTorfresma.size() >= std::size_t(m_maximoClientesTorfresma)) {
+            m_canal->Monitoragem(QStringLiteral("Conexão recusada de %1: já há %2 conectadas")
+                                     .arg(cliente->peerAddress().toString())
+                                     .arg(m_maximoClientesTorfresma));
+            cliente->abort();
             cliente->deleteLater();
-        });
+            continue;
+        }
+        const quint64 numero = ++m_ultimoClienteTorfresma;
+        m_clientesTorfresma.emplace(numero, cliente);
+        ouvirClienteTorfresma(cliente, numero);
     }
+}
+
+// Each peer's stream is cut into its messages; an open one waits a short time for its end,
+// then goes as it stands, as does one left open when the peer goes.
+void TThreadLeitura::ouvirClienteTorfresma(QTcpSocket* cliente, quint64 numero) {
+    auto quadros = std::make_shared<QuadrosEsteira>();
+    const auto entregar = [this, numero](const QString& mensagem) {
+        m_canal->enfileirar(console::CanalConsole::Campo::vRetornossServerAutomatizacao, mensagem,
+                            numero);
+    };
+    auto* espera = new QTimer(cliente);
+    espera->setSingleShot(true);
+    espera->setInterval(kEsperaMensagemParcialMs);
+    const auto entregarParcial = [quadros, entregar] {
+        if (const QString parcial = quadros->tomarParcial(); !parcial.isEmpty()) {
+            entregar(parcial);
+        }
+    };
+    connect(espera, &QTimer::timeout, this, entregarParcial);
+    connect(cliente, &QTcpSocket::readyRead, this, [cliente, quadros, espera, entregar] {
+        const QStringList mensagens = quadros->receber(host::daPaginaCodigo(cliente->readAll()));
+        for (const QString& mensagem : mensagens) {
+            entregar(mensagem);
+        }
+        if (!quadros->temParcial()) {
+            espera->stop();
+        } else if (!mensagens.isEmpty() || !espera->isActive()) {
+            espera->start();
+        }
+    });
+    connect(cliente, &QTcpSocket::disconnected, this, [this, cliente, numero, entregarParcial] {
+        entregarParcial();
+        m_clientesTorfresma.erase(numero);
+        cliente->deleteLater();
+    });
 }
 
 // ---- serial reader with a serial or IP scale

@@ -166,7 +166,8 @@ QString TThreadLeitura::lerAplipack() {
 }
 
 QString TThreadLeitura::lerTorfresma() {
-    return m_canal->aguardarMensagemNova(Campo::vRetornossServerAutomatizacao, m_parar);
+    return m_canal->aguardarMensagemNova(Campo::vRetornossServerAutomatizacao, m_parar,
+                                         &m_origemEvento);
 }
 
 void TThreadLeitura::responderTorfresma(const QString& resposta) {
@@ -176,20 +177,19 @@ void TThreadLeitura::responderTorfresma(const QString& resposta) {
         m_canal->Monitoragem(QStringLiteral("Resposta não enviada, linha parada: ") + resposta);
         return;
     }
-    if (m_qtdClientesTorfresma == 0) {
-        throw engine::Error(
-            QStringLiteral("Nenhuma esteira Torfresma conectada para a resposta: ") + resposta);
-    }
-    const QByteArray bytes = host::paraPaginaCodigo(resposta);
+    // Only the conveyor that sent the event knows which box the reply is for. One that has
+    // gone (a blip, a scan) costs the reply only: the box keeps its row, the line goes on.
     QMetaObject::invokeMethod(
         this,
-        [this, bytes] {
-            for (const QPointer<QTcpSocket>& cliente : m_clientesTorfresma) {
-                if (cliente && cliente->state() == QAbstractSocket::ConnectedState) {
-                    cliente->write(bytes);
-                    return;
-                }
+        [this, resposta, origem = m_origemEvento] {
+            const auto cliente = m_clientesTorfresma.find(origem);
+            if (cliente == m_clientesTorfresma.end() || !cliente->second ||
+                cliente->second->state() != QAbstractSocket::ConnectedState) {
+                m_canal->Monitoragem(
+                    QStringLiteral("Resposta não enviada, esteira desconectada: ") + resposta);
+                return;
             }
+            cliente->second->write(host::paraPaginaCodigo(resposta));
         },
         Qt::QueuedConnection);
 }

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <memory>
 #include <vector>
@@ -53,6 +54,9 @@ protected:
         engine::ServerClock::setOffsetMinutes(m_bancos.back()->conexao(), minutos);
         return m_bancos.back()->local();
     }
+
+    // The connection of the last database bancoComRelogio made.
+    engine::Connection& ultimoBanco() { return m_bancos.back()->conexao(); }
 
     qint64 linhasBde(const QString& caminho) {
         auto conexao = erpdb::abrir(caminho, QString::fromUtf16(erpdb::usuarioDemo));
@@ -119,6 +123,31 @@ TEST_F(ErpHost, ClockCheckGuardsTheModalConsoleOnly) {
         EXPECT_EQ(execucao.saida.contains(QStringLiteral("console open")), caso.abre) << descricao;
         EXPECT_EQ(QFileInfo::exists(imagem), caso.abre) << descricao;
     }
+}
+
+// A Torfresma line whose port another program holds does not start: erp-host says so and
+// ends with a failure status, so a plant's script never takes the line for running.
+TEST_F(ErpHost, AStartOnATorfresmaPortInUseFails) {
+    QTcpServer ocupante;
+    ASSERT_TRUE(ocupante.listen(QHostAddress::Any, 0));
+    const QString banco = bancoComRelogio(0);
+    {
+        engine::Database base(QStringLiteral("Porta"));
+        base.setHandle(&ultimoBanco());
+        engine::Query porta(QStringLiteral("Porta"));
+        porta.setSql(QStringLiteral("UPDATE orvex_pcp.linha_producao SET port_automatizacao = ") +
+                     QString::number(ocupante.serverPort()) +
+                     QStringLiteral(" WHERE id_linha_producao = 2"));
+        porta.ExecSQL();
+    }
+    const Execucao execucao =
+        executar({QStringLiteral("--db"), banco, QStringLiteral("--line"), QStringLiteral("2"),
+                  QStringLiteral("--start"), QStringLiteral("--run-ms"), QStringLiteral("500")});
+    EXPECT_NE(execucao.codigo, 0);
+    EXPECT_FALSE(execucao.saida.contains(QStringLiteral("production started")))
+        << execucao.saida.toStdString();
+    EXPECT_TRUE(execucao.erros.contains(QStringLiteral("production did not start on line 2")))
+        << execucao.erros.toStdString();
 }
 
 // One line says which option is unknown; the usage is for --help.

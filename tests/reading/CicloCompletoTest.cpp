@@ -101,6 +101,47 @@ TEST_F(CicloCompletoTest, AFailedBoxIsRecordedAndTheNextBoxGoesOn) {
     EXPECT_EQ(respostas(esteira, "0001001010002000002R1012%12490g", repetida.size()), repetida);
 }
 
+// A conveyor that closes its connection right after an event (a blip, a restart) misses
+// the box's reply: the reply goes to the monitor log, the box keeps its one row, a stored
+// box and a failed one alike, and the line goes on for the conveyor that comes back.
+TEST_F(CicloCompletoTest, AConveyorThatLeavesBeforeItsReplyDoesNotStopTheLine) {
+    OuvinteTcp impressora;
+    impressoraEm(impressora.porta());
+    modelo->cbMonitorarClick(true);
+    iniciar(kLinhaTorfresma);
+    auto* linha = thread();
+    ASSERT_TRUE(linha);
+
+    const struct {
+        const char* evento;
+        QString resposta;
+    } casos[] = {
+        {kBoxBoa, QStringLiteral("200: Transação OK")},
+        {kBoxDesconhecida, QStringLiteral("400: ") + console::ERROR_0004()},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.evento);
+        const QString naoEnviada =
+            QStringLiteral("Resposta não enviada, esteira desconectada: ") + caso.resposta;
+        QTcpSocket esteira;
+        conectar(esteira);
+        esteira.write(caso.evento);
+        esteira.flush();
+        esteira.disconnectFromHost();
+        ASSERT_TRUE(
+            aguardar([&] { return !modelo->linhasMonitor().filter(naoEnviada).isEmpty(); }));
+        EXPECT_TRUE(modelo->rodando());
+        EXPECT_EQ(thread(), linha);
+    }
+
+    QTcpSocket esteira;
+    conectar(esteira);
+    const QByteArray ok = paraCp1252(QStringLiteral("200: Transação OK"));
+    EXPECT_EQ(respostas(esteira, kBoxBoaSeguinte, ok.size()), ok);
+    EXPECT_EQ(mensagens(), (QStringList{reading::kGeradoLoteEntrada(), console::ERROR_0004(),
+                                        reading::kGeradoLoteEntrada()}));
+}
+
 // Another order of the line tied with the line's order on priority: the box is booked on
 // the order that comes first (the lower id) and on that order's own item, and answered.
 TEST_F(CicloCompletoTest, AnOrderTiedOnPriorityTakesTheBoxWithItsOwnItem) {

@@ -5,6 +5,10 @@
 #include "TorfresmaFixture.h"
 #include "console/CatalogoErros.h"
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 namespace {
 
 using erpdb::teste::executar;
@@ -123,6 +127,94 @@ TEST_F(TorfresmaTest, RepliesInTheStationsCodePage) {
         "400: ERROR_0004: C\xf3"
         "digo n\xe3o gerado no encaixotamento (Caixa n\xe3o existe)";
     EXPECT_EQ(resposta(esteira, "0001001010009999999R1012%12480g"), esperado);
+}
+
+TEST_F(TorfresmaTest, EachReplyGoesToTheConveyorThatSentTheEvent) {
+    iniciar(kLinhaTorfresma);
+    QTcpSocket ociosa;  // connected first, never sends
+    conectar(ociosa);
+    QTcpSocket primeira;
+    conectar(primeira);
+    QTcpSocket segunda;
+    conectar(segunda);
+
+    EXPECT_EQ(resposta(segunda, "0001001010002000001R1012%12480g"),
+              QByteArray("200: Transa\xe7\xe3o OK"));
+    EXPECT_EQ(resposta(primeira, "0001001010009999999R1012%12480g").left(15),
+              QByteArray("400: ERROR_0004"));
+    EXPECT_EQ(resposta(segunda, "0001001010002000002R1012%12480g"),
+              QByteArray("200: Transa\xe7\xe3o OK"));
+    esvaziarEventos(300);
+    EXPECT_TRUE(ociosa.readAll().isEmpty());
+    EXPECT_TRUE(primeira.readAll().isEmpty());
+    EXPECT_TRUE(segunda.readAll().isEmpty());
+}
+
+// The conveyor's stream is cut into its events however the reads fall: an event split over
+// two reads is one box, a burst in one read is every box in order, and a message that never
+// ends goes as it stands after a short wait (a failed box, not a lost text).
+TEST_F(TorfresmaTest, EventsAreFramedHoweverTheReadsFall) {
+    iniciar(kLinhaTorfresma);
+    QTcpSocket esteira;
+    conectar(esteira);
+    const QByteArray ok("200: Transa\xe7\xe3o OK");
+
+    const QByteArray dividido = "0001001010002000001R1012%12480g";
+    esteira.write(dividido.left(15));
+    esteira.flush();
+    esvaziarEventos(100);
+    EXPECT_EQ(respostas(esteira, dividido.mid(15), ok.size()), ok);
+    EXPECT_EQ(concluidas(), QStringList{QString::fromLatin1(dividido)});
+    EXPECT_TRUE(mensagens().isEmpty());
+
+    const QStringList rajada{QStringLiteral("0001001010002000002R1012%12480g"),
+                             QStringLiteral("0001001010002000003R1012%12490g"),
+                             QStringLiteral("0001001010002000004R1012%12500g")};
+    EXPECT_EQ(respostas(esteira, rajada.join(QString()).toLatin1(), 3 * ok.size()), ok + ok + ok);
+    EXPECT_EQ(concluidas().mid(1), rajada);
+
+    const QByteArray erro = "400: ERROR_0004";
+    EXPECT_EQ(respostas(esteira, "0001001010009", erro.size()).left(erro.size()), erro);
+    EXPECT_EQ(concluidas().size(), 4);
+}
+
+// Idle peers cannot take the station's descriptors: past the line's cap a peer is closed
+// at once, and the conveyor already connected is answered as before.
+TEST_F(TorfresmaTest, PeersPastTheCapAreRefusedAtOnce) {
+    qputenv("STATION_CONVEYOR_MAX_CLIENTS", "3");
+    iniciar(kLinhaTorfresma);
+    qunsetenv("STATION_CONVEYOR_MAX_CLIENTS");
+    QTcpSocket esteira;
+    conectar(esteira);
+    std::vector<std::unique_ptr<QTcpSocket>> ociosas;
+    for (int i = 0; i < 40; ++i) {
+        ociosas.push_back(std::make_unique<QTcpSocket>());
+        ociosas.back()->connectToHost(QHostAddress::LocalHost, porta);
+    }
+    const auto fechadas = [&] {
+        return std::count_if(ociosas.begin(), ociosas.end(), [](const auto& ociosa) {
+            return ociosa->state() == QAbstractSocket::UnconnectedState;
+        });
+    };
+    EXPECT_TRUE(aguardar([&] { return fechadas() == 38; }));
+    esvaziarEventos(300);
+    EXPECT_EQ(fechadas(), 38);
+
+    EXPECT_EQ(resposta(esteira, "0001001010002000001R1012%12480g"),
+              QByteArray("200: Transa\xe7\xe3o OK"));
+}
+
+// A port the station cannot listen on is a start that failed: the operator is told why and
+// the line stays stopped, never shown running with no conveyor able to reach it.
+TEST_F(TorfresmaTest, APortInUseIsAFailedStart) {
+    QTcpServer ocupante;
+    ASSERT_TRUE(ocupante.listen(QHostAddress::Any, porta));
+    iniciar(kLinhaTorfresma);
+    EXPECT_FALSE(modelo->rodando());
+    EXPECT_EQ(thread(), nullptr);
+    ASSERT_EQ(operador.mensagens().size(), 1u);
+    EXPECT_TRUE(operador.mensagens()[0].texto.startsWith(
+        QStringLiteral("Não foi possível abrir a porta de comunicação \"")));
 }
 
 TEST_F(TorfresmaTest, APeerFromAnotherAddressIsRefused) {

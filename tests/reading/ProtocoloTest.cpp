@@ -1,6 +1,7 @@
 // The protocol's small routines.
 
 #include "devices/Texto.h"
+#include "reading/QuadrosEsteira.h"
 #include "reading/TThreadLeitura.h"
 #include "support/SeparadoresNumero.h"
 
@@ -67,6 +68,43 @@ TEST(Protocolo, TrimmingDropsControlCharactersAtBothEnds) {
     EXPECT_EQ(devices::Aparar(QStringLiteral("\r\n")), QString());
     // U+00A0 is above the blank: kept.
     EXPECT_EQ(devices::Aparar(QStringLiteral("\u00a0x")), QStringLiteral("\u00a0x"));
+}
+
+// A conveyor's stream, read by read: the messages each read completes, and what is left open.
+TEST(Protocolo, AConveyorsStreamIsCutIntoItsMessages) {
+    const QString a = QStringLiteral("0001001010002000001R1012%12480g");
+    const QString b = QStringLiteral("0001001010002000002R1012%9990g");
+    const struct {
+        const char* caso;
+        QStringList leituras;
+        QList<QStringList> mensagens;  // per read
+        QString aberta;
+    } casos[] = {
+        {"one event", {a}, {{a}}, {}},
+        {"split over two reads", {a.left(15), a.mid(15)}, {{}, {a}}, {}},
+        {"split inside its head, at its %", {a.left(25), a.mid(25)}, {{}, {a}}, {}},
+        {"a burst in one read", {a + b + a}, {{a, b, a}}, {}},
+        {"a burst ending open", {a + b.left(20)}, {{a}}, b.left(20)},
+        {"terminators end messages",
+         {QStringLiteral("\x02") + a + QStringLiteral("\r\nxy\r\n")},
+         {{a, QStringLiteral("xy")}},
+         {}},
+        {"a terminator in the next read", {a, QStringLiteral("\r\n") + b}, {{a}, {b}}, {}},
+        {"a short text without end", {QStringLiteral("0001g")}, {{}}, QStringLiteral("0001g")},
+    };
+    for (const auto& caso : casos) {
+        reading::QuadrosEsteira quadros;
+        for (qsizetype i = 0; i < caso.leituras.size(); ++i) {
+            EXPECT_EQ(quadros.receber(caso.leituras[i]), caso.mensagens[i]) << caso.caso;
+        }
+        EXPECT_EQ(quadros.tomarParcial(), caso.aberta) << caso.caso;
+        EXPECT_FALSE(quadros.temParcial()) << caso.caso;
+    }
+    // A peer that never ends a message cannot grow it without bound.
+    reading::QuadrosEsteira quadros;
+    const QString lixo(reading::QuadrosEsteira::kMaximoParcial + 1, QLatin1Char('x'));
+    EXPECT_EQ(quadros.receber(lixo), QStringList{lixo});
+    EXPECT_FALSE(quadros.temParcial());
 }
 
 }  // namespace

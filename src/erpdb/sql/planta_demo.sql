@@ -247,7 +247,7 @@ INSERT INTO orvex_pcp.linha_producao (id_linha_producao, codigo_empresa, descric
 SELECT 1, 1, 'LINHA 01 - ESTEIRA APLIPACK', 1, 'D', '12', 101, 1, 'Aplipack', '127.0.0.1',
        9201, 7000, 1, 12 FROM DUAL
 UNION ALL
-SELECT 2, 1, 'LINHA 02 - ESTEIRA TORFRESMA', 1, 'D', '12', 101, 1, 'Torfresma', NULL,
+SELECT 2, 1, 'LINHA 02 - ESTEIRA TORFRESMA', 1, 'D', '12', 101, 1, 'Torfresma', '127.0.0.1',
        9202, 7000, 1, 12 FROM DUAL
 UNION ALL
 SELECT 3, 1, 'LINHA 03 - ESTEIRA ASUAN', 1, 'D', '12', 101, 1, 'Asuan', NULL,
