@@ -82,6 +82,26 @@ TEST_F(QueryTest, ParametersMeetColumnsOfTheirOracleTypeInNvl) {
     EXPECT_DOUBLE_EQ(divide.Fields(0).asFloat(), 3.5);
 }
 
+// A missing sequence is told apart from every other failure of a statement that takes
+// sequence values, so that only it is reported as missing.
+TEST_F(QueryTest, AMissingSequenceIsToldApartFromOtherFailures) {
+    Query sequencia(kBanco);
+    sequencia.setSql(QStringLiteral("SELECT ORVEX_PCP.SQ_AUSENTE.NEXTVAL S FROM DUAL"));
+    EXPECT_THROW(sequencia.Open(), engine::SequenceMissing);
+
+    Query tabela(kBanco);
+    tabela.setSql(
+        QStringLiteral("INSERT INTO ORVEX_PCP.TABELA_AUSENTE (ID) "
+                       "VALUES (ORVEX_PCP.SQ_NUMERO_CAIXA.NEXTVAL)"));
+    try {
+        tabela.ExecSQL();
+        ADD_FAILURE() << "a missing table was written";
+    } catch (const engine::SequenceMissing& erro) {
+        ADD_FAILURE() << "a missing table reported as a missing sequence: " << erro.what();
+    } catch (const engine::DatabaseError&) {
+    }
+}
+
 TEST_F(QueryTest, SequencesHandOutUniqueIncreasingValuesAcrossThreads) {
     constexpr int kThreads = 4;
     constexpr int kEach = 100;
