@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "OracleDialect.h"
+#include "StoredText.h"
 
 #include <libpq-fe.h>
 #include <poll.h>
@@ -280,7 +281,7 @@ Bound bind(const Variant& value, Oid dateOid) {
                     false, false};
         }
         case Variant::Type::Text: {
-            const QByteArray text = value.toText().toUtf8();
+            const QByteArray text = storedText(value.toText());
             if (text.isEmpty())
                 return {};
             return {kUnknownOid, text, false, false};

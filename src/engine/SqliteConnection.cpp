@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "OracleDialect.h"
 #include "OracleFunctions.h"
+#include "StoredText.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -224,7 +225,7 @@ int bindValue(sqlite3_stmt* statement, int index, const Variant& value) {
         case Variant::Type::DateTime:
             return sqlite3_bind_double(statement, index, value.toFloat());
         case Variant::Type::Text: {
-            const QByteArray text = value.toText().toUtf8();
+            const QByteArray text = storedText(value.toText());
             if (text.isEmpty())
                 return sqlite3_bind_null(statement, index);
             return sqlite3_bind_text(statement, index, text.constData(), int(text.size()),

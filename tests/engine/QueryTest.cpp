@@ -38,6 +38,25 @@ TEST_F(QueryTest, EmptyTextBindsAsNullAndDatesComeBackAsDates) {
     EXPECT_DOUBLE_EQ(query.FieldByName(QStringLiteral("AMANHA")).asDateTime(), 46372.5);
 }
 
+// A NUL character in a text (a peer's garbled message) is kept whole, the NUL as its symbol,
+// the same on every backend; nothing after it is cut.
+TEST_F(QueryTest, ATextWithANulIsKeptWholeWithTheNulShown) {
+    const QString recebido = QStringLiteral("0012") + QChar(0) + QStringLiteral("34R12%1g");
+    Query insert(kBanco);
+    insert.addLine(QStringLiteral("insert into orvex.caixa (id, nome) values (:id, :nome)"));
+    insert.ParamByName(QStringLiteral("id")).setAsFloat(1);
+    insert.ParamByName(QStringLiteral("nome")).setAsString(recebido);
+    insert.ExecSQL();
+
+    Query query(kBanco);
+    query.addLine(QStringLiteral("select nome, length(nome) tamanho from orvex.caixa"));
+    query.Open();
+    ASSERT_FALSE(query.Eof());
+    EXPECT_EQ(query.FieldByName(QStringLiteral("NOME")).asString(),
+              QStringLiteral("0012\u240034R12%1g"));
+    EXPECT_EQ(query.FieldByName(QStringLiteral("TAMANHO")).asInteger(), recebido.size());
+}
+
 TEST_F(QueryTest, ReopeningTheSameStatementDoesNotPrepareAgain) {
     CountingConnection counting(*m_connection);
     m_database.setHandle(&counting);
