@@ -25,6 +25,11 @@ inline QString configuracaoRecusada(const QString& arquivo, const QStringList& v
            QStringLiteral("\", mantidos os anteriores:\r") + valores.join(QLatin1Char('\r'));
 }
 
+inline QString pastaTemporariaRecusada(const QString& pasta, const QString& motivo) {
+    return QStringLiteral("Pasta temporária \"") + pasta + QStringLiteral("\" não utilizada: ") +
+           motivo + QStringLiteral(".\rAs configurações das portas não serão lidas nem gravadas.");
+}
+
 inline QString kDispositivoDesconhecido() {
     return QStringLiteral("Dispositivo desconhecido.\rEntre em contato com o suporte técnico!");
 }

@@ -6,9 +6,10 @@
 #include "host/MapaPortas.h"
 #include "host/Operador.h"
 #include "host/PaginaCodigo.h"
+#include "host/PastaPrivada.h"
 
-#include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -94,6 +95,15 @@ void carregarConfiguracao(TPortaSerial& porta, const QString& arquivo) {
     }
 }
 
+// The settings of PORT.INI in the temporary folder; none when the folder was refused (the
+// operator is told why), so that a file another user placed is never read.
+void carregarConfiguracaoGuardada(TPortaSerial& porta) {
+    const QString pasta = PastaTemporaria();
+    if (!pasta.isEmpty()) {
+        carregarConfiguracao(porta, pasta + kArquivoConfiguracaoPorta());
+    }
+}
+
 // Opens the port and drops whatever was waiting; a port that cannot be opened gives
 // false without a message.
 bool abrirLimpa(TPortaSerial& porta) {
@@ -128,12 +138,12 @@ void esperarEnquanto(QAbstractSocket& socket, int limiteMs, Condicao esperando) 
 }  // namespace
 
 QString PastaTemporaria() {
-    const QString sistema = QDir::tempPath();
-    const QString pasta =
-        sistema.isEmpty() ? QStringLiteral("/tmp/ORVEX/")
-                          : QDir(sistema).filePath(QStringLiteral("CALVERA")) + QLatin1Char('/');
-    QDir().mkpath(pasta);
-    return pasta;
+    const host::PastaPrivada pasta = host::ProvidenciarPastaPrivada(QStringLiteral("CALVERA-"));
+    if (!pasta.falha.isEmpty()) {
+        advertir(mensagens::pastaTemporariaRecusada(pasta.caminho, pasta.falha));
+        return {};
+    }
+    return pasta.caminho + QLatin1Char('/');
 }
 
 void AplicarConfiguracaoBalanca(TPortaSerial& porta, const TParametrizacaoPeriferico& parametro) {
@@ -153,12 +163,11 @@ void AplicarConfiguracaoLeitor(TPortaSerial& porta, const TParametrizacaoPerifer
 }
 
 bool ConfigurarPortaBalanca(QObject* componente, const TParametrizacaoPeriferico& parametro) {
-    const QString pasta = PastaTemporaria();
     FecharComunicacao(componente);
 
     if (auto* porta = qobject_cast<TPortaSerial*>(componente)) {
         if (!parametro.Parametrizado) {
-            carregarConfiguracao(*porta, pasta + kArquivoConfiguracaoPorta());
+            carregarConfiguracaoGuardada(*porta);
         } else {
             porta->setPorta(parametro.PortaComunicacao);
             AplicarConfiguracaoBalanca(*porta, parametro);
@@ -194,7 +203,6 @@ bool ConfigurarPortaBalanca(QObject* componente, const TParametrizacaoPeriferico
 
 bool ConfigurarPortaLeitor(QObject* componente, TPacoteDados* pacote,
                            const TParametrizacaoPeriferico& parametro) {
-    const QString pasta = PastaTemporaria();
     FecharComunicacao(componente);
 
     auto* porta = qobject_cast<TPortaSerial*>(componente);
@@ -205,7 +213,7 @@ bool ConfigurarPortaLeitor(QObject* componente, TPacoteDados* pacote,
 
     QString portaLeitor = parametro.PortaComunicacaoLeitor;
     if (!parametro.Parametrizado) {
-        carregarConfiguracao(*porta, pasta + kArquivoConfiguracaoPorta());
+        carregarConfiguracaoGuardada(*porta);
         portaLeitor = porta->porta();
     }
     if (!PortaSerialExiste(portaLeitor)) {
@@ -262,6 +270,9 @@ void GravarConfiguracaoPorta(QObject* componente, const QString& pasta, const QS
         return;
     }
     QString destino = pasta.trimmed().isEmpty() ? PastaTemporaria() : pasta;
+    if (destino.isEmpty()) {
+        return;  // the temporary folder was refused, and the operator told why
+    }
     if (!destino.endsWith(QLatin1Char('/'))) {
         destino += QLatin1Char('/');
     }

@@ -30,8 +30,10 @@ inline QString kArquivoConfiguracaoPorta() {
 inline constexpr auto kBaudRatesBalanca = kBaudRatesPorta;
 inline constexpr std::array<int, 6> kBaudRatesLeitor = {2400, 4800, 9600, 14400, 19200, 38400};
 
-// The station's temporary folder (system temporary path + "CALVERA/"), created with its
-// parents on every call. Ends with a '/'.
+// The station's temporary folder, the user's own: "CALVERA-" and the user's id under the
+// system's temporary path, private to the user (0700), made or checked on every call. Ends
+// with a '/'. A folder that is not plainly the user's (a link, a file, another user's) is
+// refused: the operator is warned and the result is empty.
 QString PastaTemporaria();
 
 // Applies the scale's settings of the record to the port (name not included): baud rate

@@ -1,6 +1,7 @@
 #include "U_MensagemPadrao.h"
 
 #include "SinalSonoro.h"
+#include "host/AmbienteFilho.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -23,7 +24,11 @@ bool tocarArquivoSom(const QString& arquivo) {
     if (tocador.isEmpty()) {
         tocador = QStringLiteral("aplay");
     }
-    return QProcess::startDetached(tocador, {QStringLiteral("-q"), arquivo});
+    QProcess tocar;
+    tocar.setProgram(tocador);
+    tocar.setArguments({QStringLiteral("-q"), arquivo});
+    tocar.setProcessEnvironment(host::AmbienteFilho());
+    return tocar.startDetached();
 }
 
 TF_MensagemPadrao::TF_MensagemPadrao(QWidget* parent)

@@ -12,7 +12,8 @@ namespace dialogs {
 QString arquivoSomErro();
 
 // Plays a sound file with the setting STATION_SOUND_PLAYER (default "aplay"), without
-// waiting; false when the player cannot be started.
+// waiting, in the environment of a child of the station (no secrets); false when the
+// player cannot be started.
 bool tocarArquivoSom(const QString& arquivo);
 
 // The standard message window: a large, centred, word-wrapped bold red text and the

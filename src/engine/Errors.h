@@ -27,6 +27,12 @@ public:
     using DatabaseError::DatabaseError;
 };
 
+// The sequence a statement takes a value from does not exist (Oracle's ORA-02289).
+class SequenceMissing : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
+
 // A statement uses an Oracle construct the dialect does not translate.
 class UnsupportedConstruct : public Error {
 public:

@@ -774,8 +774,9 @@ private:
 
         if (parts.size() >= 2 && parts.last() == QLatin1String("NEXTVAL")) {
             parts.removeLast();
-            m_out.takesSequenceValues = true;
-            sql += m_target.nextval(parts.join(QLatin1Char('.')));
+            const QString sequence = parts.join(QLatin1Char('.'));
+            m_out.sequences.append(sequence);
+            sql += m_target.nextval(sequence);
             return last;
         }
         for (const QString& part : parts) {

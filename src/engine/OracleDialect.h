@@ -25,7 +25,7 @@ struct Translation {
     QStringList parameterNames;                   // every name, in order of first use
     QSet<QString> quotedNames;                    // quoted identifiers, case kept
     bool returnsRows = false;                     // a SELECT (or WITH) statement
-    bool takesSequenceValues = false;             // calls seq.NEXTVAL, which writes
+    QStringList sequences;                        // whose NEXTVAL it takes (a write), as named
     QStringList serverCalls;                      // server functions called, upper case
 };
 

@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "OracleDialect.h"
+#include "StoredText.h"
 
 #include <libpq-fe.h>
 #include <poll.h>
@@ -280,7 +281,7 @@ Bound bind(const Variant& value, Oid dateOid) {
                     false, false};
         }
         case Variant::Type::Text: {
-            const QByteArray text = value.toText().toUtf8();
+            const QByteArray text = storedText(value.toText());
             if (text.isEmpty())
                 return {};
             return {kUnknownOid, text, false, false};
@@ -410,14 +411,24 @@ struct PostgresConnection::Impl {
         return message;
     }
 
-    // Raises the server's message unless the result is a success.
-    void check(PGresult* result) const {
+    // Raises the server's message unless the result is a success. A missing relation that is
+    // one of the statement's `sequences` (the server quotes its name in the message, in any
+    // language) is a missing sequence.
+    void check(PGresult* result, const QStringList& sequences = {}) const {
         const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
         if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
             return;
         if (PQstatus(conn) != CONNECTION_OK)
             throw ConnectionLost(connectionLost(errorOf(result)));
-        throw DatabaseError(errorOf(result));
+        const QString message = errorOf(result);
+        const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+        if (state && qstrcmp(state, "42P01") == 0) {
+            for (const QString& sequence : sequences) {
+                if (message.contains(QLatin1Char('"') + sequence.toLower() + QLatin1Char('"')))
+                    throw SequenceMissing(message);
+            }
+        }
+        throw DatabaseError(message);
     }
 
     void execNative(const char* sql) const {
@@ -697,7 +708,7 @@ private:
         const QByteArray& name = preparedName(part, types);
         Result reply(PQexecPrepared(m_impl->conn, name.constData(), int(values.size()),
                                     values.data(), lengths.data(), formats.data(), 0));
-        m_impl->check(reply);
+        m_impl->check(reply, m_translation.sequences);
         ResultSet result;
         const int columns = PQnfields(reply);
         for (int c = 0; c < columns; ++c) {
@@ -727,7 +738,7 @@ private:
         const QByteArray name = "ora_" + QByteArray::number(++m_impl->statementCount);
         Result reply(PQprepare(m_impl->conn, name.constData(), part.source.sql.toUtf8().constData(),
                                int(types.size()), types.data()));
-        m_impl->check(reply);
+        m_impl->check(reply, m_translation.sequences);
         return part.prepared.emplace(types, name).first->second;
     }
 

@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "OracleDialect.h"
 #include "OracleFunctions.h"
+#include "StoredText.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -224,7 +225,7 @@ int bindValue(sqlite3_stmt* statement, int index, const Variant& value) {
         case Variant::Type::DateTime:
             return sqlite3_bind_double(statement, index, value.toFloat());
         case Variant::Type::Text: {
-            const QByteArray text = value.toText().toUtf8();
+            const QByteArray text = storedText(value.toText());
             if (text.isEmpty())
                 return sqlite3_bind_null(statement, index);
             return sqlite3_bind_text(statement, index, text.constData(), int(text.size()),
@@ -366,6 +367,10 @@ void sysdate(sqlite3_context* context, int, sqlite3_value**) {
     sqlite3_result_subtype(context, kDateSubtype);
 }
 
+// The code a missing sequence's NEXTVAL fails with, so that the statement tells it apart from
+// every other failure (SQLite itself gives it only from file controls, never from a step).
+constexpr int kSequenciaAusente = SQLITE_NOTFOUND;
+
 void nextval(sqlite3_context* context, int, sqlite3_value** argv) {
     sqlite3* db = sqlite3_context_db_handle(context);
     const char* name = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
@@ -386,6 +391,7 @@ void nextval(sqlite3_context* context, int, sqlite3_value** argv) {
         sqlite3_step(statement);
     } else if (stepped == SQLITE_DONE) {
         sqlite3_result_error(context, "ORA-02289: sequence does not exist", -1);
+        sqlite3_result_error_code(context, kSequenciaAusente);
     } else {
         sqlite3_result_error(context, sqlite3_errmsg(db), -1);
     }
@@ -461,7 +467,7 @@ public:
             m_statements.push_back(statement);
             m_writes = m_writes || !sqlite3_stmt_readonly(statement);
         }
-        m_writes = m_writes || m_translation.takesSequenceValues;
+        m_writes = m_writes || !m_translation.sequences.isEmpty();
         for (const QString& name : m_translation.serverCalls) {
             const ServerFunction* function = m_impl->objects->find(name);
             m_writes = m_writes || (function && function->writes);
@@ -514,6 +520,8 @@ private:
             if (stepped != SQLITE_ROW) {
                 const QString message = m_impl->lastError();
                 sqlite3_reset(statement);
+                if (stepped == kSequenciaAusente)
+                    throw SequenceMissing(message);
                 throw DatabaseError(message);
             }
             std::vector<Variant> row;

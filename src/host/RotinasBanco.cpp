@@ -106,18 +106,21 @@ engine::Variant EmpresaAtual() {
 
 double ProximoSequencial(const QString& nomeSequencia) {
     const QString nome = nomeSequencia.trimmed();
-    const engine::Error falha(QStringLiteral("Sequence ") + nome + QStringLiteral(" não existe!"));
+    const engine::Error naoExiste(QStringLiteral("Sequence ") + nome +
+                                  QStringLiteral(" não existe!"));
     if (!nomeDeSequenciaValido(nome)) {
-        throw falha;
+        throw naoExiste;
     }
+    // Only a missing sequence says so; any other failure (a full disk, a lost server) keeps
+    // its own message, so that the operator is told what happened.
     try {
         engine::Query query(kBancoDados);
         query.setSql(QStringLiteral("SELECT ") + nome +
                      QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL"));
         query.Open();
         return query.FieldByName(QStringLiteral("SEQUENCIAL")).asFloat();
-    } catch (const std::exception&) {
-        throw falha;
+    } catch (const engine::SequenceMissing&) {
+        throw naoExiste;
     }
 }
 

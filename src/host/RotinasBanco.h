@@ -36,8 +36,8 @@ engine::Variant BuscarValor(NomeSql tabela, NomeSql coluna, NomeSql colunaChave,
 engine::Variant EmpresaAtual();
 
 // The next value of a sequence (the name may carry a schema prefix and blanks around it).
-// Every failure, including a name that is not a plain sequence name, raises
-// "Sequence <name> não existe!".
+// A sequence that does not exist, or a name that is not a plain sequence name, raises
+// "Sequence <name> não existe!"; any other failure raises the database's own error.
 double ProximoSequencial(const QString& nomeSequencia);
 
 // Clears the scratch list ORVEX.CLAUSULA_IN under a key.

@@ -178,8 +178,8 @@ double CicloCaixa::GravarErroCaixa(const DadosCaixa& caixa) const {
     return id;
 }
 
-bool CicloCaixa::GravarErroExcecao(const DadosCaixa& caixa,
-                                   const QString& textoExcecao) const noexcept {
+bool CicloCaixa::GravarErroExcecao(const DadosCaixa& caixa, const QString& textoExcecao,
+                                   QString* falha) const noexcept {
     try {
         // The operator must see why the line stopped, even when the box had no code yet.
         const QString mensagem = caixa.vERRO.isEmpty()
@@ -192,10 +192,16 @@ bool CicloCaixa::GravarErroExcecao(const DadosCaixa& caixa,
         insere.ParamByName(QStringLiteral("id_tabela_pcp")).clear();
         insere.ExecSQL();
         return true;
-    } catch (const std::exception& falha) {
-        qCWarning(lcCicloCaixa) << "exception row not written:" << falha.what();
+    } catch (const std::exception& erro) {
+        qCWarning(lcCicloCaixa) << "exception row not written:" << erro.what();
+        if (falha) {
+            *falha = QString::fromStdString(erro.what());
+        }
     } catch (...) {
         qCWarning(lcCicloCaixa) << "exception row not written";
+        if (falha) {
+            *falha = QStringLiteral("erro desconhecido");
+        }
     }
     return false;
 }

@@ -124,9 +124,10 @@ public:
     double GravarErroCaixa(const DadosCaixa& caixa) const;
     // The exception path's row: as GravarErroCaixa, with the line id also when 0, no order
     // number, and "ERROR_9999: Erro geral: " + the exception's text when vERRO is empty.
-    // Returns false (after nothing was written; the reason goes to the log) when the row
-    // could not be written.
-    bool GravarErroExcecao(const DadosCaixa& caixa, const QString& textoExcecao) const noexcept;
+    // Returns false (after nothing was written; the reason goes to the log and to `falha`)
+    // when the row could not be written.
+    bool GravarErroExcecao(const DadosCaixa& caixa, const QString& textoExcecao,
+                           QString* falha = nullptr) const noexcept;
 
 private:
     void verificarProduto(DadosCaixa& caixa) const;

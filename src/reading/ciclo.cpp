@@ -140,7 +140,13 @@ void TThreadLeitura::caminhoExcecao(const QString& texto) {
     m_canal->Monitoragem(m_caixa.vERRO.isEmpty()
                              ? console::ERROR_9999() + QStringLiteral(": ") + texto
                              : m_caixa.vERRO);
-    m_ciclo.GravarErroExcecao(m_caixa, texto);
+    QString falha;
+    if (!m_ciclo.GravarErroExcecao(m_caixa, texto, &falha)) {
+        m_canal->Monitoragem(
+            QStringLiteral("Linha de exceção não gravada em ORVEX_PCP.PRODUCAO_AUTOMATICA "
+                           "(pré-etiqueta %1): %2")
+                .arg(m_caixa.FNumeroCaixa, falha));
+    }
     m_canal->ExecutaBotaoAtualizar();
 }
 

@@ -5,7 +5,11 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <functional>
 #include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 #include "support/QtPrinters.h"
 
 using devices::TParametrizacaoPeriferico;
@@ -150,7 +154,7 @@ TEST_F(PortasFixture, FecharGravaPortIniEOutraEstacaoSemParametrosUsaAConfigurac
     }
     const QString arquivo = devices::PastaTemporaria() + QStringLiteral("PORT.INI");
     ASSERT_TRUE(QFile::exists(arquivo));
-    EXPECT_TRUE(arquivo.startsWith(m_temporaria.path() + QStringLiteral("/CALVERA/")));
+    EXPECT_TRUE(arquivo.startsWith(m_temporaria.path() + QStringLiteral("/CALVERA-")));
 
     // Without a parameter row the scale gets its stored settings but, with no scale port
     // in the record, stays closed; the reader opens under its stored name and settings.
@@ -240,6 +244,92 @@ TEST_F(PortasFixture, PortIniComValorForaDaFaixaERecusado) {
     EXPECT_FALSE(devices::ConfigurarPortaBalanca(&balanca, semParametros));
     ASSERT_EQ(m_operador->mensagens().size(), 1u);
     EXPECT_TRUE(m_operador->mensagens()[0].texto.endsWith(QStringLiteral("FlowControl=7")));
+}
+
+// The station's temporary folder, where PORT.INI lives, is the user's own and private.
+TEST_F(PortasFixture, PastaTemporariaDoUsuarioEPrivada) {
+    const QString esperada =
+        m_temporaria.filePath(QStringLiteral("CALVERA-") + QString::number(::geteuid()));
+    EXPECT_EQ(devices::PastaTemporaria(), esperada + QLatin1Char('/'));
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(esperada).constData(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    EXPECT_EQ(info.st_uid, ::geteuid());
+
+    // An own folder left open to others is made private again.
+    ASSERT_EQ(::chmod(QFile::encodeName(esperada).constData(), 0777), 0);
+    EXPECT_EQ(devices::PastaTemporaria(), esperada + QLatin1Char('/'));
+    ASSERT_EQ(::lstat(QFile::encodeName(esperada).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    EXPECT_TRUE(m_operador->mensagens().empty());
+}
+
+// A folder in its place that is not plainly the user's is not used: a PORT.INI someone else
+// planted there is not read, closing a port writes nothing through it, and the operator is
+// told why.
+TEST_F(PortasFixture, PastaTemporariaQueNaoEDoUsuarioNaoEUsada) {
+    m_mapa.terminal(QStringLiteral("COM2"));
+    const QString pasta =
+        m_temporaria.filePath(QStringLiteral("CALVERA-") + QString::number(::geteuid()));
+    const QString alheia = m_temporaria.filePath(QStringLiteral("alheia"));
+    const auto plantar = [&] {
+        QSettings ini(alheia + QStringLiteral("/PORT.INI"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("ComPortLeitor/Port"), QStringLiteral("COM2"));
+        ini.sync();
+        return ini.status() == QSettings::NoError;
+    };
+    const struct {
+        const char* nome;
+        std::function<bool()> preparar;
+        bool soComoRoot;
+    } casos[] = {
+        {"a link to another folder",
+         [&] { return QDir().mkpath(alheia) && plantar() && QFile::link(alheia, pasta); }, false},
+        {"a file",
+         [&] {
+             QFile arquivo(pasta);
+             return arquivo.open(QIODevice::WriteOnly);
+         },
+         false},
+        {"another user's folder",
+         [&] {
+             return QDir().mkpath(pasta) &&
+                    ::chown(QFile::encodeName(pasta).constData(), 65534, 65534) == 0;
+         },
+         true},
+    };
+    for (const auto& caso : casos) {
+        if (caso.soComoRoot && ::geteuid() != 0) {
+            continue;  // only root can give a folder away
+        }
+        ASSERT_TRUE(caso.preparar()) << caso.nome;
+        m_operador->limpar();
+        EXPECT_TRUE(devices::PastaTemporaria().isEmpty()) << caso.nome;
+
+        TPortaSerial leitor;
+        leitor.setObjectName(QStringLiteral("ComPortLeitor"));
+        EXPECT_FALSE(devices::ConfigurarPortaLeitor(&leitor, nullptr, TParametrizacaoPeriferico()))
+            << caso.nome;
+        EXPECT_NE(leitor.porta(), QStringLiteral("COM2")) << caso.nome;
+
+        QFile::remove(alheia + QStringLiteral("/PORT.INI"));
+        leitor.setPorta(QStringLiteral("COM2"));
+        ASSERT_TRUE(leitor.abrir()) << caso.nome;
+        devices::FecharComunicacao(&leitor);
+        EXPECT_EQ(QDir(alheia).entryList(QDir::Files), QStringList())
+            << caso.nome << " (PORT.INI after the close)";
+
+        const auto mensagens = m_operador->mensagens();
+        ASSERT_FALSE(mensagens.empty()) << caso.nome;
+        EXPECT_TRUE(mensagens.front().texto.startsWith(QString::fromUtf8("Pasta temporária \"") +
+                                                       pasta +
+                                                       QString::fromUtf8("\" não utilizada: ")))
+            << mensagens.front().texto.toStdString();
+        QFile::remove(pasta);
+        QDir(pasta).removeRecursively();
+        QDir(alheia).removeRecursively();
+    }
 }
 
 TEST_F(PortasFixture, FecharDeOutraThreadFechaNaThreadDaPorta) {

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -60,6 +63,51 @@ TEST(ExibirMensagemPadrao, WithoutTheSoundFlagItIsSilent) {
     dialogs::ExibirMensagemPadrao(QStringLiteral("Etiqueta impressa"), 12, false);
     EXPECT_EQ(bipes.quantos(), 0);
     EXPECT_EQ(observador.texto, QStringLiteral("Etiqueta impressa"));
+}
+
+// The error sound's player is a child of the station: it gets the station's environment
+// without a secret the station was given. A player that writes down its environment shows it.
+TEST(ExibirMensagemPadrao, TheSoundPlayerGetsNoSecret) {
+    QTemporaryDir pasta;
+    const QString som = pasta.filePath(QStringLiteral("Erro.wav"));
+    const QString tocador = pasta.filePath(QStringLiteral("tocador.sh"));
+    const QString ambiente = pasta.filePath(QStringLiteral("ambiente.txt"));
+    {
+        QFile(som).open(QIODevice::WriteOnly);
+        QFile script(tocador);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nenv > \"$0.tmp\" && mv \"$0.tmp\" " + QFile::encodeName(ambiente) +
+                     "\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const char* const segredos[] = {"PGPASSWORD", "PGPASSFILE", "STATION_ROLE_PASSWORD",
+                                    "STATION_ROLE_PASSWORD_FILE"};
+    for (const char* segredo : segredos) {
+        qputenv(segredo, "SEGREDO123");
+    }
+    qputenv("STATION_ERROR_SOUND", QFile::encodeName(som));
+    qputenv("STATION_SOUND_PLAYER", QFile::encodeName(tocador));
+
+    Bipes bipes;
+    Observador observador;
+    dialogs::ExibirMensagemPadrao(QStringLiteral("Balança não localizada"), 12, true);
+    QDeadlineTimer limite(10000);
+    while (!QFile::exists(ambiente) && !limite.hasExpired()) {
+        QThread::msleep(20);
+    }
+    for (const char* segredo : segredos) {
+        qunsetenv(segredo);
+    }
+    qunsetenv("STATION_ERROR_SOUND");
+    qunsetenv("STATION_SOUND_PLAYER");
+
+    EXPECT_EQ(bipes.quantos(), 0);
+    QFile lido(ambiente);
+    ASSERT_TRUE(lido.open(QIODevice::ReadOnly)) << "the player did not run";
+    const QByteArray texto = lido.readAll();
+    EXPECT_FALSE(texto.contains("SEGREDO123")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("STATION_ERROR_SOUND=")) << texto.toStdString();
 }
 
 TEST(ExibirMensagemPadrao, TheSoundFileDefaultsToTheDesignPath) {

@@ -340,6 +340,18 @@ TEST_F(FalhaDisco, DiskFullAndFreedAgain) {
         GTEST_SKIP() << "a disk of the test's own needs the right to mount (root)";
     }
     pararPelaFalhaEVoltar([&] { encher(); }, [&] { esvaziar(); });
+    // The operator reads what happened: a full disk, not a missing sequence, and which row
+    // could not be written.
+    const QStringList monitor = modelo->linhasMonitor();
+    const QString texto = monitor.join(QLatin1Char('\n'));
+    EXPECT_TRUE(
+        texto.contains(console::ERROR_9999() + QStringLiteral(": database or disk is full")))
+        << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("não existe"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(
+        QStringLiteral("Linha de exceção não gravada em ORVEX_PCP.PRODUCAO_AUTOMATICA "
+                       "(pré-etiqueta 0002000001): database or disk is full")))
+        << texto.toStdString();
 }
 
 }  // namespace

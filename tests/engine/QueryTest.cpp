@@ -38,6 +38,25 @@ TEST_F(QueryTest, EmptyTextBindsAsNullAndDatesComeBackAsDates) {
     EXPECT_DOUBLE_EQ(query.FieldByName(QStringLiteral("AMANHA")).asDateTime(), 46372.5);
 }
 
+// A NUL character in a text (a peer's garbled message) is kept whole, the NUL as its symbol,
+// the same on every backend; nothing after it is cut.
+TEST_F(QueryTest, ATextWithANulIsKeptWholeWithTheNulShown) {
+    const QString recebido = QStringLiteral("0012") + QChar(0) + QStringLiteral("34R12%1g");
+    Query insert(kBanco);
+    insert.addLine(QStringLiteral("insert into orvex.caixa (id, nome) values (:id, :nome)"));
+    insert.ParamByName(QStringLiteral("id")).setAsFloat(1);
+    insert.ParamByName(QStringLiteral("nome")).setAsString(recebido);
+    insert.ExecSQL();
+
+    Query query(kBanco);
+    query.addLine(QStringLiteral("select nome, length(nome) tamanho from orvex.caixa"));
+    query.Open();
+    ASSERT_FALSE(query.Eof());
+    EXPECT_EQ(query.FieldByName(QStringLiteral("NOME")).asString(),
+              QStringLiteral("0012\u240034R12%1g"));
+    EXPECT_EQ(query.FieldByName(QStringLiteral("TAMANHO")).asInteger(), recebido.size());
+}
+
 TEST_F(QueryTest, ReopeningTheSameStatementDoesNotPrepareAgain) {
     CountingConnection counting(*m_connection);
     m_database.setHandle(&counting);
@@ -80,6 +99,26 @@ TEST_F(QueryTest, ParametersMeetColumnsOfTheirOracleTypeInNvl) {
     divide.ParamByName(QStringLiteral("B")).setAsInteger(2);
     divide.Open();
     EXPECT_DOUBLE_EQ(divide.Fields(0).asFloat(), 3.5);
+}
+
+// A missing sequence is told apart from every other failure of a statement that takes
+// sequence values, so that only it is reported as missing.
+TEST_F(QueryTest, AMissingSequenceIsToldApartFromOtherFailures) {
+    Query sequencia(kBanco);
+    sequencia.setSql(QStringLiteral("SELECT ORVEX_PCP.SQ_AUSENTE.NEXTVAL S FROM DUAL"));
+    EXPECT_THROW(sequencia.Open(), engine::SequenceMissing);
+
+    Query tabela(kBanco);
+    tabela.setSql(
+        QStringLiteral("INSERT INTO ORVEX_PCP.TABELA_AUSENTE (ID) "
+                       "VALUES (ORVEX_PCP.SQ_NUMERO_CAIXA.NEXTVAL)"));
+    try {
+        tabela.ExecSQL();
+        ADD_FAILURE() << "a missing table was written";
+    } catch (const engine::SequenceMissing& erro) {
+        ADD_FAILURE() << "a missing table reported as a missing sequence: " << erro.what();
+    } catch (const engine::DatabaseError&) {
+    }
 }
 
 TEST_F(QueryTest, SequencesHandOutUniqueIncreasingValuesAcrossThreads) {

@@ -162,7 +162,7 @@ TEST_F(RotinasBanco, ProximoSequencialGivesTheNextValueOfATrimmedName) {
     EXPECT_EQ(segundo, primeiro + 1);
 }
 
-TEST_F(RotinasBanco, ProximoSequencialReplacesEveryFailureWithItsOwnMessage) {
+TEST_F(RotinasBanco, ProximoSequencialSaysNotExistOnlyForAMissingSequence) {
     struct Caso {
         QString nome;
         QString mensagem;
@@ -182,10 +182,12 @@ TEST_F(RotinasBanco, ProximoSequencialReplacesEveryFailureWithItsOwnMessage) {
     }
     EXPECT_EQ(valor(QStringLiteral("select count(*) from orvex_fis.empresa")).toInteger(), 2);
 
-    dataBase().setHandle(nullptr);  // not only a missing sequence
-    EXPECT_EQ(mensagemDaExcecao(
-                  [] { host::ProximoSequencial(QStringLiteral("ORVEX_PCP.SQ_NUMERO_CAIXA")); }),
-              QStringLiteral("Sequence ORVEX_PCP.SQ_NUMERO_CAIXA não existe!"));
+    // Any other failure keeps its own message.
+    dataBase().setHandle(nullptr);
+    const QString semConexao = mensagemDaExcecao(
+        [] { host::ProximoSequencial(QStringLiteral("ORVEX_PCP.SQ_NUMERO_CAIXA")); });
+    EXPECT_FALSE(semConexao.isEmpty());
+    EXPECT_FALSE(semConexao.contains(QStringLiteral("não existe"))) << semConexao.toStdString();
 }
 
 TEST_F(RotinasBanco, ClausulaInKeepsEachKindOfValueInItsColumn) {

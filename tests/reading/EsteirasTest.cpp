@@ -55,6 +55,11 @@ TEST_F(AplipackTest, UnreadOrGarbledMessagesFailTheirBoxAndTheLineGoesOn) {
         {"xxZZZ9999x001234012x1X.34", console::ERROR_0002(), {}},
         {"xx       x001234012x1X.34", console::ERROR_0002(), {}},
         {bom + "00.00", console::ERROR_0002(), QStringLiteral("0000012340000000987R1012%0g")},
+        // A NUL byte: the row keeps the whole message, the NUL shown as its symbol.
+        {QByteArray("xx0012345x00\0"
+                    "234012x12.34",
+                    25),
+         console::ERROR_0001(), QStringLiteral("xx0012345x00\u2400234012x12.34")},
     };
     QStringList esperadas;
     for (const auto& caso : casos) {

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace host {
+
+// A folder of the user's own under the temporary folder: `prefixo` followed by the user's
+// id, private to the user (0700). Created when missing; an existing one is used only when it
+// is a real folder (not a link) of this user, and is made private again, so that no other
+// user can read, replace or redirect what the station keeps there.
+struct PastaPrivada {
+    QString caminho;  // without a trailing '/'
+    QString falha;    // empty when the folder is fit to use; otherwise why it is not
+};
+
+PastaPrivada ProvidenciarPastaPrivada(const QString& prefixo);
+
+}  // namespace host
