@@ -83,12 +83,12 @@ run_station() {
     if [ "$kills" -eq 0 ]; then
         STATION_LABEL_PAUSE_MS=0 exec "${host[@]}" --run-ms "$run_ms"
     fi
-    local k pid
+    local k pid ms
     for k in $(seq "$kills"); do
         "${host[@]}" &
         pid=$!
-        sleep "$(printf '%d.%03d' $((RANDOM % 4)) $((RANDOM % 1000)))"
-        sleep 0.5
+        ms=$((500 + RANDOM % 4000))
+        sleep "$(printf '%d.%03d' $((ms / 1000)) $((ms % 1000)))"
         kill -KILL "$pid" 2>/dev/null
         wait "$pid" 2>/dev/null
         echo "erp-host: killed ($k of $kills)"

@@ -10,6 +10,9 @@ namespace engine {
 // each NUL is kept as the symbol for it, U+2400 (SYMBOL FOR NULL): nothing a peer sent is
 // lost, and both backends keep the same text.
 inline QByteArray storedText(const QString& text) {
+    if (!text.contains(QChar(0))) {
+        return text.toUtf8();
+    }
     QString kept = text;
     kept.replace(QChar(0), QChar(0x2400));
     return kept.toUtf8();

@@ -99,6 +99,14 @@ private:
     std::set<double> m_ids;
 };
 
+// A box whose storing was rolled back: the exception row must not point at a stock entry
+// that is gone, and no label of it is being printed.
+void desfeita(DadosCaixa& caixa) {
+    caixa.vIdLoteEntrada = 0;
+    EtiquetasEmAndamento::instancia().desmarcar(caixa.idSucesso);
+    caixa.idSucesso = 0;
+}
+
 engine::Connection& conexaoDoBanco() {
     const engine::Database* banco = engine::Database::find(host::kBancoDados);
     if (banco == nullptr || banco->handle() == nullptr) {
@@ -157,9 +165,7 @@ ResultadoGravacao Persistencia::Gravar(DadosCaixa& caixa, const Reserva& reserva
         numeroCaixa = ArmazenarCaixa(caixa);
         transacao.commit();
     } catch (...) {
-        caixa.vIdLoteEntrada = 0;
-        EtiquetasEmAndamento::instancia().desmarcar(caixa.idSucesso);
-        caixa.idSucesso = 0;
+        desfeita(caixa);
         throw;
     }
     return {.armazenada = true, .etiquetaImpressa = GravarProducao(caixa, 1, numeroCaixa)};
@@ -194,10 +200,7 @@ QString Persistencia::ArmazenarCaixa(DadosCaixa& caixa) {
         transacao.commit();
         return numeroCaixa;
     } catch (...) {
-        // Rolled back: the exception row must not point at a stock entry that is gone.
-        caixa.vIdLoteEntrada = 0;
-        EtiquetasEmAndamento::instancia().desmarcar(caixa.idSucesso);
-        caixa.idSucesso = 0;
+        desfeita(caixa);
         throw;
     }
 }
