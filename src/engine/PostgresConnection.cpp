@@ -523,11 +523,17 @@ struct PostgresConnection::Impl {
     bool inTransaction() const { return PQtransactionStatus(conn) != PQTRANS_IDLE; }
 
     // SYSDATE reads the workstation's clock, as on SQLite, when the server knows its zone;
-    // otherwise the server's own zone stays.
+    // otherwise the server's own zone stays. The zone is set and a refusal read from the
+    // server's answer: looking it up in pg_timezone_names reads every zone file of the server.
     void useWorkstationTimeZone() {
-        const QString zone = QString::fromLatin1(QTimeZone::systemTimeZoneId());
-        if (exists("SELECT 1 FROM pg_timezone_names WHERE name = $1", {zone}))
-            exists("SELECT set_config('TimeZone', $1, false)", {zone});
+        const QByteArray zone = QTimeZone::systemTimeZoneId();
+        const char* values[] = {zone.constData()};
+        Result result(PQexecParams(conn, "SELECT set_config('TimeZone', $1, false)", 1, nullptr,
+                                   values, nullptr, nullptr, 0));
+        const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+        if (state && qstrcmp(state, "22023") == 0)  // invalid_parameter_value
+            return;
+        check(result);
     }
 
     void loadDateTypes() {

@@ -130,3 +130,34 @@ TEST_F(PostgresQueryTest, ASessionTheServerEndedIsMadeAgainAndItsTransactionIsNe
     exec("insert into orvex.caixa (id) values (4)");
     EXPECT_EQ(rows("orvex.caixa"), 1);
 }
+
+TEST_F(PostgresQueryTest, TheSessionTakesTheWorkstationsZoneWhenTheServerKnowsIt) {
+    // Each case opens a session with TZ naming the workstation's zone.
+    const struct {
+        const char* workstation;
+        const char* session;
+    } casos[] = {
+        {"America/Sao_Paulo", "America/Sao_Paulo"},
+        {"Asia/Tokyo", "Asia/Tokyo"},
+        {"Nowhere/Atlantis", nullptr},  // unknown to the server: its own zone stays
+    };
+    const QByteArray before = qgetenv("TZ");
+    for (const auto& caso : casos) {
+        qputenv("TZ", caso.workstation);
+        const auto session = connect(QStringLiteral("orvex_teste"));
+        const QString zone =
+            session->prepare(QStringLiteral("SELECT current_setting('TimeZone') z"))
+                ->execute({})
+                .rows.at(0)
+                .at(0)
+                .toText();
+        if (caso.session)
+            EXPECT_EQ(zone, QString::fromLatin1(caso.session));
+        else
+            EXPECT_NE(zone, QString::fromLatin1(caso.workstation));
+    }
+    if (before.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", before);
+}
