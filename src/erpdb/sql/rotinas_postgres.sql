@@ -228,10 +228,16 @@ LANGUAGE sql IMMUTABLE AS $$
     SELECT p_pid::text || '@' || extract(epoch FROM p_inicio)::text
 $$;
 
+-- A session that started through ora_session_start keeps its key in a setting of its own
+-- (read for every row a scratch table shows, so it must be cheap: a look at every session's
+-- activity grows with the sessions); any other session looks itself up.
 CREATE FUNCTION orvex.chave_sessao() RETURNS text
 LANGUAGE sql STABLE AS $$
-    SELECT orvex.chave_de(pid, backend_start)
-      FROM pg_catalog.pg_stat_activity WHERE pid = pg_catalog.pg_backend_pid()
+    SELECT coalesce(
+        (SELECT chave FROM pg_catalog.current_setting('orvex.sessao', true) AS chave
+          WHERE pg_catalog.split_part(chave, '@', 1) = pg_catalog.pg_backend_pid()::text),
+        (SELECT orvex.chave_de(pid, backend_start)
+           FROM pg_catalog.pg_stat_activity WHERE pid = pg_catalog.pg_backend_pid()))
 $$;
 
 CREATE TABLE orvex.clausula_in_sessao (
@@ -267,6 +273,8 @@ CREATE VIEW orvex_fis.inconsistencia_pendente AS
 CREATE OR REPLACE FUNCTION public.ora_session_start() RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
+    PERFORM set_config('orvex.sessao', orvex.chave_de(pid, backend_start), false)
+       FROM pg_stat_activity WHERE pid = pg_backend_pid();
     -- The sessions as they are now, not as this transaction saw them first.
     PERFORM pg_stat_clear_snapshot();
     WITH vivas AS (
