@@ -20,7 +20,8 @@ psql() { /usr/lib/postgresql/15/bin/psql "$uri" -X -q -v ON_ERROR_STOP=1 "$@"; }
 # Statements by total time need their collector loaded when the server starts.
 psql -c "ALTER SYSTEM SET shared_preload_libraries = 'pg_stat_statements'"
 "$cluster" restart "$state"
-psql -c "CREATE EXTENSION pg_stat_statements"
+psql -c "CREATE EXTENSION pg_stat_statements" \
+    -c "ALTER SYSTEM SET pg_stat_statements.track_planning = on" -c "SELECT pg_reload_conf()" >/dev/null
 "$build/tools/station-db/station-db" create "$uri" --demo >/dev/null
 ports=$(bash "$here/../../tools/free-ports.sh" 20)
 psql -v ports="$ports" -v boxes=200 -v dir=/dev/null -f "$here/../../tools/vinte-estacoes.sql"
@@ -50,8 +51,10 @@ awk -v cpu="$cpu_after" -v before="$cpu_before" -v boxes="$boxes" 'BEGIN {
     } else
         printf "\n"
 }'
-echo "statements by total time (calls, total ms, mean ms, rows):"
+echo "statements by total time (calls, total ms, mean ms, planning ms of the total, rows):"
 psql -At -F ' | ' -c "
-    SELECT calls, round(total_exec_time::numeric, 1), round(mean_exec_time::numeric, 3), rows,
+    SELECT calls, round((total_exec_time + total_plan_time)::numeric, 1),
+           round(((total_exec_time + total_plan_time) / nullif(calls, 0))::numeric, 3),
+           round(total_plan_time::numeric, 1), rows,
            regexp_replace(left(query, 110), '\s+', ' ', 'g')
-      FROM pg_stat_statements ORDER BY total_exec_time DESC LIMIT 15"
+      FROM pg_stat_statements ORDER BY total_exec_time + total_plan_time DESC LIMIT 15"
