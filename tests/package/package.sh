@@ -35,9 +35,14 @@ for package in libqt6widgets6 libqt6serialport6 libpq5 libcups2 libzint libsqlit
 done
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
 
-lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 ||
-    { cat "$work/lintian.log"; fail "lintian finds errors in the package"; }
-grep -E '^[EW]: ' "$work/lintian.log"
+if ! command -v lintian >/dev/null; then
+    fail "lintian is not installed (./run test installs it)"
+elif ! lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1; then
+    cat "$work/lintian.log"
+    fail "lintian finds errors in the package"
+else
+    grep -E '^[EW]: ' "$work/lintian.log"
+fi
 
 # The installed programs, run from the scratch root: they find their libraries relative to
 # their own folder.
