@@ -1,6 +1,7 @@
 #include "library_main.h"
 
 #include "console/U_ProducaoAutomatizada.h"
+#include "devices/BibliotecaOpc.h"
 #include "dialogs/OperadorQt.h"
 #include "dialogs/U_Erro.h"
 #include "engine/Errors.h"
@@ -13,10 +14,15 @@
 #include "labels/U_GeraEtiquetaProducao.h"
 #include "reading/TThreadLeitura.h"
 
+#include <dlfcn.h>
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QPointer>
+#include <utility>
 
 namespace {
 
@@ -50,6 +56,21 @@ void instalarOperador() {
     }
 }
 
+// The OPC library's folder: the host executable's, where the ERP keeps it, or, in an installed
+// tree, this library's own folder, where the package puts it.
+QString pastaBibliotecaOpc() {
+    const QString pastaHost = QCoreApplication::applicationDirPath();
+    if (QFileInfo::exists(QDir(pastaHost).filePath(devices::BibliotecaOpc::nomeArquivo()))) {
+        return pastaHost;
+    }
+    static const char marcador = 0;
+    Dl_info origem{};
+    if (dladdr(&marcador, &origem) == 0 || origem.dli_fname == nullptr) {
+        return pastaHost;  // the load then names the file it did not find
+    }
+    return QFileInfo(QFile::decodeName(origem.dli_fname)).absolutePath();
+}
+
 // The initialisation block: runs on the first export call (and again on the first call
 // after LibExit), never from a static constructor, so it depends on no initialisation order.
 void garantirIniciada() {
@@ -69,7 +90,9 @@ void garantirIniciada() {
     }
     host::aplicarFormatosProcesso();
     // "Iniciar" runs the line's own reading thread: the whole production cycle.
-    reading::instalarFabricaLeitura({});
+    reading::OpcoesLeitura opcoes;
+    opcoes.pastaBibliotecaOpc = pastaBibliotecaOpc();
+    reading::instalarFabricaLeitura(std::move(opcoes));
 }
 
 }  // namespace

@@ -71,8 +71,8 @@ std::optional<OpcoesHost> OpcoesHost::ler(const QStringList& argumentos) {
                  QStringLiteral("Closes the console MS milliseconds after it shows."));
     const QCommandLineOption library =
         comValor(QStringLiteral("library"), QStringLiteral("PATH"),
-                 QStringLiteral("The station library to load (default: the one built with "
-                                "erp-host)."));
+                 QStringLiteral("The station library to load (default: the one installed with "
+                                "erp-host, else the one built with it)."));
     const QCommandLineOption line =
         comValor(QStringLiteral("line"), QStringLiteral("ID"),
                  QStringLiteral("Chooses the line ID in the console once it opens and loads its "

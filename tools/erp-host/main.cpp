@@ -183,6 +183,18 @@ private:
     void* m_handle = nullptr;
 };
 
+// The station library: in an installed tree it lies at a fixed place relative to the host's
+// own folder (so an unpacked or relocated tree works too); in the build tree, where the build
+// put it.
+QString bibliotecaPadrao() {
+    const QString pastaHost =
+        QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).path();
+    const QString instalada =
+        QDir(pastaHost).filePath(QStringLiteral(ERP_HOST_BIBLIOTECA_INSTALADA));
+    return QFileInfo::exists(instalada) ? QDir::cleanPath(instalada)
+                                        : QStringLiteral(ERP_HOST_BIBLIOTECA);
+}
+
 int& argcVazio() {
     static int argc = 0;
     return argc;
@@ -499,8 +511,7 @@ int executar(const OpcoesHost& opcoes) {
                        ? opcoes.banco
                        : QFileInfo(opcoes.banco).absoluteFilePath());
 
-    Biblioteca biblioteca(opcoes.biblioteca.isEmpty() ? QStringLiteral(ERP_HOST_BIBLIOTECA)
-                                                      : opcoes.biblioteca);
+    Biblioteca biblioteca(opcoes.biblioteca.isEmpty() ? bibliotecaPadrao() : opcoes.biblioteca);
     biblioteca.DBSync(nullptr, conexao.get(), nullptr);
     bool falhou = false;
     {
