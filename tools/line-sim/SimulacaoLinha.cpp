@@ -5,6 +5,7 @@
 #include "engine/Database.h"
 #include "engine/PostgresConnection.h"
 #include "erpdb/ErpDb.h"
+#include "host/Ajustes.h"
 #include "labels/DesenhoZpl.h"
 #include "peers/Balancas.h"
 #include "peers/ClienteTorfresma.h"
@@ -315,9 +316,9 @@ Resumo simularLeitorBalanca(const OpcoesSimulacao& opcoes, TipoLinha tipo,
                             const devices::TParametrizacaoPeriferico& parametros,
                             const Roteiro& roteiro) {
     QTextStream& saida = roteiro.saida;
-    const QString pasta = opcoes.pastaMapaPortas.isEmpty()
-                              ? qEnvironmentVariable("STATION_PORT_MAP")
-                              : opcoes.pastaMapaPortas;
+    // The same folder the station resolves its port names in.
+    const QString pasta = opcoes.pastaMapaPortas.isEmpty() ? host::ajustes::pastaMapaPortas()
+                                                           : opcoes.pastaMapaPortas;
     if (pasta.isEmpty() || !QFileInfo(pasta).isDir()) {
         throw ErroUso(QStringLiteral("a reader line needs a port-map folder: --port-map DIR or the "
                                      "setting STATION_PORT_MAP (\"%1\" is not a folder)")
