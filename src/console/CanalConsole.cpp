@@ -90,11 +90,6 @@ QString CanalConsole::aguardarMensagemNova(Campo campo, const std::atomic_bool& 
     }
 }
 
-void CanalConsole::descartarMensagens(Campo campo) {
-    std::lock_guard trava(m_trava);
-    m_filas[static_cast<int>(campo)].clear();
-}
-
 QString CanalConsole::aguardar(Campo campo, const std::atomic_bool& parar,
                                const std::function<bool(const QString&)>& aceito,
                                std::chrono::milliseconds limite) {

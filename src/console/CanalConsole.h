@@ -71,8 +71,6 @@ public:
     // empty text when the stop flag is set first.
     QString aguardarMensagemNova(Campo campo, const std::atomic_bool& parar,
                                  quint64* origem = nullptr);
-    // Drops the queued messages of the field.
-    void descartarMensagens(Campo campo);
 
     // Waits until aceito(text of the field) holds, the stop flag is set (see acordarTodos)
     // or the limit passes. Returns the accepted text, or an empty text when stopped or timed

@@ -2,14 +2,11 @@
 
 #include "CatalogoErros.h"
 #include "ConsultasConsole.h"
+#include "devices/ParametrizacaoPeriferico.h"
 #include "host/BancoDados.h"
 #include "host/Operador.h"
 #include "host/RotinasEstacao.h"
 #include "host/TratadorErros.h"
-
-#ifdef CONSOLE_COM_DEVICES
-#include "devices/ParametrizacaoPeriferico.h"
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -101,10 +98,8 @@ void ModeloConsole::FormShow() {
     Q_Parametros.Close();
     Q_Parametros.ParamByName(QStringLiteral("codigo_empresa")).setAsFloat(codigoEmpresa);
     Q_Parametros.Open();
-#ifdef CONSOLE_COM_DEVICES
     Q_ParametrosProducao = std::make_unique<engine::Query>(host::kBancoDados);
     devices::AbrirParametrosProducao(*Q_ParametrosProducao, qint64(codigoEmpresa), m_nomeEstacao);
-#endif
 
     m_status = textos::kAguardandoInicio();
     TimerThread.stop();

@@ -185,7 +185,6 @@ public:
     bool botaoFechar() const { return m_botaoFechar; }
     bool timerAtivo() const { return TimerThread.isActive(); }
     int intervaloTimer() const { return TimerThread.interval(); }
-    bool monitorar() const { return m_monitorar; }
     const QStringList& linhasMonitor() const { return m_monitor; }
 
     // The combo box's rows: the line descriptions of Q_Empresa in its order.
@@ -205,7 +204,6 @@ public:
     const engine::Query& parametros() const { return Q_Parametros; }
     const engine::Query* parametrosProducao() const;
     const engine::Query& processos() const { return Q_Processo; }
-    const engine::Query& mainTable() const { return MainTable; }
     std::shared_ptr<CanalConsole> canal() const { return m_canal; }
     ThreadLeitura* threadAtual() const { return m_threadAtual; }
 

@@ -10,9 +10,4 @@ bool PortIsOpen(quint16 porta, const QString& endereco) {
     return cliente.waitForConnected(200);
 }
 
-QString enderecoTestePorta() {
-    const QString endereco = qEnvironmentVariable("STATION_PORT_TEST_ADDRESS");
-    return endereco.isEmpty() ? QStringLiteral("127.0.0.1") : endereco;
-}
-
 }  // namespace console

@@ -8,9 +8,7 @@ namespace console {
 // Blocks the caller for at most that time.
 bool PortIsOpen(quint16 porta, const QString& endereco);
 
-// The address of the console's hidden port test: the setting STATION_PORT_TEST_ADDRESS,
-// 127.0.0.1 when unset.
-QString enderecoTestePorta();
+// The console's hidden port test reaches this port at the address STATION_PORT_TEST_ADDRESS.
 inline constexpr quint16 kPortaTeste = 9095;
 
 }  // namespace console

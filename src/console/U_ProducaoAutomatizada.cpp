@@ -7,6 +7,7 @@
 #include "PreviaEtiqueta.h"
 #include "dialogs/U_Preview.h"
 #include "engine/Variant.h"
+#include "host/Ajustes.h"
 #include "host/Operador.h"
 #include "host/TratadorErros.h"
 
@@ -109,11 +110,11 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget* parent)
     });
     connect(cbReiniciaThread, &QCheckBox::toggled, m_modelo, &ModeloConsole::definirReiniciaThread);
     connect(Button2, &QPushButton::clicked, this, [] {
-        host::Operador::atual().mensagem(QString(),
-                                         PortIsOpen(kPortaTeste, enderecoTestePorta())
-                                             ? textos::kPortaAberta()
-                                             : textos::kPortaFechada(),
-                                         host::Operador::Icone::Informacao);
+        host::Operador::atual().mensagem(
+            QString(),
+            PortIsOpen(kPortaTeste, host::ajustes::enderecoTestePorta()) ? textos::kPortaAberta()
+                                                                         : textos::kPortaFechada(),
+            host::Operador::Icone::Informacao);
     });
     auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
     f10->setContext(Qt::WindowShortcut);

@@ -22,7 +22,6 @@ protected:
     // Where a derived window adds its toolbar buttons and its content.
     QHBoxLayout* barraFerramentas() const { return m_barra; }
     QVBoxLayout* areaCliente() const { return m_area; }
-    QPushButton* botaoSair() const { return m_sair; }
 
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 

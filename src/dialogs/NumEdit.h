@@ -6,8 +6,8 @@
 namespace dialogs {
 
 // An edit control for one number. Not focused, it shows the value with `Decimals` decimals
-// (and thousands separators when ShowSeparator is on); focused, the plain fixed-point text,
-// selected whole. Only digits, "-" (toggles the sign), "," and "." (both the process's
+// (and thousands separators when setShowSeparator turned them on); focused, the plain fixed-point
+// text, selected whole. Only digits, "-" (toggles the sign), "," and "." (both the process's
 // decimal separator), backspace and the copy, cut and paste keys are accepted; anything
 // else beeps. Leaving it with a range set and the value outside calls OnOutOfRange (or
 // beeps), selects the text and keeps the focus. Main thread.
@@ -17,17 +17,12 @@ class TNumEdit : public QLineEdit {
 public:
     explicit TNumEdit(QWidget* parent = nullptr);
 
-    Qt::Alignment Alignment() const { return m_alinhamento; }
     void setAlignment(Qt::Alignment alinhamento);
-    int Decimals() const { return m_decimais; }
     void setDecimals(int decimais);
-    bool ShowSeparator() const { return m_mostrarSeparador; }
     void setShowSeparator(bool mostrar);
     double Value() const;
     void setValue(double valor);
-    double MaxValue() const { return m_maximo; }
     void setMaxValue(double maximo) { m_maximo = maximo; }
-    double MinValue() const { return m_minimo; }
     void setMinValue(double minimo) { m_minimo = minimo; }
     // Called when the control is left with a value out of range; none = a beep.
     std::function<void(TNumEdit&)> OnOutOfRange;

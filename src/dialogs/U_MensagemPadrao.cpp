@@ -1,6 +1,7 @@
 #include "U_MensagemPadrao.h"
 
 #include "SinalSonoro.h"
+#include "host/Ajustes.h"
 #include "host/AmbienteFilho.h"
 
 #include <QApplication>
@@ -14,18 +15,9 @@
 
 namespace dialogs {
 
-QString arquivoSomErro() {
-    const QString arquivo = qEnvironmentVariable("STATION_ERROR_SOUND");
-    return arquivo.isEmpty() ? QStringLiteral("c:\\work\\Erro.wav") : arquivo;
-}
-
 bool tocarArquivoSom(const QString& arquivo) {
-    QString tocador = qEnvironmentVariable("STATION_SOUND_PLAYER");
-    if (tocador.isEmpty()) {
-        tocador = QStringLiteral("aplay");
-    }
     QProcess tocar;
-    tocar.setProgram(tocador);
+    tocar.setProgram(host::ajustes::tocadorSom());
     tocar.setArguments({QStringLiteral("-q"), arquivo});
     tocar.setProcessEnvironment(host::AmbienteFilho());
     return tocar.startDetached();
@@ -70,7 +62,7 @@ TF_MensagemPadrao::TF_MensagemPadrao(QWidget* parent)
 void TF_MensagemPadrao::showEvent(QShowEvent* evento) {
     QDialog::showEvent(evento);
     if (DisparaSomErro) {
-        const QString arquivo = arquivoSomErro();
+        const QString arquivo = host::ajustes::arquivoSomErro();
         // Without its file, or without a player on this workstation, the sound is a beep.
         if (!QFileInfo::exists(arquivo) || !tocarArquivoSom(arquivo)) {
             Bipe();

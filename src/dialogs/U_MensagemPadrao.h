@@ -7,10 +7,6 @@ class QPushButton;
 
 namespace dialogs {
 
-// The error sound file of the standard message: the setting STATION_ERROR_SOUND, by
-// default "c:\work\Erro.wav".
-QString arquivoSomErro();
-
 // Plays a sound file with the setting STATION_SOUND_PLAYER (default "aplay"), without
 // waiting, in the environment of a child of the station (no secrets); false when the
 // player cannot be started.

@@ -1,5 +1,6 @@
 #include "Formatos.h"
 
+#include "Ajustes.h"
 #include "engine/FormatSettings.h"
 
 #include <QLocale>
@@ -8,8 +9,7 @@
 namespace host {
 
 void aplicarFormatosProcesso() {
-    const QString nomeLocal = qEnvironmentVariable("STATION_NUMBER_LOCALE");
-    const QLocale local = nomeLocal.isEmpty() ? QLocale::system() : QLocale(nomeLocal);
+    const QLocale local = ajustes::localNumeros();
     engine::FormatSettings formatos = engine::FormatSettings::current();
     if (!local.decimalPoint().isEmpty()) {
         formatos.decimalSeparator = local.decimalPoint().at(0);

@@ -1,5 +1,7 @@
 #include "MapaPortas.h"
 
+#include "Ajustes.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -11,7 +13,7 @@ QString resolverPorta(const QString& nomePorta) {
     if (nome.contains(QLatin1Char('/'))) {
         return nome;
     }
-    const QString pastaMapa = qEnvironmentVariable("STATION_PORT_MAP");
+    const QString pastaMapa = ajustes::pastaMapaPortas();
     if (!pastaMapa.isEmpty() && !nome.isEmpty()) {
         const QFileInfo entrada(QDir(pastaMapa).filePath(nome.toUpper()));
         if (entrada.exists() || entrada.isSymLink()) {

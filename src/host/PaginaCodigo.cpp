@@ -1,28 +1,19 @@
 #include "PaginaCodigo.h"
 
+#include "Ajustes.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 namespace host {
-namespace {
-
-QByteArray nomePaginaCodigo() {
-    const QByteArray nome = qgetenv("STATION_CODE_PAGE").trimmed();
-    if (!nome.isEmpty() && QStringEncoder(nome.constData()).isValid()) {
-        return nome;
-    }
-    return QByteArrayLiteral("windows-1252");
-}
-
-}  // namespace
 
 QByteArray paraPaginaCodigo(const QString& texto) {
-    QStringEncoder codificador(nomePaginaCodigo().constData());
+    QStringEncoder codificador(ajustes::paginaCodigo().constData());
     return codificador.encode(texto);
 }
 
 QString daPaginaCodigo(const QByteArray& bytes) {
-    QStringDecoder decodificador(nomePaginaCodigo().constData());
+    QStringDecoder decodificador(ajustes::paginaCodigo().constData());
     return decodificador.decode(bytes);
 }
 

@@ -1,5 +1,6 @@
 #include "SenhaPapel.h"
 
+#include "Ajustes.h"
 #include "engine/Errors.h"
 
 #include <sys/stat.h>
@@ -10,7 +11,7 @@
 namespace host {
 
 QString lerSenhaPapel() {
-    const QString caminho = qEnvironmentVariable("STATION_ROLE_PASSWORD_FILE");
+    const QString caminho = ajustes::arquivoSenhaPapel();
     if (caminho.isEmpty()) {
         throw engine::Error(QStringLiteral(
             "A senha do papel da aplicação não está configurada (STATION_ROLE_PASSWORD_FILE)."));

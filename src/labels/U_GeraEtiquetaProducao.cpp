@@ -3,6 +3,7 @@
 #include "MensagensEtiqueta.h"
 #include "NumeroCaixa.h"
 #include "PortaImpressora.h"
+#include "host/Ajustes.h"
 #include "host/BancoDados.h"
 #include "host/Operador.h"
 
@@ -148,24 +149,6 @@ bool PararTrabalhosEtiqueta(std::chrono::milliseconds limite) {
     return todosTerminaram;
 }
 
-std::chrono::milliseconds DuracaoPausaConfigurada(const QByteArray& valor) {
-    if (valor.isEmpty()) {
-        return kPausaAposImpressaoPadrao;
-    }
-    bool numero = false;
-    const int ms = valor.trimmed().toInt(&numero);
-    if (!numero || ms < 0) {
-        qCWarning(lcTrabalho).noquote()
-            << QStringLiteral(
-                   "STATION_LABEL_PAUSE_MS \"%1\" is not a number of milliseconds: "
-                   "the pause after a label stays %2 ms")
-                   .arg(QString::fromUtf8(valor))
-                   .arg(kPausaAposImpressaoPadrao.count());
-        return kPausaAposImpressaoPadrao;
-    }
-    return std::chrono::milliseconds(ms);
-}
-
 void TGeraEtiquetaTesteira::definirEspera(Espera espera) {
     std::lock_guard trava(g_mutexEspera);
     g_espera = std::move(espera);
@@ -179,7 +162,7 @@ void TGeraEtiquetaTesteira::definirDuracaoPausa(std::chrono::milliseconds duraca
 std::chrono::milliseconds TGeraEtiquetaTesteira::duracaoPausa() {
     std::lock_guard trava(g_mutexEspera);
     if (!g_duracaoPausa) {
-        g_duracaoPausa = DuracaoPausaConfigurada(qgetenv("STATION_LABEL_PAUSE_MS"));
+        g_duracaoPausa = host::ajustes::pausaEtiqueta();
     }
     return *g_duracaoPausa;
 }

@@ -59,14 +59,6 @@ bool PararTrabalhosEtiqueta(std::chrono::milliseconds limite);
 // included; spooler jobs never take it. Lives until the process ends.
 std::mutex& SecaoCriticaImpressao();
 
-// The pause after a good print unless STATION_LABEL_PAUSE_MS says otherwise.
-inline constexpr std::chrono::milliseconds kPausaAposImpressaoPadrao{800};
-
-// The pause a value of STATION_LABEL_PAUSE_MS asks for: milliseconds, 0 switching it off.
-// No value gives the default; a value that is not a count of milliseconds is logged and
-// gives the default too.
-std::chrono::milliseconds DuracaoPausaConfigurada(const QByteArray& valor);
-
 // A label job: on its own thread, it gives the box a number when it has none, prints the
 // main and then the secondary layout of its copy of the record, and pauses after a good
 // print (STATION_LABEL_PAUSE_MS, default 800 ms), once per copy. A copy whose box number could not

@@ -2,6 +2,7 @@
 // and termination; printing to a loopback raw-TCP printer, one connection per label.
 #include "EtiquetasComBanco.h"
 #include "OuvinteTcp.h"
+#include "host/Ajustes.h"
 #include "labels/NumeroCaixa.h"
 #include "labels/PortaImpressora.h"
 #include "support/QtPrinters.h"
@@ -285,26 +286,12 @@ TEST_F(GeraEtiqueta, TheRecordIsCopiedAndTheSignalOutlivesTheJob) {
 
 }  // namespace
 
-TEST(PausaAposImpressao, TheSettingsValues) {
-    struct Caso {
-        QByteArray valor;
-        std::chrono::milliseconds duracao;
-    };
-    const Caso casos[] = {
-        {"", kPausaAposImpressaoPadrao},         {"0", std::chrono::milliseconds(0)},
-        {"250", std::chrono::milliseconds(250)}, {" 40 ", std::chrono::milliseconds(40)},
-        {"-5", kPausaAposImpressaoPadrao},       {"abc", kPausaAposImpressaoPadrao},
-        {"1.5", kPausaAposImpressaoPadrao},      {"99999999999", kPausaAposImpressaoPadrao},
-    };
-    for (const Caso& caso : casos) {
-        EXPECT_EQ(DuracaoPausaConfigurada(caso.valor), caso.duracao) << caso.valor.constData();
-    }
-}
-
 TEST_F(GeraEtiqueta, APauseOfZeroIsSkipped) {
     struct SemPausa {
         SemPausa() { TGeraEtiquetaTesteira::definirDuracaoPausa(std::chrono::milliseconds(0)); }
-        ~SemPausa() { TGeraEtiquetaTesteira::definirDuracaoPausa(kPausaAposImpressaoPadrao); }
+        ~SemPausa() {
+            TGeraEtiquetaTesteira::definirDuracaoPausa(host::ajustes::kPausaEtiquetaPadrao);
+        }
     } semPausa;
     TEtiqueta e = etiqueta(1, porta());
     e.numeroCaixa = QStringLiteral("DADO");

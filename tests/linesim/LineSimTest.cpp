@@ -1,9 +1,7 @@
 #include "Espera.h"
-#ifdef LINESIM_COM_PLC
-#include "opc/EstacaoOpc.h"
-#endif
 #include "erpdb/BancoTeste.h"
 #include "erpdb/Consulta.h"
+#include "opc/EstacaoOpc.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -244,7 +242,6 @@ TEST(LineSim, LinhaDeLeitorLigaOsTerminaisNoMapaDePortas) {
     EXPECT_EQ(processo.exitCode(), 0) << processo.readAllStandardError().toStdString();
 }
 
-#ifdef LINESIM_COM_PLC
 const QString kServidorPlc = QStringLiteral("Orvex.PlcSimulado.1");
 const QString kFalhou = QStringLiteral("<failed>");
 
@@ -373,6 +370,5 @@ TEST(LineSim, LinhaAsuanSemUmaTagNaoEntregaCaixas) {
     EXPECT_TRUE(QString::fromUtf8(processo.readAllStandardError())
                     .contains(QStringLiteral("the station took no box from the PLC in 2000 ms")));
 }
-#endif
 
 }  // namespace

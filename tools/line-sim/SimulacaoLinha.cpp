@@ -5,6 +5,7 @@
 #include "engine/Database.h"
 #include "engine/PostgresConnection.h"
 #include "erpdb/ErpDb.h"
+#include "host/Ajustes.h"
 #include "labels/DesenhoZpl.h"
 #include "peers/Balancas.h"
 #include "peers/ClienteTorfresma.h"
@@ -13,10 +14,8 @@
 #include "peers/LeitorSerial.h"
 #include "peers/ServidorAplipack.h"
 
-#ifdef LINESIM_COM_PLC
 #include "BackendLinhaPlc.h"
 #include "SimuladorPlc.h"
-#endif
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -180,7 +179,6 @@ Resumo simularTorfresma(const OpcoesSimulacao& opcoes, const LinhaProducao& linh
     });
 }
 
-#ifdef LINESIM_COM_PLC
 // The read tag that reads as text in the not-an-integer case: one inside the pre-label.
 constexpr int kTagNaoInteira = 10;
 // The identifier reads that still show "1" after a box in the slow-identifier case: enough
@@ -301,7 +299,6 @@ Resumo simularPlc(const OpcoesSimulacao& opcoes, const Roteiro& roteiro) {
     relatarTomadasRepetidas(simulador.eventosConsumidos(), enfileirados, saida);
     return resumo;
 }
-#endif
 
 void ligar(const QString& pasta, const QString& porta, const QString& destino, QTextStream& saida) {
     if (!ligarPorta(pasta, porta, destino)) {
@@ -315,9 +312,9 @@ Resumo simularLeitorBalanca(const OpcoesSimulacao& opcoes, TipoLinha tipo,
                             const devices::TParametrizacaoPeriferico& parametros,
                             const Roteiro& roteiro) {
     QTextStream& saida = roteiro.saida;
-    const QString pasta = opcoes.pastaMapaPortas.isEmpty()
-                              ? qEnvironmentVariable("STATION_PORT_MAP")
-                              : opcoes.pastaMapaPortas;
+    // The same folder the station resolves its port names in.
+    const QString pasta = opcoes.pastaMapaPortas.isEmpty() ? host::ajustes::pastaMapaPortas()
+                                                           : opcoes.pastaMapaPortas;
     if (pasta.isEmpty() || !QFileInfo(pasta).isDir()) {
         throw ErroUso(QStringLiteral("a reader line needs a port-map folder: --port-map DIR or the "
                                      "setting STATION_PORT_MAP (\"%1\" is not a folder)")
@@ -608,14 +605,8 @@ int simular(const OpcoesSimulacao& opcoes, QTextStream& saida) {
             resumo = simularTorfresma(opcoes, *linha, roteiro);
             break;
         case TipoLinha::Plc:
-#ifdef LINESIM_COM_PLC
             resumo = simularPlc(opcoes, roteiro);
             break;
-#else
-            throw ErroUso(QStringLiteral("line %1 is an Asuan line, and this line-sim was built "
-                                         "without the PLC simulator")
-                              .arg(linha->id));
-#endif
         case TipoLinha::LeitorBalancaSerial:
         case TipoLinha::LeitorBalancaIp:
             resumo = simularLeitorBalanca(opcoes, tipo, parametros, roteiro);

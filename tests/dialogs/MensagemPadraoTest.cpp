@@ -110,9 +110,4 @@ TEST(ExibirMensagemPadrao, TheSoundPlayerGetsNoSecret) {
     EXPECT_TRUE(texto.contains("STATION_ERROR_SOUND=")) << texto.toStdString();
 }
 
-TEST(ExibirMensagemPadrao, TheSoundFileDefaultsToTheDesignPath) {
-    qunsetenv("STATION_ERROR_SOUND");
-    EXPECT_EQ(dialogs::arquivoSomErro(), QStringLiteral("c:\\work\\Erro.wav"));
-}
-
 }  // namespace

@@ -15,12 +15,7 @@ TEST(PortIsOpen, TrueOnlyWhileSomethingListens) {
     EXPECT_FALSE(console::PortIsOpen(porta, QStringLiteral("endereco invalido")));
 }
 
-TEST(PortIsOpen, TheTestAddressIsASetting) {
-    qunsetenv("STATION_PORT_TEST_ADDRESS");
-    EXPECT_EQ(console::enderecoTestePorta(), QStringLiteral("127.0.0.1"));
-    qputenv("STATION_PORT_TEST_ADDRESS", "10.0.0.7");
-    EXPECT_EQ(console::enderecoTestePorta(), QStringLiteral("10.0.0.7"));
-    qunsetenv("STATION_PORT_TEST_ADDRESS");
+TEST(PortIsOpen, TheTestPortIsFixed) {
     EXPECT_EQ(console::kPortaTeste, 9095);
 }
 
