@@ -38,7 +38,8 @@ protected:
         const QByteArray endereco = qgetenv("STATION_PLC_ADDRESS");
         const uint16_t portaPlc = endereco.mid(endereco.lastIndexOf(':') + 1).toUShort();
         std::string erro;
-        servidorOpcUa = opc::PlcOpcUaSimulado::iniciar(portaPlc, "Orvex.PlcSimulado.1", 0, &erro);
+        servidorOpcUa =
+            opc::PlcOpcUaSimulado::iniciar(portaPlc, opc::SimuladorPlc::Opcoes{}, 0, &erro);
         ASSERT_NE(servidorOpcUa, nullptr) << erro;
         qputenv("STATION_PLC_ADDRESS", QByteArray::fromStdString(servidorOpcUa->endpoint()));
     }

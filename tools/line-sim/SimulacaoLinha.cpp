@@ -289,7 +289,7 @@ Resumo simularPlc(const OpcoesSimulacao& opcoes, const Roteiro& roteiro) {
     std::unique_ptr<opc::PlcOpcUaSimulado> faceOpcUa;
     QString onde = QStringLiteral("127.0.0.1:%1").arg(porta);
     if (opcoes.plcOpcUa) {
-        faceOpcUa = opc::PlcOpcUaSimulado::iniciar(porta, plc.servidor, portaOpcUa, &erro);
+        faceOpcUa = opc::PlcOpcUaSimulado::iniciar(porta, plc, portaOpcUa, &erro);
         if (faceOpcUa == nullptr) {
             throw std::runtime_error("the OPC UA PLC cannot start: " + erro);
         }

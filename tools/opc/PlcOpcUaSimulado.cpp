@@ -26,7 +26,7 @@ std::string PlcOpcUaSimulado::pastaPacote() {
 }
 
 std::unique_ptr<PlcOpcUaSimulado> PlcOpcUaSimulado::iniciar(uint16_t portaPlc,
-                                                            const std::string& servidor,
+                                                            const SimuladorPlc::Opcoes& plc,
                                                             uint16_t porta, std::string* erro) {
     const std::filesystem::path pasta = pastaPacote();
     if (!std::filesystem::is_directory(pasta / "node_modules" / "node-opcua")) {
@@ -38,7 +38,8 @@ std::unique_ptr<PlcOpcUaSimulado> PlcOpcUaSimulado::iniciar(uint16_t portaPlc,
     auto processo = ProcessoFilho::iniciar(
         (node != nullptr && *node != '\0') ? node : "node",
         {(pasta / "plc-simulado.js").string(), "--plc-port", std::to_string(portaPlc), "--server",
-         servidor, "--port", std::to_string(porta)},
+         plc.servidor, "--port", std::to_string(porta), "--write-tag", plc.tags.estacao,
+         "--text-tag", plc.tags.identificador},
         erro);
     if (processo == nullptr) {
         return nullptr;

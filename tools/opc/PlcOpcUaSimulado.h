@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SimuladorPlc.h"
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -17,9 +19,11 @@ public:
     // The folder of the bridge's package, where node_modules must be installed.
     static std::string pastaPacote();
 
-    // Starts the server on 127.0.0.1:porta (0: a free one) and waits until it serves; null
-    // with the reason in *erro (node_modules missing: say to install them).
-    static std::unique_ptr<PlcOpcUaSimulado> iniciar(uint16_t portaPlc, const std::string& servidor,
+    // Starts the server on 127.0.0.1:porta (0: a free one) for the simulator started with
+    // `plc` at portaPlc, and waits until it serves; null with the reason in *erro
+    // (node_modules missing: say to install them).
+    static std::unique_ptr<PlcOpcUaSimulado> iniciar(uint16_t portaPlc,
+                                                     const SimuladorPlc::Opcoes& plc,
                                                      uint16_t porta, std::string* erro);
     ~PlcOpcUaSimulado();
 

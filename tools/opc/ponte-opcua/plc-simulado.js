@@ -3,8 +3,11 @@
 // variables are the simulator's tags, each read and write passed on to the simulator over its
 // loopback line protocol, so the handshake and the faults stay the simulator's own.
 //
-//   node plc-simulado.js --plc-port N --server NAME --port N
+//   node plc-simulado.js --plc-port N --server NAME --port N --write-tag NAME --text-tag NAME
 //
+// The station's tag (--write-tag) is an Int16, so the station's text "1" is written as the
+// number; the identifier (--text-tag) a String, as the simulator holds it; the read tags take
+// any type (BaseDataType), since a faulty PLC may put text where a character code belongs.
 // Prints "ready opc.tcp://127.0.0.1:N" once it serves, and ends when its standard input
 // closes or the simulator goes away.
 
@@ -80,24 +83,35 @@ class LinhaPlc {
 // 100 ns intervals from 1601-01-01 to 1970-01-01.
 const kEpocaUnixEmHorarioArquivo = 116444736000000000n;
 
-// A READ answer as a data value of an Int16 tag: codes and flags are integers; an empty tag
-// reads 0 (no character); a text that is not a number stays text, as the PLC showed it.
-function valorLido(resposta) {
+// A READ answer as a data value of a tag of type `tipo`: integers as Int16, texts as String;
+// an empty tag as no value where any type goes, else as the type's zero; a failed read as a
+// bad status.
+function valorLido(resposta, tipo) {
     const partes = resposta.split(' ');
     if (partes.length < 2 || !['E', 'I', 'R', 'S'].includes(partes[0])) {
         return new opcua.DataValue({ statusCode: opcua.StatusCodes.BadCommunicationError });
     }
     const horario = new Date(Number((BigInt(partes[1]) - kEpocaUnixEmHorarioArquivo) / 10000n));
     const texto = partes.slice(2).join(' ');
-    let value = { dataType: opcua.DataType.Int16, value: 0 };
-    if (partes[0] === 'I' || (partes[0] === 'S' && /^-?\d+$/.test(texto))) {
-        value = { dataType: opcua.DataType.Int16, value: Number(texto) };
-    } else if (partes[0] === 'R') {
-        value = { dataType: opcua.DataType.Double, value: Number(texto) };
-    } else if (partes[0] === 'S') {
-        value = { dataType: opcua.DataType.String, value: texto };
+    const valores = {
+        E: tipo === 'BaseDataType' ? { dataType: opcua.DataType.Null }
+           : { dataType: opcua.DataType[tipo], value: tipo === 'String' ? '' : 0 },
+        I: { dataType: opcua.DataType.Int16, value: Number(texto) },
+        R: { dataType: opcua.DataType.Double, value: Number(texto) },
+        S: { dataType: opcua.DataType.String, value: texto },
+    };
+    return new opcua.DataValue({
+        value: valores[partes[0]],
+        sourceTimestamp: horario,
+        serverTimestamp: new Date(),
+    });
+}
+
+function tipoDaTag(nome) {
+    if (nome === argumento('--write-tag')) {
+        return 'Int16';
     }
-    return new opcua.DataValue({ value, sourceTimestamp: horario, serverTimestamp: new Date() });
+    return nome === argumento('--text-tag') ? 'String' : 'BaseDataType';
 }
 
 async function principal() {
@@ -127,18 +141,19 @@ async function principal() {
             continue;
         }
         const item = adicao.slice(3);
+        const tipo = tipoDaTag(nome);
         const variavel = ns.addVariable({
             organizedBy: pasta,
             browseName: nome,
             nodeId: `s=${nome}`,
-            dataType: 'Int16',
+            dataType: tipo,
             accessLevel: 'CurrentRead | CurrentWrite',
             userAccessLevel: 'CurrentRead | CurrentWrite',
         });
         variavel.bindVariable({
             refreshFunc: (pronto) => {
                 plc.pedir('READ ' + item).then(
-                    ([resposta]) => pronto(null, valorLido(resposta)),
+                    ([resposta]) => pronto(null, valorLido(resposta, tipo)),
                     (erro) => pronto(erro));
             },
             set: (v, pronto) => {
