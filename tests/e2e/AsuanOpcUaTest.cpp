@@ -79,6 +79,23 @@ TEST_P(AsuanPorBackend, BoxesAreStoredAndLabelledAndAnErrorBoxIsRecorded) {
                                         reading::kGeradoLoteEntrada()}));
 }
 
+// A run of failed reads of the identifier is one ERROR_9996 row; the next box is stored.
+TEST_P(AsuanPorBackend, ARunOfReadFailuresIsOneRowAndTheLineGoesOn) {
+    ASSERT_NO_FATAL_FAILURE(servirPlc());
+    OuvinteTcp impressora;
+    impressoraEm(impressora.porta());
+    iniciar(kLinhaAsuan);
+    ASSERT_TRUE(plc.esperarEstacao("1", std::chrono::seconds(60)));
+    opc::SimuladorPlc::Falhas leiturasComErro;
+    leiturasComErro.leiturasIdentificadorComErro = 3;
+    plc.definirFalhas(leiturasComErro);
+    ASSERT_TRUE(aguardar([&] { return mensagens().count(console::ERROR_9996()) == 1; }, 60000));
+    plc.enfileirar("0001001020003000001R1012%22480g");
+    ASSERT_TRUE(aguardar([&] { return !eventos(3000001).empty(); }, 60000));
+    EXPECT_EQ(mensagens(), (QStringList{console::ERROR_9996(), reading::kGeradoLoteEntrada()}));
+    EXPECT_TRUE(impressora.esperar(1));
+}
+
 // The identifier's tag is missing: its set-up row, and the line stops before any box.
 TEST_P(AsuanPorBackend, AMissingTagIsTheSetUpRowAndNoBoxIsTaken) {
     opc::SimuladorPlc::Falhas semIdentificador;
