@@ -11,7 +11,9 @@
 #include <chrono>
 #include <thread>
 
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,6 +87,18 @@ bool terminou(pid_t pid, std::chrono::milliseconds prazo) {
         }
         std::this_thread::sleep_for(50ms);
     }
+}
+
+// Reads the identifier until a read succeeds again; false when `prazo` passed first.
+bool leituraVolta(const opc_teste::EstacaoOpc& estacao, std::chrono::seconds prazo) {
+    const auto limite = std::chrono::steady_clock::now() + prazo;
+    while (estacao.texto(99) == QLatin1String("<failed>")) {
+        if (std::chrono::steady_clock::now() >= limite) {
+            return false;
+        }
+        std::this_thread::sleep_for(200ms);
+    }
+    return true;
 }
 
 TEST_F(BibliotecaOpcUa, AnEndpointAsTheServerNameSelectsOpcUaAndTheTemplateNamesTheNodes) {
@@ -175,6 +189,79 @@ TEST_F(BibliotecaOpcUa, TheBridgeNeverOutlivesItsConnectionNorTheStation) {
     kill(estacao, SIGKILL);
     waitpid(estacao, nullptr, 0);
     EXPECT_TRUE(terminou(ponte, 5s));
+}
+
+// The read the bridge died under fails as a read does; the next ones start a new bridge,
+// connect it again and read.
+TEST_F(BibliotecaOpcUa, AKilledBridgeFailsOneReadAndIsStartedAgain) {
+    qputenv("STATION_PLC_ADDRESS", face->endpoint().c_str());
+    opc_teste::EstacaoOpc estacao;
+    ASSERT_TRUE(estacao.conectar(QStringLiteral("Orvex.PlcSimulado.1")));
+    ASSERT_EQ(estacao.texto(99), QStringLiteral("0"));
+    const std::vector<pid_t> antes = pontes();
+    ASSERT_EQ(antes.size(), 1u);
+    kill(antes[0], SIGKILL);
+    ASSERT_TRUE(terminou(antes[0], 5s));
+    EXPECT_EQ(estacao.texto(99), QStringLiteral("<failed>"));
+    EXPECT_TRUE(leituraVolta(estacao, 60s));
+    const std::vector<pid_t> depois = pontes();
+    ASSERT_EQ(depois.size(), 1u);
+    EXPECT_NE(depois[0], antes[0]);
+}
+
+// A server that stops answering fails the read within the request's time-out; once it
+// answers again the reads come back.
+TEST_F(BibliotecaOpcUa, AServerThatStopsAnsweringFailsTheReadInTimeAndComesBack) {
+    qputenv("STATION_PLC_ADDRESS", face->endpoint().c_str());
+    opc_teste::EstacaoOpc estacao;
+    ASSERT_TRUE(estacao.conectar(QStringLiteral("Orvex.PlcSimulado.1")));
+    ASSERT_EQ(estacao.texto(99), QStringLiteral("0"));
+    kill(face->pid(), SIGSTOP);
+    const QString lido = estacao.texto(99);
+    kill(face->pid(), SIGCONT);
+    EXPECT_EQ(lido, QStringLiteral("<failed>"));
+    EXPECT_TRUE(leituraVolta(estacao, 90s));
+}
+
+// A server that takes the connection and never answers: the connection fails in its time.
+TEST_F(BibliotecaOpcUa, AServerThatNeverAnswersFailsTheConnection) {
+    const int mudo = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(mudo, 0);
+    sockaddr_in endereco{};
+    endereco.sin_family = AF_INET;
+    endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t tamanho = sizeof endereco;
+    ASSERT_EQ(bind(mudo, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco), 0);
+    ASSERT_EQ(listen(mudo, 4), 0);
+    ASSERT_EQ(getsockname(mudo, reinterpret_cast<sockaddr*>(&endereco), &tamanho), 0);
+    const QString endpointMudo =
+        QStringLiteral("opc.tcp://127.0.0.1:%1").arg(ntohs(endereco.sin_port));
+    EXPECT_EQ(biblioteca().ConnectOPC(QString(), endpointMudo, true), -1);
+    EXPECT_TRUE(pontes().empty());
+    close(mudo);
+}
+
+// The server goes away and comes back on its endpoint: reads fail meanwhile, then the
+// session is opened again and the reads come back.
+TEST(BibliotecaOpcUaServidor, AServerGoneAndBackHasItsSessionOpenedAgain) {
+    opc::SimuladorPlc plc{opc::SimuladorPlc::Opcoes{}};
+    std::string erro;
+    const uint16_t portaPlc = plc.iniciar(0, &erro);
+    ASSERT_NE(portaPlc, 0) << erro;
+    auto face = opc::PlcOpcUaSimulado::iniciar(portaPlc, opc::SimuladorPlc::Opcoes{}, 0, &erro);
+    ASSERT_NE(face, nullptr) << erro;
+    const std::string endpoint = face->endpoint();
+    const auto porta = static_cast<uint16_t>(std::stoi(endpoint.substr(endpoint.rfind(':') + 1)));
+    qputenv("STATION_PLC_ADDRESS", endpoint.c_str());
+    opc_teste::EstacaoOpc estacao;
+    ASSERT_TRUE(estacao.conectar(QStringLiteral("Orvex.PlcSimulado.1")));
+    ASSERT_EQ(estacao.texto(99), QStringLiteral("0"));
+
+    face.reset();
+    EXPECT_EQ(estacao.texto(99), QStringLiteral("<failed>"));
+    face = opc::PlcOpcUaSimulado::iniciar(portaPlc, opc::SimuladorPlc::Opcoes{}, porta, &erro);
+    ASSERT_NE(face, nullptr) << erro;
+    EXPECT_TRUE(leituraVolta(estacao, 90s));
 }
 
 }  // namespace

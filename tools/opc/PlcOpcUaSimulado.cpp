@@ -21,6 +21,10 @@ PlcOpcUaSimulado::PlcOpcUaSimulado(std::unique_ptr<ProcessoFilho> processo, std:
 
 PlcOpcUaSimulado::~PlcOpcUaSimulado() = default;
 
+int PlcOpcUaSimulado::pid() const {
+    return m_processo->pid();
+}
+
 std::string PlcOpcUaSimulado::pastaPacote() {
     return std::filesystem::path(OPC_PONTE_OPCUA).parent_path().string();
 }

@@ -29,6 +29,8 @@ public:
 
     // opc.tcp://127.0.0.1:<port>
     const std::string& endpoint() const { return m_endpoint; }
+    // The server's process, for a test that stops it (SIGSTOP: a server that never answers).
+    int pid() const;
 
 private:
     PlcOpcUaSimulado(std::unique_ptr<ProcessoFilho> processo, std::string endpoint);
