@@ -3,7 +3,6 @@
 #include "CanalLinha.h"
 #include "ProcessoFilho.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace opc {
@@ -38,9 +37,8 @@ std::unique_ptr<PlcOpcUaSimulado> PlcOpcUaSimulado::iniciar(uint16_t portaPlc,
                 " (./run test installs it: npm ci in that folder)";
         return nullptr;
     }
-    const char* node = std::getenv("STATION_NODE");
     auto processo = ProcessoFilho::iniciar(
-        (node != nullptr && *node != '\0') ? node : "node",
+        programaNode(),
         {(pasta / "plc-simulado.js").string(), "--plc-port", std::to_string(portaPlc), "--server",
          plc.servidor, "--port", std::to_string(porta), "--write-tag", plc.tags.estacao,
          "--text-tag", plc.tags.identificador},

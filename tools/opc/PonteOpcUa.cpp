@@ -85,7 +85,7 @@ PonteOpcUa::PonteOpcUa(std::string scriptPadrao)
 PonteOpcUa::~PonteOpcUa() = default;
 
 bool PonteOpcUa::iniciarPonte(std::string* erro) {
-    m_ponte = ProcessoFilho::iniciar(ajuste("STATION_NODE", "node"), {m_script}, erro);
+    m_ponte = ProcessoFilho::iniciar(programaNode(), {m_script}, erro);
     if (m_ponte == nullptr) {
         *erro = "the OPC UA bridge cannot start: " + *erro;
         return false;

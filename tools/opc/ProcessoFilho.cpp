@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -20,6 +21,11 @@ namespace {
 constexpr auto kPrazoSaida = std::chrono::seconds(2);
 
 }  // namespace
+
+std::string programaNode() {
+    const char* node = std::getenv("STATION_NODE");
+    return (node != nullptr && *node != '\0') ? node : "node";
+}
 
 ProcessoFilho::ProcessoFilho(int pid, std::unique_ptr<CanalLinha> canal)
     : m_pid(pid), m_canal(std::move(canal)) {}

@@ -8,6 +8,9 @@ namespace opc {
 
 class CanalLinha;
 
+// The Node.js program: the setting STATION_NODE, or "node" in PATH when unset.
+std::string programaNode();
+
 // A child program whose standard input and output are one end of a local socket pair, the
 // other end a CanalLinha of ours; its standard error is ours. It never outlives us: it is
 // killed when the thread that started it ends (PR_SET_PDEATHSIG), and a child that reads its
