@@ -16,8 +16,12 @@ using erpdb::teste::valor;
 
 enum class Backend { LinhaPlc, OpcUa };
 
-std::string nomeBackend(const testing::TestParamInfo<Backend>& info) {
-    return info.param == Backend::OpcUa ? "OpcUa" : "LinhaPlc";
+std::string nomeBackend(Backend backend) {
+    return backend == Backend::OpcUa ? "OpcUa" : "LinhaPlc";
+}
+
+void PrintTo(Backend backend, std::ostream* saida) {
+    *saida << nomeBackend(backend);
 }
 
 class AsuanPorBackend : public CicloCompleto<AsuanTest>,
@@ -111,6 +115,9 @@ TEST_P(AsuanPorBackend, AMissingTagIsTheSetUpRowAndNoBoxIsTaken) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, AsuanPorBackend,
-                         testing::Values(Backend::LinhaPlc, Backend::OpcUa), nomeBackend);
+                         testing::Values(Backend::LinhaPlc, Backend::OpcUa),
+                         [](const testing::TestParamInfo<Backend>& parametro) {
+                             return nomeBackend(parametro.param);
+                         });
 
 }  // namespace
