@@ -250,9 +250,10 @@ void apontarPlc(quint16 porta) {
     qputenv("STATION_PLC_ADDRESS", QByteArray("127.0.0.1:") + QByteArray::number(porta));
 }
 
-// The station's side connects once the PLC listens.
+// The station's side connects once the PLC listens (an OPC UA PLC loads its address space
+// first, which takes seconds).
 bool conectarQuandoOuvir(opc_teste::EstacaoOpc& estacao) {
-    const QDeadlineTimer limite(kLimiteMs);
+    const QDeadlineTimer limite(kLimiteMs * 6);
     while (!estacao.conectar(kServidorPlc)) {
         if (limite.hasExpired()) {
             return false;
@@ -292,16 +293,17 @@ Tomadas tomarCaixas(const opc_teste::EstacaoOpc& estacao, std::size_t quantas) {
 
 // line-sim on the demo's Asuan line, the station's side played through the real OPC
 // library by a station that takes whatever the identifier shows: the error cases reach it
-// as the PLC's faults, in the plan's order.
-TEST(LineSim, LinhaAsuanEntregaAsCaixasPeloHandshakeDoPlc) {
+// as the PLC's faults, in the plan's order. The PLC speaks `plc` (line or opcua) at
+// `endereco`, where the library looks.
+void entregarCaixasPeloHandshakeDoPlc(const QString& plc, const QByteArray& endereco) {
     BancoTeste banco(BancoTeste::Conteudo::PlantaDemo, opcoesComImpressoraLivre(portaLivre()));
-    apontarPlc(portaLivre());
+    qputenv("STATION_PLC_ADDRESS", endereco);
     QProcess processo;
-    processo.start(
-        QStringLiteral(LINE_SIM),
-        {QStringLiteral("--line"), QStringLiteral("3"), QStringLiteral("--db"), banco.caminho(),
-         QStringLiteral("--boxes"), QStringLiteral("5"), QStringLiteral("--interval"),
-         QStringLiteral("0"), QStringLiteral("--scenario"), QStringLiteral("errors")});
+    processo.start(QStringLiteral(LINE_SIM),
+                   {QStringLiteral("--line"), QStringLiteral("3"), QStringLiteral("--db"),
+                    banco.caminho(), QStringLiteral("--boxes"), QStringLiteral("5"),
+                    QStringLiteral("--interval"), QStringLiteral("0"), QStringLiteral("--scenario"),
+                    QStringLiteral("errors"), QStringLiteral("--plc"), plc});
     opc_teste::EstacaoOpc estacao;
     ASSERT_TRUE(conectarQuandoOuvir(estacao));
     const Tomadas tomadas = tomarCaixas(estacao, 6);
@@ -337,6 +339,17 @@ TEST(LineSim, LinhaAsuanEntregaAsCaixasPeloHandshakeDoPlc) {
     EXPECT_TRUE(saida.contains(QStringLiteral("the station took %1 2 times, and it was shown 1")
                                    .arg(QString::fromStdString(tomadas.eventos[3]))));
     EXPECT_TRUE(saida.contains(QStringLiteral("summary: 5 box(es) sent")));
+}
+
+TEST(LineSim, LinhaAsuanEntregaAsCaixasPeloHandshakeDoPlc) {
+    entregarCaixasPeloHandshakeDoPlc(QStringLiteral("line"),
+                                     QByteArray("127.0.0.1:") + QByteArray::number(portaLivre()));
+}
+
+// The same PLC as an OPC UA server, through the library's OPC UA backend.
+TEST(LineSim, LinhaAsuanEntregaAsCaixasPeloHandshakeDoPlcOpcUa) {
+    entregarCaixasPeloHandshakeDoPlc(QStringLiteral("opcua"), QByteArray("opc.tcp://127.0.0.1:") +
+                                                                  QByteArray::number(portaLivre()));
 }
 
 // A tag the PLC lacks fails the station's set-up of that tag, not of the others; no box can

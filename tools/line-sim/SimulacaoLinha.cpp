@@ -15,6 +15,7 @@
 #include "peers/ServidorAplipack.h"
 
 #include "BackendLinhaPlc.h"
+#include "PlcOpcUaSimulado.h"
 #include "SimuladorPlc.h"
 
 #include <QDeadlineTimer>
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QThread>
+#include <QUrl>
 
 #include <algorithm>
 #include <chrono>
@@ -214,6 +216,18 @@ uint16_t portaDoPlc() {
     return endereco->second;
 }
 
+// The port of the setting STATION_PLC_ADDRESS as an opc.tcp:// endpoint, for the OPC UA PLC.
+uint16_t portaDoPlcOpcUa() {
+    const QString endpoint = qEnvironmentVariable("STATION_PLC_ADDRESS");
+    const QUrl url(endpoint);
+    if (url.scheme() != QLatin1String("opc.tcp") || url.port() <= 0) {
+        throw ErroUso(QStringLiteral("--plc opcua wants the setting STATION_PLC_ADDRESS as "
+                                     "opc.tcp://host:port, not \"%1\"")
+                          .arg(endpoint));
+    }
+    return static_cast<uint16_t>(url.port());
+}
+
 // Waits until the station took the event in one of the takes after the first `antes`; a
 // lagging identifier may let it take the previous event again in between.
 bool esperarTomada(const opc::SimuladorPlc& simulador, const std::string& evento, std::size_t antes,
@@ -262,14 +276,25 @@ Resumo simularPlc(const OpcoesSimulacao& opcoes, const Roteiro& roteiro) {
     // Every box may wait for its take and its pause; then the PLC stops by itself.
     plc.duracaoMaxima = std::chrono::milliseconds(qint64(roteiro.plano.size() + 1) *
                                                   (roteiro.intervaloMs + opcoes.esperaEstacaoMs));
+    // Over OPC UA the simulator listens on a free port behind its OPC UA face.
+    const uint16_t portaOpcUa = opcoes.plcOpcUa ? portaDoPlcOpcUa() : 0;
     opc::SimuladorPlc simulador(plc);
     std::string erro;
-    const uint16_t porta = simulador.iniciar(portaDoPlc(), &erro);
+    const uint16_t porta = simulador.iniciar(opcoes.plcOpcUa ? 0 : portaDoPlc(), &erro);
     if (porta == 0) {
         throw std::runtime_error("the PLC cannot listen: " + erro);
     }
-    saida << QStringLiteral("PLC %1 on 127.0.0.1:%2, waiting for the station")
-                 .arg(QString::fromStdString(plc.servidor), QString::number(porta))
+    std::unique_ptr<opc::PlcOpcUaSimulado> faceOpcUa;
+    QString onde = QStringLiteral("127.0.0.1:%1").arg(porta);
+    if (opcoes.plcOpcUa) {
+        faceOpcUa = opc::PlcOpcUaSimulado::iniciar(porta, plc, portaOpcUa, &erro);
+        if (faceOpcUa == nullptr) {
+            throw std::runtime_error("the OPC UA PLC cannot start: " + erro);
+        }
+        onde = QString::fromStdString(faceOpcUa->endpoint()) + QStringLiteral(" (OPC UA)");
+    }
+    saida << QStringLiteral("PLC %1 on %2, waiting for the station")
+                 .arg(QString::fromStdString(plc.servidor), onde)
           << Qt::endl;
     if (!opcoes.tagAusente.isEmpty()) {
         saida << QStringLiteral(
@@ -481,6 +506,11 @@ std::optional<OpcoesSimulacao> lerArgumentos(const QStringList& argumentos) {
         QStringLiteral("Asuan lines: the PLC lacks this tag, so the station's set-up "
                        "fails."),
         QStringLiteral("NAME"));
+    const QCommandLineOption plcOpcUa(
+        QStringLiteral("plc"),
+        QStringLiteral("Asuan lines: the PLC speaks the line protocol (line) or is an OPC UA "
+                       "server at the opc.tcp:// endpoint of STATION_PLC_ADDRESS (opcua)."),
+        QStringLiteral("line|opcua"));
     const QCommandLineOption reenvios(
         QStringLiteral("resend"),
         QStringLiteral("Torfresma lines: times a box is sent again when the station closed "
@@ -493,10 +523,11 @@ std::optional<OpcoesSimulacao> lerArgumentos(const QStringList& argumentos) {
                        "[--printer-dir DIR]\n"
                        "                [--station NAME] [--scale-item ID] [--station-host HOST]\n"
                        "                [--wait-station MS] [--missing-tag NAME] [--resend N]\n"
+                       "                [--plc line|opcua]\n"
                        "Plays the peers of one line against a running station.\n"));
     for (const QCommandLineOption& opcao :
          {linha, db, caixas, intervalo, cenario, mapaPortas, pastaImpressora, estacao, itemBalanca,
-          hostEstacao, esperaEstacao, tagAusente, reenvios}) {
+          hostEstacao, esperaEstacao, tagAusente, plcOpcUa, reenvios}) {
         comando.adicionar(opcao);
     }
     if (!comando.ler(argumentos)) {
@@ -542,6 +573,13 @@ std::optional<OpcoesSimulacao> lerArgumentos(const QStringList& argumentos) {
             numero(QStringLiteral("--wait-station"), lido.value(esperaEstacao), 1);
     }
     opcoes.tagAusente = lido.value(tagAusente);
+    if (lido.isSet(plcOpcUa)) {
+        const QString plc = lido.value(plcOpcUa);
+        if (plc != QLatin1String("line") && plc != QLatin1String("opcua")) {
+            throw ErroUso(QStringLiteral("--plc is line or opcua, not \"%1\"").arg(plc));
+        }
+        opcoes.plcOpcUa = plc == QLatin1String("opcua");
+    }
     if (lido.isSet(reenvios)) {
         opcoes.reenvios = numero(QStringLiteral("--resend"), lido.value(reenvios), 0);
     }
@@ -570,6 +608,10 @@ int simular(const OpcoesSimulacao& opcoes, QTextStream& saida) {
     if (!opcoes.tagAusente.isEmpty() && tipo != TipoLinha::Plc) {
         throw ErroUso(QStringLiteral("--missing-tag is for an Asuan line; line %1 has no PLC")
                           .arg(linha->id));
+    }
+    if (opcoes.plcOpcUa && tipo != TipoLinha::Plc) {
+        throw ErroUso(
+            QStringLiteral("--plc is for an Asuan line; line %1 has no PLC").arg(linha->id));
     }
     const bool leitor =
         tipo == TipoLinha::LeitorBalancaSerial || tipo == TipoLinha::LeitorBalancaIp;

@@ -27,6 +27,7 @@ struct OpcoesSimulacao {
     QString hostEstacao = QStringLiteral("127.0.0.1");  // where a Torfresma client connects
     int esperaEstacaoMs = 60000;  // how long to wait for the station to connect, listen or take
     QString tagAusente;           // Asuan lines: a tag the PLC lacks (the station's set-up fails)
+    bool plcOpcUa = false;        // Asuan lines: the PLC is an OPC UA server (--plc opcua)
     // Torfresma lines: how many times a box whose connection the station closed before any
     // reply is sent again once the station listens (a conveyor sends an unanswered box round
     // again); 0: never.

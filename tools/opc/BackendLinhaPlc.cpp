@@ -124,12 +124,4 @@ bool BackendLinhaPlc::escreverItem(int32_t item, const VarianteOpc& valor) {
            pedir("WRITE " + std::to_string(item) + ' ' + conteudo, &resposta) && resposta == "OK";
 }
 
-std::unique_ptr<BackendPlc> criarBackendPlc() {
-    const auto endereco = BackendLinhaPlc::enderecoConfigurado();
-    if (!endereco) {
-        return nullptr;
-    }
-    return std::make_unique<BackendLinhaPlc>(endereco->first, endereco->second);
-}
-
 }  // namespace opc

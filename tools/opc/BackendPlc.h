@@ -10,8 +10,8 @@ namespace opc {
 
 // How the OPC library reaches one PLC server. One object per library connection; its owner
 // serialises the calls (one at a time), so an implementation needs no lock of its own.
-// Today's implementation speaks the PLC simulator's loopback line protocol; an OPC UA
-// client can take its place behind this interface.
+// Two implementations: the PLC simulator's loopback line protocol (BackendLinhaPlc) and an
+// OPC UA client (BackendOpcUa).
 class BackendPlc {
 public:
     virtual ~BackendPlc() = default;
@@ -26,7 +26,9 @@ public:
     virtual bool escreverItem(int32_t item, const VarianteOpc& valor) = 0;
 };
 
-// The backend the library uses.
-std::unique_ptr<BackendPlc> criarBackendPlc();
+// The backend for the server named `servidor`: OPC UA when an opc.tcp:// endpoint is
+// configured for it (BackendOpcUa::endpointConfigurado), else the line protocol at
+// STATION_PLC_ADDRESS; null when that setting is not a valid address.
+std::unique_ptr<BackendPlc> criarBackendPlc(const std::string& servidor);
 
 }  // namespace opc

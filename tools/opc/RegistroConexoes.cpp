@@ -17,7 +17,7 @@ std::shared_ptr<RegistroConexoes::Conexao> RegistroConexoes::buscar(int32_t cone
 
 int32_t RegistroConexoes::conectar(const std::string& servidor) {
     auto nova = std::make_shared<Conexao>();
-    nova->backend = m_fabrica();
+    nova->backend = m_fabrica(servidor);
     // The PLC is reached outside the table's lock: a slow PLC must not hold other callers.
     if (nova->backend == nullptr || !nova->backend->conectar(servidor)) {
         return -1;

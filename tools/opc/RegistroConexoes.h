@@ -17,7 +17,7 @@ namespace opc {
 // connection removed while another thread uses it lives until that call returns.
 class RegistroConexoes {
 public:
-    using FabricaBackend = std::function<std::unique_ptr<BackendPlc>()>;
+    using FabricaBackend = std::function<std::unique_ptr<BackendPlc>(const std::string& servidor)>;
 
     explicit RegistroConexoes(FabricaBackend fabrica);
 

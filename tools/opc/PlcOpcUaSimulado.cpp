@@ -1,0 +1,58 @@
+#include "PlcOpcUaSimulado.h"
+
+#include "CanalLinha.h"
+#include "ProcessoFilho.h"
+
+#include <filesystem>
+
+namespace opc {
+namespace {
+
+// Loading node-opcua's standard address space takes seconds on a loaded machine.
+constexpr std::chrono::seconds kPrazoInicio{90};
+
+constexpr std::string_view kPronto = "ready ";
+
+}  // namespace
+
+PlcOpcUaSimulado::PlcOpcUaSimulado(std::unique_ptr<ProcessoFilho> processo, std::string endpoint)
+    : m_processo(std::move(processo)), m_endpoint(std::move(endpoint)) {}
+
+PlcOpcUaSimulado::~PlcOpcUaSimulado() = default;
+
+int PlcOpcUaSimulado::pid() const {
+    return m_processo->pid();
+}
+
+std::string PlcOpcUaSimulado::pastaPacote() {
+    return std::filesystem::path(OPC_PONTE_OPCUA).parent_path().string();
+}
+
+std::unique_ptr<PlcOpcUaSimulado> PlcOpcUaSimulado::iniciar(uint16_t portaPlc,
+                                                            const SimuladorPlc::Opcoes& plc,
+                                                            uint16_t porta, std::string* erro) {
+    const std::filesystem::path pasta = pastaPacote();
+    if (!std::filesystem::is_directory(pasta / "node_modules" / "node-opcua")) {
+        *erro = "node-opcua is not installed in " + pasta.string() +
+                " (./run test installs it: npm ci in that folder)";
+        return nullptr;
+    }
+    auto processo = ProcessoFilho::iniciar(
+        programaNode(),
+        {(pasta / "plc-simulado.js").string(), "--plc-port", std::to_string(portaPlc), "--server",
+         plc.servidor, "--port", std::to_string(porta), "--write-tag", plc.tags.estacao,
+         "--text-tag", plc.tags.identificador},
+        erro);
+    if (processo == nullptr) {
+        return nullptr;
+    }
+    std::string linha;
+    if (!processo->canal().receberLinha(&linha, kPrazoInicio) || !linha.starts_with(kPronto)) {
+        *erro = "the OPC UA PLC did not start (its reason is on standard error)";
+        return nullptr;
+    }
+    return std::unique_ptr<PlcOpcUaSimulado>(
+        new PlcOpcUaSimulado(std::move(processo), linha.substr(kPronto.size())));
+}
+
+}  // namespace opc

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "SimuladorPlc.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace opc {
+
+class ProcessoFilho;
+
+// The OPC UA face of a running PLC simulator: ponte-opcua/plc-simulado.js, an OPC UA server
+// (security None, anonymous) whose variables ns=1;s=<tag> pass every read and write on to
+// the simulator at 127.0.0.1:portaPlc, so its handshake and faults hold over OPC UA too. A
+// tag the simulator refuses to add is a node the server lacks. Ends with the object.
+class PlcOpcUaSimulado {
+public:
+    // The folder of the bridge's package, where node_modules must be installed.
+    static std::string pastaPacote();
+
+    // Starts the server on 127.0.0.1:porta (0: a free one) for the simulator started with
+    // `plc` at portaPlc, and waits until it serves; null with the reason in *erro
+    // (node_modules missing: say to install them).
+    static std::unique_ptr<PlcOpcUaSimulado> iniciar(uint16_t portaPlc,
+                                                     const SimuladorPlc::Opcoes& plc,
+                                                     uint16_t porta, std::string* erro);
+    ~PlcOpcUaSimulado();
+
+    // opc.tcp://127.0.0.1:<port>
+    const std::string& endpoint() const { return m_endpoint; }
+    // The server's process, for a test that stops it (SIGSTOP: a server that never answers).
+    int pid() const;
+
+private:
+    PlcOpcUaSimulado(std::unique_ptr<ProcessoFilho> processo, std::string endpoint);
+
+    std::unique_ptr<ProcessoFilho> m_processo;
+    std::string m_endpoint;
+};
+
+}  // namespace opc
