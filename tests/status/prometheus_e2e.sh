@@ -4,9 +4,11 @@
 # of the test's own (free port, 1 s scrape interval, temporary storage) scrapes it. The boxes
 # Prometheus reads back must be the rows the station stored. Then: a station whose status
 # address is in use says so and runs on; a station with the endpoint off listens on no port.
-# Usage: prometheus_e2e.sh ERP_HOST LINE_SIM STATION_DB FREE_PORTS
+# The status page, opened in headless Chromium meanwhile, must draw its chart and show the
+# last box; its screenshot goes to SCREENSHOT.
+# Usage: prometheus_e2e.sh ERP_HOST LINE_SIM STATION_DB FREE_PORTS SCREENSHOT
 set -uo pipefail
-erp_host=$1 line_sim=$2 station_db=$3 free_ports=$4
+erp_host=$1 line_sim=$2 station_db=$3 free_ports=$4 screenshot=$5
 boxes=6
 command -v prometheus >/dev/null || { echo "FAIL prometheus is not installed"; exit 1; }
 work=$(mktemp -d)
@@ -80,7 +82,25 @@ scraped_stored=$(query 'station_boxes_total{outcome="Gerado Lote Entrada"}')
     fail "the conveyor never read as connected"
 [ -n "$(query 'station_box_cycle_seconds_count{line="1"} > 0')" ] || fail "no box cycle observed"
 [ "$(query 'up{job="station"}')" = 1 ] || fail "the scrape target is not up"
-curl -sf "http://127.0.0.1:$status_port/api/estado" >"$work/estado.json" || fail "no /api/estado"
+
+# The page as a supervisor's browser shows it, once its script ran.
+chromium_run() {
+    chromium --headless --no-sandbox --disable-gpu --virtual-time-budget=3000 \
+        --user-data-dir="$work/chromium" "$@" "http://127.0.0.1:$status_port/" 2>>"$work/chromium.log"
+}
+if command -v chromium >/dev/null; then
+    chromium_run --dump-dom >"$work/page.html"
+    grep -q '<svg[^>]*id="grafico-caixas"' "$work/page.html" || fail "the page drew no chart"
+    grep -q '<rect' "$work/page.html" || fail "the chart has no bars"
+    last=$(grep -o '<span id="ultima-caixa">[^<]*' "$work/page.html" | sed 's/.*>//')
+    [[ "$last" =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}\ [0-9:.]+$ ]] || fail "the page shows no last box: '$last'"
+    grep -q 'Gerado Lote Entrada' "$work/page.html" || fail "the page lists no stored box"
+    rm -f "$screenshot"
+    chromium_run --screenshot="$screenshot" --window-size=412,915 >/dev/null
+    [ -s "$screenshot" ] || fail "no screenshot of the page"
+else
+    fail "chromium is not installed"
+fi
 kill -TERM "$host"
 wait "$host" || fail "erp-host ended with status $?"
 
