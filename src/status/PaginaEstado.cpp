@@ -50,7 +50,7 @@ function grafico(porMinuto) {
     svg.appendChild(barra);
   });
   const legenda = document.createElementNS(ns, "text");
-  legenda.setAttribute("x", 4); legenda.setAttribute("y", 12); legenda.setAttribute("font-size", 11);
+  legenda.setAttribute("x", 4); legenda.setAttribute("y", 18); legenda.setAttribute("font-size", 18);
   legenda.textContent = "máximo " + maximo + " caixas/min";
   svg.appendChild(legenda);
   return svg;
