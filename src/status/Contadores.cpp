@@ -4,6 +4,10 @@
 #include <exception>
 
 namespace status {
+namespace {
+// The box the calling reading thread is measuring.
+thread_local MedidaCaixa* t_medidaAtual = nullptr;
+}  // namespace
 
 ChaveLinha chaveLinha(const QString& estacao, double idLinhaProducao) {
     return {estacao, QString::number(qint64(idLinhaProducao))};
@@ -74,6 +78,9 @@ void Contadores::registrarCaixa(const ChaveLinha& chave, const CaixaRegistrada& 
     if (caixa.cicloSegundos) {
         linha.cicloCaixa.observar(*caixa.cicloSegundos);
     }
+    if (caixa.armazenadaSegundos) {
+        linha.caixaArmazenada.observar(*caixa.armazenadaSegundos);
+    }
     if (caixa.falhaEtiqueta) {
         ++linha.falhasEtiqueta;
     }
@@ -107,9 +114,14 @@ std::map<ChaveLinha, EstadoLinha> Contadores::retrato() const {
 
 MedidaCaixa::MedidaCaixa(ChaveLinha chave, const QString& evento, const QString& erro,
                          const double& idSucesso)
-    : m_chave(std::move(chave)), m_evento(evento), m_erro(erro), m_idSucesso(idSucesso) {}
+    : m_chave(std::move(chave)),
+      m_evento(evento),
+      m_erro(erro),
+      m_idSucesso(idSucesso),
+      m_anterior(std::exchange(t_medidaAtual, this)) {}
 
 MedidaCaixa::~MedidaCaixa() {
+    t_medidaAtual = m_anterior;
     const bool excecao = std::uncaught_exceptions() > m_excecoesAntes;
     if (m_evento.isEmpty() && m_erro.isEmpty() && !excecao) {
         return;  // no event came (a stop): no box
@@ -122,6 +134,10 @@ MedidaCaixa::~MedidaCaixa() {
         caixa.cicloSegundos =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - m_inicio).count();
         caixa.falhaEtiqueta = !m_erro.isEmpty();
+        if (m_armazenada) {
+            caixa.armazenadaSegundos =
+                std::chrono::duration<double>(*m_armazenada - m_inicio).count();
+        }
     }
     if (!m_erro.isEmpty()) {
         caixa.mensagens.push_back(m_erro);
@@ -131,6 +147,12 @@ MedidaCaixa::~MedidaCaixa() {
     }
     if (!caixa.mensagens.empty()) {
         Contadores::daEstacao().registrarCaixa(m_chave, caixa);
+    }
+}
+
+void caixaArmazenada() {
+    if (t_medidaAtual) {
+        t_medidaAtual->m_armazenada = std::chrono::steady_clock::now();
     }
 }
 

@@ -62,10 +62,12 @@ struct EventoRegistrado {
 };
 
 // What became of one box: the messages of its rows (a stored box whose label failed has its
-// success row and its error row), and, for a stored box, its cycle from the event.
+// success row and its error row), and, for a stored box, its cycle from the event to its
+// label printed and to its rows committed.
 struct CaixaRegistrada {
     std::vector<QString> mensagens;
     std::optional<double> cicloSegundos;
+    std::optional<double> armazenadaSegundos;  // from the event to its rows committed
     bool falhaEtiqueta = false;
     QDateTime quando;
 };
@@ -74,6 +76,7 @@ struct CaixaRegistrada {
 struct EstadoLinha {
     std::map<QString, quint64> desfechos;  // rows by outcome code
     Histograma cicloCaixa;                 // event to stored and labelled box
+    Histograma caixaArmazenada;            // event to the box's rows committed
     quint64 falhasEtiqueta = 0;
     bool producaoRodando = false;
     std::array<EstadoDispositivo, kDispositivos.size()> dispositivos{};
@@ -128,8 +131,16 @@ private:
     const QString& m_erro;
     const double& m_idSucesso;
     std::chrono::steady_clock::time_point m_inicio = std::chrono::steady_clock::now();
+    std::optional<std::chrono::steady_clock::time_point> m_armazenada;
     int m_excecoesAntes = std::uncaught_exceptions();
+    MedidaCaixa* m_anterior;
+
+    friend void caixaArmazenada();
 };
+
+// The current box of the calling thread (its MedidaCaixa) had its rows committed; nothing
+// when the thread measures no box.
+void caixaArmazenada();
 
 // Production of a line runs while this lives (the reading thread's body).
 class ProducaoRodando {

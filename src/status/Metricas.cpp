@@ -49,6 +49,18 @@ public:
         m_saida << nome << rotulosAmostra << ' ' << valor << '\n';
     }
 
+    void histograma(const QString& nome, const ChaveLinha& chave, const Histograma& h) {
+        for (std::size_t i = 0; i < Histograma::kLimites.size(); ++i) {
+            amostra(nome + QStringLiteral("_bucket"),
+                    rotulos(chave, rotulo("le", numero(Histograma::kLimites[i]))),
+                    QString::number(h.cumulativos[i]));
+        }
+        amostra(nome + QStringLiteral("_bucket"),
+                rotulos(chave, rotulo("le", QStringLiteral("+Inf"))), QString::number(h.contagem));
+        amostra(nome + QStringLiteral("_sum"), rotulos(chave), numero(h.soma));
+        amostra(nome + QStringLiteral("_count"), rotulos(chave), QString::number(h.contagem));
+    }
+
 private:
     QTextStream m_saida;
 };
@@ -71,19 +83,14 @@ QByteArray textoMetricas(const std::map<ChaveLinha, EstadoLinha>& linhas) {
         escrita.cabecalho("station_box_cycle_seconds", "histogram",
                           "Time from a box's event to the box stored and its label printed.");
         for (const auto& [chave, linha] : linhas) {
-            const Histograma& h = linha.cicloCaixa;
-            const QString nome = QStringLiteral("station_box_cycle_seconds");
-            for (std::size_t i = 0; i < Histograma::kLimites.size(); ++i) {
-                escrita.amostra(nome + QStringLiteral("_bucket"),
-                                rotulos(chave, rotulo("le", numero(Histograma::kLimites[i]))),
-                                QString::number(h.cumulativos[i]));
-            }
-            escrita.amostra(nome + QStringLiteral("_bucket"),
-                            rotulos(chave, rotulo("le", QStringLiteral("+Inf"))),
-                            QString::number(h.contagem));
-            escrita.amostra(nome + QStringLiteral("_sum"), rotulos(chave), numero(h.soma));
-            escrita.amostra(nome + QStringLiteral("_count"), rotulos(chave),
-                            QString::number(h.contagem));
+            escrita.histograma(QStringLiteral("station_box_cycle_seconds"), chave,
+                               linha.cicloCaixa);
+        }
+        escrita.cabecalho("station_box_stored_seconds", "histogram",
+                          "Time from a box's event to its stock and success rows committed.");
+        for (const auto& [chave, linha] : linhas) {
+            escrita.histograma(QStringLiteral("station_box_stored_seconds"), chave,
+                               linha.caixaArmazenada);
         }
         escrita.cabecalho("station_label_failures_total", "counter",
                           "Stored boxes whose label did not print.");

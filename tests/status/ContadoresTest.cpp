@@ -110,6 +110,23 @@ TEST(Contadores, CadaCaixaContaSuasLinhas) {
     }
 }
 
+// The rows committed mid-box give the stored time of that box only, on its own thread.
+TEST(Contadores, TempoAteAsLinhasGravadas) {
+    const Retrato retrato{QStringLiteral("ARMAZENADA"), 1};
+    status::caixaArmazenada();  // no box measured: nothing
+    {
+        Caixa caixa{QStringLiteral("evento"), {}, 0};
+        const MedidaCaixa medida(retrato, caixa);
+        status::caixaArmazenada();
+        caixa.idSucesso = 5;
+    }
+    { const MedidaCaixa semGravacao(retrato, Caixa{QStringLiteral("evento"), {}, 6}); }
+    const status::EstadoLinha estado = estadoDe(status::chaveDe(retrato));
+    EXPECT_EQ(estado.cicloCaixa.contagem, 2u);
+    EXPECT_EQ(estado.caixaArmazenada.contagem, 1u);
+    EXPECT_LE(estado.caixaArmazenada.soma, estado.cicloCaixa.soma);
+}
+
 TEST(Contadores, ProducaoEDispositivosPorLinha) {
     const Retrato retrato{QStringLiteral("PRODUCAO"), 7};
     const ChaveLinha chave = status::chaveDe(retrato);
@@ -155,6 +172,8 @@ TEST(Metricas, TextoNoFormatoDoPrometheus) {
         QStringLiteral("station_box_cycle_seconds_bucket{%1,le=\"+Inf\"} 2\n").arg(r),
         QStringLiteral("station_box_cycle_seconds_sum{%1} 3.2\n").arg(r),
         QStringLiteral("station_box_cycle_seconds_count{%1} 2\n").arg(r),
+        QStringLiteral("# TYPE station_box_stored_seconds histogram\n"),
+        QStringLiteral("station_box_stored_seconds_bucket{%1,le=\"+Inf\"} 0\n").arg(r),
         QStringLiteral("# TYPE station_label_failures_total counter\n"),
         QStringLiteral("station_label_failures_total{%1} 1\n").arg(r),
         QStringLiteral("# TYPE station_production_running gauge\n"),

@@ -81,6 +81,7 @@ scraped_stored=$(query 'station_boxes_total{outcome="Gerado Lote Entrada"}')
 [ "$(query 'max_over_time(station_device_state{device="conveyor",state="connected"}[5m])')" = 1 ] ||
     fail "the conveyor never read as connected"
 [ -n "$(query 'station_box_cycle_seconds_count{line="1"} > 0')" ] || fail "no box cycle observed"
+[ -n "$(query 'station_box_stored_seconds_count{line="1"} > 0')" ] || fail "no stored box timed"
 [ "$(query 'up{job="station"}')" = 1 ] || fail "the scrape target is not up"
 
 # The page as a supervisor's browser shows it, once its script ran.
