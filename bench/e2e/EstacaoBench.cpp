@@ -5,13 +5,17 @@
 //    and with the pause off;
 //  - CPU of this whole process while the line runs and no box comes (goal under 1 % of a
 //    core);
-//  - resident memory after 100 boxes and after N more (goal: no growth).
+//  - resident memory after 100 boxes and after N more (goal: no growth);
+//  - a box's cycle with the status endpoint on and scraped every second against off, in
+//    alternating rounds of the same station (goal: under 2 % slower).
 // Box counts come from the environment: E2E_CAIXAS (per throughput case, default 40) and
-// E2E_CAIXAS_MEMORIA (after the first 100, default 3000).
+// E2E_CAIXAS_MEMORIA (after the first 100, default 3000); the status case runs
+// E2E_CAIXAS_ESTADO boxes (default 400).
 #include "host/PaginaCodigo.h"
 #include "labels/OuvinteTcp.h"
 #include "reading/CicloCompletoFixture.h"
 #include "reading/TorfresmaFixture.h"
+#include "status/ServidorEstado.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -20,9 +24,12 @@
 #include <unistd.h>
 #include <QApplication>
 #include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTimer>
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -264,6 +271,61 @@ void memoria(benchmark::State& estado, int mais) {
     }
 }
 
+// The box's cycle (pause off) in rounds that take turns: the status endpoint off, then on with
+// a scrape of /metrics every second on the same event loop, as Prometheus would.
+void cicloComEstado(benchmark::State& estado, int caixas) {
+    constexpr int kRodadas = 8;
+    const int porRodada = std::max(1, caixas / kRodadas);
+    try {
+        Estacao estacao(false, porRodada * kRodadas + 1);
+        estacao.pesar(1);
+        QNetworkAccessManager rede;
+        std::optional<status::ServidorEstado> servidor;
+        int raspagens = 0;
+        QTimer raspagem;
+        raspagem.setInterval(1000);
+        QObject::connect(&raspagem, &QTimer::timeout, [&] {
+            QNetworkReply* resposta = rede.get(QNetworkRequest(
+                QUrl(QStringLiteral("http://127.0.0.1:%1/metrics").arg(servidor->porta()))));
+            QObject::connect(resposta, &QNetworkReply::finished, [&raspagens, resposta] {
+                raspagens += resposta->error() == QNetworkReply::NoError ? 1 : 0;
+                resposta->deleteLater();
+            });
+        });
+        double segundos[2] = {0, 0};
+        for (auto _ : estado) {
+            for (int rodada = 0; rodada < kRodadas; ++rodada) {
+                const bool ligado = rodada % 2 == 1;
+                if (ligado) {
+                    QString erro;
+                    servidor.emplace();
+                    if (!servidor->escutar({QHostAddress(QHostAddress::LocalHost), 0}, &erro)) {
+                        throw std::runtime_error(erro.toStdString());
+                    }
+                    raspagem.start();
+                }
+                const auto inicio = std::chrono::steady_clock::now();
+                estacao.pesar(porRodada);
+                segundos[ligado] +=
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio)
+                        .count();
+                if (ligado) {
+                    raspagem.stop();
+                    Estacao::aguardarOcioso(100);  // the last scrape's answer
+                    servidor.reset();
+                }
+            }
+        }
+        const double caixasPorLado = double(porRodada) * kRodadas / 2;
+        estado.counters["cycle_off_ms"] = segundos[0] * 1000 / caixasPorLado;
+        estado.counters["cycle_on_ms"] = segundos[1] * 1000 / caixasPorLado;
+        estado.counters["overhead_pct"] = (segundos[1] / segundos[0] - 1) * 100;
+        estado.counters["scrapes"] = raspagens;
+    } catch (const std::exception& falha) {
+        estado.SkipWithError(falha.what());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -285,6 +347,11 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kSecond)
         ->UseRealTime();
     benchmark::RegisterBenchmark("BM_Memoria", memoria, mais)
+        ->Iterations(1)
+        ->Unit(benchmark::kSecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("BM_CicloComEstado", cicloComEstado,
+                                 deAmbiente("E2E_CAIXAS_ESTADO", 400))
         ->Iterations(1)
         ->Unit(benchmark::kSecond)
         ->UseRealTime();

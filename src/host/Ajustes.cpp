@@ -14,7 +14,7 @@ Q_LOGGING_CATEGORY(lcAjustes, "station.settings")
 constexpr std::array kTodos{
     kPastaMapaPortas,  kArquivoSenhaPapel,     kPaginaCodigo, kArquivoSomErro,
     kTocadorSom,       kEnderecoTestePorta,    kIntervaloOpc, kPausaEtiqueta,
-    kReconexaoEsteira, kMaximoClientesEsteira, kLocalNumeros,
+    kReconexaoEsteira, kMaximoClientesEsteira, kLocalNumeros, kEnderecoEstado,
 };
 
 constexpr int kIntervaloOpcPadraoMs = 20;
@@ -142,6 +142,10 @@ QLocale localNumeros() {
     recusar(kLocalNumeros, valor, QStringLiteral("is not a locale this platform knows"),
             QStringLiteral("the system's locale"));
     return QLocale::system();
+}
+
+QString enderecoEstado() {
+    return texto(kEnderecoEstado);
 }
 
 }  // namespace host::ajustes

@@ -42,6 +42,7 @@ inline constexpr Ajuste kPausaEtiqueta{"STATION_LABEL_PAUSE_MS", Tipo::Milissegu
 inline constexpr Ajuste kReconexaoEsteira{"STATION_CONVEYOR_RECONNECT_MS", Tipo::Milissegundos};
 inline constexpr Ajuste kMaximoClientesEsteira{"STATION_CONVEYOR_MAX_CLIENTS", Tipo::Contagem};
 inline constexpr Ajuste kLocalNumeros{"STATION_NUMBER_LOCALE", Tipo::NomeLocal};
+inline constexpr Ajuste kEnderecoEstado{"STATION_STATUS_ADDRESS", Tipo::Texto};
 
 // Every setting of the station.
 std::span<const Ajuste> todos();
@@ -70,5 +71,7 @@ std::chrono::milliseconds reconexaoEsteira();
 int maximoClientesEsteira();
 // The locale of the workstation's number separators; the system's by default.
 QLocale localNumeros();
+// Where the station serves its status (host:port, read by the endpoint); empty: off.
+QString enderecoEstado();
 
 }  // namespace host::ajustes

@@ -13,6 +13,7 @@
 #include "host/U_Datamodule_Library.h"
 #include "labels/U_GeraEtiquetaProducao.h"
 #include "reading/TThreadLeitura.h"
+#include "status/ServidorEstado.h"
 
 #include <dlfcn.h>
 #include <QApplication>
@@ -93,6 +94,7 @@ void garantirIniciada() {
     reading::OpcoesLeitura opcoes;
     opcoes.pastaBibliotecaOpc = pastaBibliotecaOpc();
     reading::instalarFabricaLeitura(std::move(opcoes));
+    status::iniciarServidorEstado();
 }
 
 }  // namespace
@@ -162,6 +164,7 @@ void LibExit() {
     host::DataModule_Library = nullptr;
     delete modulo;
     host::Operador::instalar(nullptr);
+    status::pararServidorEstado();
     if (g_aplicacaoPropria) {
         QApplication* aplicacao = g_aplicacaoPropria;
         g_aplicacaoPropria = nullptr;

@@ -14,6 +14,7 @@
 #include "host/RotinasEstacao.h"
 #include "labels/NumeroCaixa.h"
 #include "labels/U_GeraEtiquetaProducao.h"
+#include "status/Contadores.h"
 
 #include <QLoggingCategory>
 #include <chrono>
@@ -164,6 +165,7 @@ ResultadoGravacao Persistencia::Gravar(DadosCaixa& caixa, const Reserva& reserva
         }
         numeroCaixa = ArmazenarCaixa(caixa);
         transacao.commit();
+        status::caixaArmazenada();
     } catch (...) {
         desfeita(caixa);
         throw;

@@ -7,6 +7,7 @@
 #include "console/CanalConsole.h"
 #include "console/CatalogoErros.h"
 #include "engine/Errors.h"
+#include "status/Contadores.h"
 
 #include <QDeadlineTimer>
 
@@ -56,6 +57,7 @@ bool TThreadLeitura::aguardarFim(std::chrono::milliseconds limite) {
 }
 
 void TThreadLeitura::run() {
+    const status::ProducaoRodando rodando(m_retrato);
     m_canal->Monitoragem(QStringLiteral("Inicio do Execute "));
     if (m_erroConfiguracao) {
         // The console cleared the flags when it started: set them again so it stops.
@@ -95,6 +97,7 @@ void TThreadLeitura::registrarEtiquetasPendentes() {
 void TThreadLeitura::umEvento() {
     LimparDadosCaixa();
     m_caixa.FRetorno = LerEventoEsteira();
+    const status::MedidaCaixa medida(m_retrato, m_caixa);
     if (!m_caixa.FRetorno.isEmpty()) {
         Sincronizar();
         try {

@@ -16,6 +16,7 @@
 #include "host/Operador.h"
 #include "host/PaginaCodigo.h"
 #include "host/RotinasEstacao.h"
+#include "status/Contadores.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -226,6 +227,7 @@ void TThreadLeitura::abrirEsteiraAplipack() {
     });
     connect(socket, &QTcpSocket::connected, this, [this] {
         m_esteiraConectada = true;
+        status::dispositivoConectado(m_retrato, status::Dispositivo::Esteira, true);
         if (m_iniciada && !m_parar) {
             Aguardando();
         }
@@ -249,6 +251,7 @@ void TThreadLeitura::abrirEsteiraAplipack() {
             return;
         }
         m_esteiraConectada = false;
+        status::dispositivoConectado(m_retrato, status::Dispositivo::Esteira, false);
         if (m_iniciada && !m_parar && !m_desconectado) {
             Aguardando();
             m_reconexaoAplipack->start();
