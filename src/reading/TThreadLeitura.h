@@ -8,6 +8,8 @@
 #include "engine/Query.h"
 #include "host/BancoDados.h"
 #include "reading/CicloCaixa.h"
+#include "reading/Esteira.h"
+#include "reading/PreEtiquetaLinha.h"
 #include "reading/ProducaoCaixa.h"
 
 #include <QPointer>
@@ -133,8 +135,6 @@ public:
 
     static QString CompletarZerosEsquerda(const QString& texto, int tamanho);
     static qint64 MilissegundosDoDia(const QTime& hora);
-    // Kilograms as grams, written with at most 15 significant digits and the workstation's
-    // decimal separator.
     static QString gramas(double quilos);
 
 protected:
@@ -146,10 +146,8 @@ private:
                    OpcoesLeitura opcoes);
 
     // ---- set-up (configuracao.cpp), main thread
-    void CriarConsultas();
-    bool VerificarPerifericos();  // false: the start is abandoned
-    void abrirEsteiraAplipack();
-    void conectarEsteiraAplipack();
+    ContextoEsteira contextoEsteira();
+    bool VerificarPerifericos();   // false: the start is abandoned
     bool abrirEsteiraTorfresma();  // false: the start is abandoned
     void aceitarClienteTorfresma();
     void ouvirClienteTorfresma(QTcpSocket* cliente, quint64 numero);
@@ -168,12 +166,9 @@ private:
     void aoTerminarExecucao();
 
     // ---- protocol (protocolo.cpp), worker
-    QString lerAplipack();
     QString lerTorfresma();
     QString lerAsuan();
     QString lerLeitorBalanca();
-    bool buscarPreEtiqueta(engine::Query& consulta, QString* idPreEtiqueta);
-    bool reabrirLinha();
     QString pesar(const QString& codigo);
     bool lerItemOpc(int indice, QString* valor);
     void falhaLeituraOpc(const QString& erro);
@@ -202,13 +197,11 @@ private:
     std::mutex m_travaEspera;
     std::condition_variable m_acordar;
 
-    // The thread's own statements (used by the worker once it runs).
-    engine::Query Q_Aux{host::kBancoDados};
-    engine::Query Q_PreEtiqueta{host::kBancoDados};
-    engine::Query Q_LinhaProducao{host::kBancoDados};
+    // The line's kind, chosen once at set-up from its supplier.
+    std::unique_ptr<Esteira> m_esteira;
 
     // Weighing (serial and IP lines).
-    int vLimite = 0;
+    PreEtiquetaLinha m_preEtiqueta;
     std::atomic_bool pesagemAtiva{false};
     bool parametrizado = false;
     devices::TParametrizacaoPeriferico parametroPeriferico;
@@ -221,9 +214,7 @@ private:
     devices::TPortaSerial* ComPortBalanca = nullptr;
     devices::TPacoteDados* DataPacketBalanca = nullptr;
     devices::TSocketCliente* ssClientBalanca = nullptr;
-    devices::TSocketCliente* ssClientAutomatizacao = nullptr;
     QTcpServer* ssServerAutomatizacao = nullptr;
-    QTimer* m_reconexaoAplipack = nullptr;
     // One component per distinct scale port of the station, with its port (empty: IP).
     std::vector<std::pair<QString, QObject*>> FListaDeBalanca;
     bool m_listaCriada = false;
@@ -233,7 +224,6 @@ private:
     int m_maximoClientesTorfresma = 1;
     // The peer that sent the current box's event, which its replies go to (worker).
     quint64 m_origemEvento = 0;
-    std::atomic_bool m_esteiraConectada{false};
 
     // OPC (Asuan). The handles are guarded by m_travaOpc: the console's thread connects,
     // writes and disconnects while the worker reads.

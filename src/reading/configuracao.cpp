@@ -20,7 +20,6 @@
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QHostInfo>
-#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -37,43 +36,11 @@ QString kSemPortaSerial() {
     return QStringLiteral("ATENÇÃO! Terminal sem porta serial configurada. Por favor verifique.");
 }
 
-constexpr int kEsperaReaberturaMs = 250;
-constexpr int kReconexaoPadraoMs = 5000;
 // How many Torfresma peers may be connected at once; the rest are refused.
 constexpr int kMaximoClientesTorfresmaPadrao = 4;
 // How long a Torfresma message that has begun may wait for its end.
 constexpr int kEsperaMensagemParcialMs = 500;
 constexpr int32_t kMaximoItensServidor = 100;
-
-void advertir(const QString& texto) {
-    host::Operador::atual().mensagem(host::kTituloAdvertencia(), texto,
-                                     host::Operador::Icone::Advertencia);
-}
-
-QString falhaAbertura(const QString& erro) {
-    return QStringLiteral("Não foi possível abrir a porta de comunicação \"") + erro;
-}
-
-// A count (or milliseconds) from a setting in the environment, or the default when the
-// setting is missing, not a number or under `minimo`.
-int numeroDaConfiguracao(const char* nome, int padrao, int minimo = 0) {
-    bool numero = false;
-    const int valor = qEnvironmentVariableIntValue(nome, &numero);
-    return numero && valor >= minimo ? valor : padrao;
-}
-
-// Splits what a conveyor sent in one read into its messages (CR/LF ends one) and queues
-// each, trimmed, in the channel.
-void enfileirarMensagens(console::CanalConsole& canal, console::CanalConsole::Campo campo,
-                         const QByteArray& recebido) {
-    const QString texto = host::daPaginaCodigo(recebido);
-    for (const QString& parte : texto.split(QRegularExpression(QStringLiteral("[\r\n]")))) {
-        const QString mensagem = devices::Aparar(parte);
-        if (!mensagem.isEmpty()) {
-            canal.enfileirar(campo, mensagem);
-        }
-    }
-}
 
 QHostAddress enderecoUnico(const QHostAddress& endereco) {
     bool ipv4 = false;
@@ -186,7 +153,10 @@ TThreadLeitura* TThreadLeitura::Create(console::ModeloConsole& console,
                                        const OpcoesLeitura& opcoes) {
     std::unique_ptr<TThreadLeitura> thread(
         new TThreadLeitura(RetratarConsole(console), std::move(canal), opcoes));
-    thread->CriarConsultas();
+    thread->m_esteira = criarEsteira(thread->m_retrato.vEsteira, thread->contextoEsteira());
+    if (thread->m_esteira) {
+        return thread->m_esteira->abrir() ? thread.release() : nullptr;
+    }
     if (thread->m_retrato.vEsteira != kAsuan()) {
         if (!thread->VerificarPerifericos()) {
             return nullptr;
@@ -197,82 +167,34 @@ TThreadLeitura* TThreadLeitura::Create(console::ModeloConsole& console,
     return thread.release();
 }
 
-void TThreadLeitura::CriarConsultas() {
-    montarQ_LinhaProducao(Q_LinhaProducao);
+ContextoEsteira TThreadLeitura::contextoEsteira() {
+    return ContextoEsteira{
+        .canal = *m_canal,
+        .caixa = m_caixa,
+        .thread = *this,
+        .parar = m_parar,
+        .iniciada = m_iniciada,
+        .desconectado = m_desconectado,
+        .codigoEmpresa = m_retrato.codigoEmpresa,
+        .hostAutomatizacao = m_retrato.hostAutomatizacao,
+        .portAutomatizacao = m_retrato.portAutomatizacao,
+        .estacao = m_retrato.estacao,
+        .pastaBibliotecaOpc = m_opcoes.pastaBibliotecaOpc,
+        .esperar = [this](std::chrono::milliseconds tempo) { esperar(tempo); },
+        .falhaConfiguracao = [this](const QString& erro,
+                                    bool gravarLinha) { falhaConfiguracao(erro, gravarLinha); },
+    };
 }
 
 bool TThreadLeitura::VerificarPerifericos() {
-    if (m_retrato.vEsteira == kAplipack()) {
-        abrirEsteiraAplipack();
-        return true;
-    }
     if (m_retrato.vEsteira == kTorfresma()) {
         return abrirEsteiraTorfresma();
     }
     return abrirLeitorEBalanca();
 }
 
-// ---- Aplipack: the station connects to the conveyor's server
-
 // The device handlers name the thread object as their context: a device that outlives it
 // (its deletion is queued) never calls into a freed thread.
-
-void TThreadLeitura::abrirEsteiraAplipack() {
-    ssClientAutomatizacao = new devices::TSocketCliente;
-    auto* socket = ssClientAutomatizacao;
-    connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
-        enfileirarMensagens(*m_canal, console::CanalConsole::Campo::vRetornossClientAutomatizacao,
-                            socket->readAll());
-    });
-    connect(socket, &QTcpSocket::connected, this, [this] {
-        m_esteiraConectada = true;
-        if (m_iniciada && !m_parar) {
-            Aguardando();
-        }
-    });
-    // A connection lost while the thread runs is tried again at a set interval.
-    m_reconexaoAplipack = new QTimer;
-    m_reconexaoAplipack->setSingleShot(true);
-    m_reconexaoAplipack->setInterval(
-        numeroDaConfiguracao("STATION_CONVEYOR_RECONNECT_MS", kReconexaoPadraoMs));
-    connect(m_reconexaoAplipack, &QTimer::timeout, this, [this] {
-        if (m_parar || m_desconectado) {
-            return;
-        }
-        m_canal->Monitoragem(QStringLiteral("Reconectando à esteira Aplipack ") +
-                             m_retrato.hostAutomatizacao + QLatin1Char(':') +
-                             QString::number(m_retrato.portAutomatizacao));
-        conectarEsteiraAplipack();
-    });
-    connect(socket, &QTcpSocket::stateChanged, this, [this](QAbstractSocket::SocketState estado) {
-        if (estado != QAbstractSocket::UnconnectedState) {
-            return;
-        }
-        m_esteiraConectada = false;
-        if (m_iniciada && !m_parar && !m_desconectado) {
-            Aguardando();
-            m_reconexaoAplipack->start();
-        }
-    });
-
-    m_canal->limparMonitor();
-    m_canal->Monitoragem(QStringLiteral("Inicio Periferico "));
-    QThread::msleep(kEsperaReaberturaMs);
-    conectarEsteiraAplipack();
-    devices::VerificarConexaoSocket(socket);
-}
-
-void TThreadLeitura::conectarEsteiraAplipack() {
-    auto* socket = ssClientAutomatizacao;
-    if (socket->state() != QAbstractSocket::UnconnectedState) {
-        return;
-    }
-    socket->abort();
-    socket->conectar(m_retrato.hostAutomatizacao, quint16(m_retrato.portAutomatizacao));
-    if (socket->state() == QAbstractSocket::UnconnectedState) {
-        advertir(falhaAbertura(socket->errorString()));
-    }
-}
 
 // ---- Torfresma: the conveyor connects to the station
 
@@ -598,6 +520,10 @@ void TThreadLeitura::falhaConfiguracao(const QString& erro, bool gravarLinha) {
 
 void TThreadLeitura::DesconectarThread() {
     m_desconectado = true;
+    if (m_esteira) {
+        m_esteira->desconectar();
+        return;
+    }
     if (m_retrato.vEsteira != kAsuan()) {
         pesagemAtiva = false;
         fecharDispositivos();
@@ -618,14 +544,19 @@ void TThreadLeitura::DesconectarThread() {
 }
 
 void TThreadLeitura::fecharDispositivos() {
-    for (QObject* componente :
-         std::initializer_list<QObject*>{ComPortLeitor, ComPortBalanca, ssClientBalanca,
-                                         ssClientAutomatizacao, ssServerAutomatizacao}) {
+    if (m_esteira) {
+        m_esteira->fechar();
+    }
+    for (QObject* componente : std::initializer_list<QObject*>{
+             ComPortLeitor, ComPortBalanca, ssClientBalanca, ssServerAutomatizacao}) {
         devices::FecharComunicacao(componente);
     }
 }
 
 void TThreadLeitura::liberarDispositivos() {
+    if (m_esteira) {
+        m_esteira->liberar();
+    }
     for (auto& [porta, componente] : FListaDeBalanca) {
         if (componente == ComPortBalanca) {
             ComPortBalanca = nullptr;  // deleted with the list
@@ -633,17 +564,16 @@ void TThreadLeitura::liberarDispositivos() {
         componente->deleteLater();
     }
     FListaDeBalanca.clear();
-    for (QObject* componente : std::initializer_list<QObject*>{
-             m_reconexaoAplipack, DataPacketLeitor, DataPacketBalanca, ComPortLeitor,
-             ComPortBalanca, ssClientBalanca, ssClientAutomatizacao, ssServerAutomatizacao}) {
+    for (QObject* componente :
+         std::initializer_list<QObject*>{DataPacketLeitor, DataPacketBalanca, ComPortLeitor,
+                                         ComPortBalanca, ssClientBalanca, ssServerAutomatizacao}) {
         if (componente) {
             componente->deleteLater();
         }
     }
-    m_reconexaoAplipack = nullptr;
     DataPacketLeitor = DataPacketBalanca = nullptr;
     ComPortLeitor = ComPortBalanca = nullptr;
-    ssClientBalanca = ssClientAutomatizacao = nullptr;
+    ssClientBalanca = nullptr;
     ssServerAutomatizacao = nullptr;
 }
 

@@ -24,21 +24,6 @@ namespace {
 
 using Campo = console::CanalConsole::Campo;
 
-QString kAguardandoAplipack() {
-    return QStringLiteral("ERP Disponível - Aguardando Retorno Server Aplipack...");
-}
-QString kAplipackIndisponivel() {
-    return QStringLiteral("Esteira Aplipack indisponível - Reconectando...");
-}
-QString kExecutando() {
-    return QStringLiteral("Executando Processo...");
-}
-QString kAguardando() {
-    return QStringLiteral("ERP Disponível - Aguardando...");
-}
-QString kLendoPeso() {
-    return QStringLiteral("Lendo Peso...");
-}
 QString kErroPesagem() {
     return QStringLiteral("Erro na Rotina de Pesagem Genérica. Erro:");
 }
@@ -53,16 +38,10 @@ std::chrono::milliseconds intervaloOpc() {
     return std::chrono::milliseconds(numero && valor > 0 ? valor : kIntervaloOpcPadraoMs);
 }
 
-// A text of decimal digits only (an empty text is none).
-bool somenteDigitos(const QString& texto) {
-    return !texto.isEmpty() && devices::SomenteDigitos(texto).size() == texto.size();
-}
-
 }  // namespace
 
 QString TThreadLeitura::CompletarZerosEsquerda(const QString& texto, int tamanho) {
-    return texto.size() >= tamanho ? texto
-                                   : QString(tamanho - texto.size(), QLatin1Char('0')) + texto;
+    return completarZerosEsquerda(texto, tamanho);
 }
 
 qint64 TThreadLeitura::MilissegundosDoDia(const QTime& hora) {
@@ -71,25 +50,24 @@ qint64 TThreadLeitura::MilissegundosDoDia(const QTime& hora) {
 }
 
 QString TThreadLeitura::gramas(double quilos) {
-    return engine::floatToText(quilos * 1000, engine::FormatSettings::current().decimalSeparator);
+    return reading::gramas(quilos);
 }
 
 void TThreadLeitura::Aguardando() {
-    if (m_retrato.vEsteira == kAsuan()) {
+    if (m_esteira) {
+        m_esteira->aguardando();
+    } else if (m_retrato.vEsteira == kAsuan()) {
         EscreverItemOPC(QString(), kIndiceTagEscrita, QStringLiteral("1"));
-    } else if (m_retrato.vEsteira == kAplipack()) {
-        m_canal->definirStatus(m_esteiraConectada ? kAguardandoAplipack()
-                                                  : kAplipackIndisponivel());
     } else {
         m_canal->definirStatus(kAguardando());
     }
 }
 
 void TThreadLeitura::Sincronizar() {
-    if (m_retrato.vEsteira == kAsuan()) {
+    if (m_esteira) {
+        m_esteira->sincronizar();
+    } else if (m_retrato.vEsteira == kAsuan()) {
         EscreverItemOPC(QString(), kIndiceTagEscrita, QStringLiteral("0"));
-    } else if (m_retrato.vEsteira == kAplipack()) {
-        m_canal->definirStatus(kExecutando());
     } else {
         m_canal->definirStatus(kLendoPeso());
     }
@@ -101,8 +79,8 @@ void TThreadLeitura::esperar(std::chrono::milliseconds tempo) {
 }
 
 QString TThreadLeitura::LerEventoEsteira() {
-    if (m_retrato.vEsteira == kAplipack()) {
-        return lerAplipack();
+    if (m_esteira) {
+        return m_esteira->lerEvento();
     }
     if (m_retrato.vEsteira == kTorfresma()) {
         return lerTorfresma();
@@ -114,56 +92,6 @@ QString TThreadLeitura::LerEventoEsteira() {
 }
 
 // ---- conveyors on sockets
-
-QString TThreadLeitura::lerAplipack() {
-    m_canal->Monitoragem(QStringLiteral("Aplipack"));
-    const QString anterior = m_canal->ler(Campo::vControleValor);
-    const QString mensagem =
-        m_canal->aguardarMensagemNova(Campo::vRetornossClientAutomatizacao, m_parar);
-    if (mensagem.isEmpty()) {
-        return QString();
-    }
-    m_canal->Monitoragem(QStringLiteral("Valor: ") + mensagem);
-    m_canal->Monitoragem(QStringLiteral("vControleValor: ") + anterior);
-
-    const QString idAlfa = mensagem.mid(2, 7);
-    const QString produto = mensagem.mid(10, 6).trimmed();
-    const QString pecas = mensagem.mid(16, 3);
-    // Kilograms with a '.' (or a ',') for the decimals whatever the workstation says,
-    // right-aligned in their field.
-    const QString peso = mensagem.mid(20, 5).trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
-    bool pesoNumero = false;
-    const double quilos = peso.toDouble(&pesoNumero);
-
-    QString& vERRO = m_caixa.vERRO;
-    if (!pesoNumero) {
-        vERRO = console::ERROR_0002();
-    }
-    // An identifier of zeros is a box whose label was not read.
-    if (vERRO.isEmpty() && (idAlfa.trimmed().isEmpty() || idAlfa == QLatin1String("0000000"))) {
-        vERRO = console::ERROR_0001();
-    }
-    QString idPreEtiqueta;
-    if (vERRO.isEmpty()) {
-        montarPreEtiquetaAlfanumerica(Q_PreEtiqueta);
-        Q_PreEtiqueta.ParamByName(QStringLiteral("vIdAlfanumerico")).setAsString(idAlfa);
-        if (buscarPreEtiqueta(Q_PreEtiqueta, &idPreEtiqueta)) {
-            reabrirLinha();
-        }
-    }
-    if (!vERRO.isEmpty()) {
-        return mensagem;
-    }
-    bool produtoNumero = false;
-    const qint64 codigoProduto = produto.toLongLong(&produtoNumero);
-    if (!somenteDigitos(produto) || !produtoNumero) {
-        vERRO = console::ERROR_0001();
-        return mensagem;
-    }
-    return CompletarZerosEsquerda(QString::number(codigoProduto), 9) +
-           CompletarZerosEsquerda(idPreEtiqueta, 10) + QStringLiteral("R1") + pecas +
-           QLatin1Char('%') + gramas(quilos) + QLatin1Char('g');
-}
 
 QString TThreadLeitura::lerTorfresma() {
     return m_canal->aguardarMensagemNova(Campo::vRetornossServerAutomatizacao, m_parar,
@@ -194,40 +122,6 @@ void TThreadLeitura::responderTorfresma(const QString& resposta) {
         Qt::QueuedConnection);
 }
 
-// ---- pre-label and line of a reader or conveyor identifier
-
-// Runs the pre-label query; on a row keeps the id as text and the line, otherwise
-// ERROR_0004. True when found.
-bool TThreadLeitura::buscarPreEtiqueta(engine::Query& consulta, QString* idPreEtiqueta) {
-    consulta.Close();
-    consulta.Open();
-    if (consulta.isEmpty()) {
-        m_caixa.vERRO = console::ERROR_0004();
-        return false;
-    }
-    *idPreEtiqueta =
-        QString::number(qint64(consulta.FieldByName(QStringLiteral("ID_PRE_ETIQUETA")).asFloat()));
-    m_caixa.vLinhaProducao =
-        int(consulta.FieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).asInteger());
-    return true;
-}
-
-// Reopens the line of the pre-label: its time-out and error-label switch, or ERROR_0014.
-bool TThreadLeitura::reabrirLinha() {
-    Q_LinhaProducao.Close();
-    Q_LinhaProducao.ParamByName(QStringLiteral("id_linha_producao"))
-        .setAsFloat(m_caixa.vLinhaProducao);
-    Q_LinhaProducao.Open();
-    if (Q_LinhaProducao.isEmpty()) {
-        m_caixa.vERRO = console::ERROR_0014();
-        return false;
-    }
-    vLimite = int(Q_LinhaProducao.FieldByName(QStringLiteral("TIMEOUT_PESAGEM")).asInteger());
-    m_caixa.vImprimiEtiquetaErro =
-        int(Q_LinhaProducao.FieldByName(QStringLiteral("IMPRIME_ETIQUETA_ERRO")).asInteger());
-    return true;
-}
-
 // ---- serial reader and scale
 
 QString TThreadLeitura::lerLeitorBalanca() {
@@ -248,12 +142,11 @@ QString TThreadLeitura::lerLeitorBalanca() {
         }
         QString idPreEtiqueta;
         if (vERRO.isEmpty()) {
-            montarPreEtiquetaLeitor(Q_PreEtiqueta);
-            Q_PreEtiqueta.ParamByName(QStringLiteral("id_pre_etiqueta"))
+            montarPreEtiquetaLeitor(m_preEtiqueta.consulta());
+            m_preEtiqueta.consulta()
+                .ParamByName(QStringLiteral("id_pre_etiqueta"))
                 .setAsInteger(id.toLongLong());
-            if (buscarPreEtiqueta(Q_PreEtiqueta, &idPreEtiqueta)) {
-                reabrirLinha();
-            }
+            m_preEtiqueta.buscar(m_caixa, &idPreEtiqueta);
         }
         if (vERRO.isEmpty()) {
             resultado = pesar(codigo);
@@ -307,7 +200,8 @@ QString TThreadLeitura::pesar(const QString& codigo) {
         }
     };
 
-    const auto fim = std::chrono::steady_clock::now() + std::chrono::milliseconds(vLimite);
+    const auto fim =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(m_preEtiqueta.limitePesagem());
     quint64 versao = m_canal->versao();
     lerBalanca();
     while (!m_parar && std::chrono::steady_clock::now() < fim) {
