@@ -14,6 +14,9 @@ std::unique_ptr<Esteira> criarEsteira(const QString& fornecedor, ContextoEsteira
     if (fornecedor == kAplipack()) {
         return criarEsteiraAplipack(std::move(contexto));
     }
+    if (fornecedor == kTorfresma()) {
+        return criarEsteiraTorfresma(std::move(contexto));
+    }
     (void)contexto;
     return nullptr;
 }

@@ -12,19 +12,15 @@
 #include "reading/PreEtiquetaLinha.h"
 #include "reading/ProducaoCaixa.h"
 
-#include <QPointer>
 #include <QThread>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
 
-class QTcpServer;
-class QTcpSocket;
 class QTimer;
 
 namespace console {
@@ -147,10 +143,7 @@ private:
 
     // ---- set-up (configuracao.cpp), main thread
     ContextoEsteira contextoEsteira();
-    bool VerificarPerifericos();   // false: the start is abandoned
-    bool abrirEsteiraTorfresma();  // false: the start is abandoned
-    void aceitarClienteTorfresma();
-    void ouvirClienteTorfresma(QTcpSocket* cliente, quint64 numero);
+    bool VerificarPerifericos();  // false: the start is abandoned
     bool abrirLeitorEBalanca();
     void CriaListaBalanca();
     QObject* PortaBalanca(const QString& porta) const;
@@ -166,13 +159,11 @@ private:
     void aoTerminarExecucao();
 
     // ---- protocol (protocolo.cpp), worker
-    QString lerTorfresma();
     QString lerAsuan();
     QString lerLeitorBalanca();
     QString pesar(const QString& codigo);
     bool lerItemOpc(int indice, QString* valor);
     void falhaLeituraOpc(const QString& erro);
-    void responderTorfresma(const QString& resposta);
     void esperar(std::chrono::milliseconds tempo);
 
     // ---- the cycle (ciclo.cpp), worker
@@ -214,16 +205,9 @@ private:
     devices::TPortaSerial* ComPortBalanca = nullptr;
     devices::TPacoteDados* DataPacketBalanca = nullptr;
     devices::TSocketCliente* ssClientBalanca = nullptr;
-    QTcpServer* ssServerAutomatizacao = nullptr;
     // One component per distinct scale port of the station, with its port (empty: IP).
     std::vector<std::pair<QString, QObject*>> FListaDeBalanca;
     bool m_listaCriada = false;
-    // Torfresma peers by their number, in connect order (console's thread).
-    std::map<quint64, QPointer<QTcpSocket>> m_clientesTorfresma;
-    quint64 m_ultimoClienteTorfresma = 0;
-    int m_maximoClientesTorfresma = 1;
-    // The peer that sent the current box's event, which its replies go to (worker).
-    quint64 m_origemEvento = 0;
 
     // OPC (Asuan). The handles are guarded by m_travaOpc: the console's thread connects,
     // writes and disconnects while the worker reads.

@@ -100,8 +100,8 @@ void TThreadLeitura::umEvento() {
         try {
             m_ciclo.VerificarEvento(m_caixa);
             if (m_caixa.vERRO.isEmpty() && m_opcoes.concluirCaixa(m_caixa)) {
-                if (m_retrato.vEsteira == kTorfresma()) {
-                    responderTorfresma(kTransacaoOk());
+                if (m_esteira) {
+                    m_esteira->responder(kTransacaoOk());
                 }
                 Aguardando();
                 m_canal->ExecutaBotaoAtualizar();
@@ -127,8 +127,8 @@ void TThreadLeitura::RegistrarErroCaixa() {
         m_opcoes.imprimirEtiquetaErro(m_retrato.etiquetaErro, 1, m_caixa.idiomaPadrao,
                                       QString::number(qint64(id)));
     }
-    if (m_retrato.vEsteira == kTorfresma()) {
-        responderTorfresma(kPrefixoErro() + m_caixa.vERRO);
+    if (m_esteira) {
+        m_esteira->responder(kPrefixoErro() + m_caixa.vERRO);
     }
     Aguardando();
     m_canal->ExecutaBotaoAtualizar();

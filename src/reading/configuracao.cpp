@@ -6,7 +6,6 @@
 #include "host/BancoDados.h"
 
 #include "ConsultasLeitura.h"
-#include "QuadrosEsteira.h"
 #include "console/CanalConsole.h"
 #include "console/CatalogoErros.h"
 #include "console/ModeloConsole.h"
@@ -18,9 +17,6 @@
 #include "host/RotinasEstacao.h"
 
 #include <QCoreApplication>
-#include <QHostAddress>
-#include <QHostInfo>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -36,31 +32,7 @@ QString kSemPortaSerial() {
     return QStringLiteral("ATENÇÃO! Terminal sem porta serial configurada. Por favor verifique.");
 }
 
-// How many Torfresma peers may be connected at once; the rest are refused.
-constexpr int kMaximoClientesTorfresmaPadrao = 4;
-// How long a Torfresma message that has begun may wait for its end.
-constexpr int kEsperaMensagemParcialMs = 500;
 constexpr int32_t kMaximoItensServidor = 100;
-
-QHostAddress enderecoUnico(const QHostAddress& endereco) {
-    bool ipv4 = false;
-    const quint32 v4 = endereco.toIPv4Address(&ipv4);
-    return ipv4 ? QHostAddress(v4) : endereco;
-}
-
-// Whether the peer is the host the line names (an address or a name).
-bool pareDoHost(const QHostAddress& par, const QString& host) {
-    const QHostAddress pedido(host);
-    if (!pedido.isNull()) {
-        return enderecoUnico(pedido) == enderecoUnico(par);
-    }
-    for (const QHostAddress& endereco : QHostInfo::fromName(host).addresses()) {
-        if (enderecoUnico(endereco) == enderecoUnico(par)) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // The order search's and the storing step's share of the console: the line's company, the
 // selected process row, the station and its printer port.
@@ -187,92 +159,11 @@ ContextoEsteira TThreadLeitura::contextoEsteira() {
 }
 
 bool TThreadLeitura::VerificarPerifericos() {
-    if (m_retrato.vEsteira == kTorfresma()) {
-        return abrirEsteiraTorfresma();
-    }
     return abrirLeitorEBalanca();
 }
 
 // The device handlers name the thread object as their context: a device that outlives it
 // (its deletion is queued) never calls into a freed thread.
-
-// ---- Torfresma: the conveyor connects to the station
-
-// A port the station cannot listen on (one in use) leaves the conveyor nowhere to connect:
-// the start is abandoned rather than a line shown running that no box can reach.
-bool TThreadLeitura::abrirEsteiraTorfresma() {
-    m_maximoClientesTorfresma =
-        numeroDaConfiguracao("STATION_CONVEYOR_MAX_CLIENTS", kMaximoClientesTorfresmaPadrao, 1);
-    ssServerAutomatizacao = new QTcpServer;
-    connect(ssServerAutomatizacao, &QTcpServer::newConnection, this,
-            [this] { aceitarClienteTorfresma(); });
-    QThread::msleep(kEsperaReaberturaMs);
-    if (!ssServerAutomatizacao->listen(QHostAddress::Any, quint16(m_retrato.portAutomatizacao))) {
-        advertir(falhaAbertura(ssServerAutomatizacao->errorString()));
-        return false;
-    }
-    return true;
-}
-
-void TThreadLeitura::aceitarClienteTorfresma() {
-    while (QTcpSocket* cliente = ssServerAutomatizacao->nextPendingConnection()) {
-        if (!m_retrato.hostAutomatizacao.isEmpty() &&
-            !pareDoHost(cliente->peerAddress(), m_retrato.hostAutomatizacao)) {
-            m_canal->Monitoragem(QStringLiteral("Conexão recusada de ") +
-                                 cliente->peerAddress().toString());
-            cliente->abort();
-            cliente->deleteLater();
-            continue;
-        }
-        // Every peer costs a descriptor, which the labels need too: past the cap, none stays.
-        if (m_clientesTorfresma.size() >= std::size_t(m_maximoClientesTorfresma)) {
-            m_canal->Monitoragem(QStringLiteral("Conexão recusada de %1: já há %2 conectadas")
-                                     .arg(cliente->peerAddress().toString())
-                                     .arg(m_maximoClientesTorfresma));
-            cliente->abort();
-            cliente->deleteLater();
-            continue;
-        }
-        const quint64 numero = ++m_ultimoClienteTorfresma;
-        m_clientesTorfresma.emplace(numero, cliente);
-        ouvirClienteTorfresma(cliente, numero);
-    }
-}
-
-// Each peer's stream is cut into its messages; an open one waits a short time for its end,
-// then goes as it stands, as does one left open when the peer goes.
-void TThreadLeitura::ouvirClienteTorfresma(QTcpSocket* cliente, quint64 numero) {
-    auto quadros = std::make_shared<QuadrosEsteira>();
-    const auto entregar = [this, numero](const QString& mensagem) {
-        m_canal->enfileirar(console::CanalConsole::Campo::vRetornossServerAutomatizacao, mensagem,
-                            numero);
-    };
-    auto* espera = new QTimer(cliente);
-    espera->setSingleShot(true);
-    espera->setInterval(kEsperaMensagemParcialMs);
-    const auto entregarParcial = [quadros, entregar] {
-        if (const QString parcial = quadros->tomarParcial(); !parcial.isEmpty()) {
-            entregar(parcial);
-        }
-    };
-    connect(espera, &QTimer::timeout, this, entregarParcial);
-    connect(cliente, &QTcpSocket::readyRead, this, [cliente, quadros, espera, entregar] {
-        const QStringList mensagens = quadros->receber(host::daPaginaCodigo(cliente->readAll()));
-        for (const QString& mensagem : mensagens) {
-            entregar(mensagem);
-        }
-        if (!quadros->temParcial()) {
-            espera->stop();
-        } else if (!mensagens.isEmpty() || !espera->isActive()) {
-            espera->start();
-        }
-    });
-    connect(cliente, &QTcpSocket::disconnected, this, [this, cliente, numero, entregarParcial] {
-        entregarParcial();
-        m_clientesTorfresma.erase(numero);
-        cliente->deleteLater();
-    });
-}
 
 // ---- serial reader with a serial or IP scale
 
@@ -547,8 +438,8 @@ void TThreadLeitura::fecharDispositivos() {
     if (m_esteira) {
         m_esteira->fechar();
     }
-    for (QObject* componente : std::initializer_list<QObject*>{
-             ComPortLeitor, ComPortBalanca, ssClientBalanca, ssServerAutomatizacao}) {
+    for (QObject* componente :
+         std::initializer_list<QObject*>{ComPortLeitor, ComPortBalanca, ssClientBalanca}) {
         devices::FecharComunicacao(componente);
     }
 }
@@ -564,9 +455,8 @@ void TThreadLeitura::liberarDispositivos() {
         componente->deleteLater();
     }
     FListaDeBalanca.clear();
-    for (QObject* componente :
-         std::initializer_list<QObject*>{DataPacketLeitor, DataPacketBalanca, ComPortLeitor,
-                                         ComPortBalanca, ssClientBalanca, ssServerAutomatizacao}) {
+    for (QObject* componente : std::initializer_list<QObject*>{
+             DataPacketLeitor, DataPacketBalanca, ComPortLeitor, ComPortBalanca, ssClientBalanca}) {
         if (componente) {
             componente->deleteLater();
         }
@@ -574,7 +464,6 @@ void TThreadLeitura::liberarDispositivos() {
     DataPacketLeitor = DataPacketBalanca = nullptr;
     ComPortLeitor = ComPortBalanca = nullptr;
     ssClientBalanca = nullptr;
-    ssServerAutomatizacao = nullptr;
 }
 
 void TThreadLeitura::aoTerminarExecucao() {

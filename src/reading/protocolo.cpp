@@ -15,8 +15,6 @@
 #include "host/Operador.h"
 #include "host/PaginaCodigo.h"
 
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTime>
 
 namespace reading {
@@ -82,44 +80,10 @@ QString TThreadLeitura::LerEventoEsteira() {
     if (m_esteira) {
         return m_esteira->lerEvento();
     }
-    if (m_retrato.vEsteira == kTorfresma()) {
-        return lerTorfresma();
-    }
     if (m_retrato.vEsteira == kAsuan()) {
         return lerAsuan();
     }
     return lerLeitorBalanca();
-}
-
-// ---- conveyors on sockets
-
-QString TThreadLeitura::lerTorfresma() {
-    return m_canal->aguardarMensagemNova(Campo::vRetornossServerAutomatizacao, m_parar,
-                                         &m_origemEvento);
-}
-
-void TThreadLeitura::responderTorfresma(const QString& resposta) {
-    if (m_desconectado) {
-        // The operator stopped the line during this box and its conveyor is closed: the
-        // box is recorded all the same, only its reply cannot go.
-        m_canal->Monitoragem(QStringLiteral("Resposta não enviada, linha parada: ") + resposta);
-        return;
-    }
-    // Only the conveyor that sent the event knows which box the reply is for. One that has
-    // gone (a blip, a scan) costs the reply only: the box keeps its row, the line goes on.
-    QMetaObject::invokeMethod(
-        this,
-        [this, resposta, origem = m_origemEvento] {
-            const auto cliente = m_clientesTorfresma.find(origem);
-            if (cliente == m_clientesTorfresma.end() || !cliente->second ||
-                cliente->second->state() != QAbstractSocket::ConnectedState) {
-                m_canal->Monitoragem(
-                    QStringLiteral("Resposta não enviada, esteira desconectada: ") + resposta);
-                return;
-            }
-            cliente->second->write(host::paraPaginaCodigo(resposta));
-        },
-        Qt::QueuedConnection);
 }
 
 // ---- serial reader and scale
