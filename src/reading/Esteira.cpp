@@ -17,6 +17,9 @@ std::unique_ptr<Esteira> criarEsteira(const QString& fornecedor, ContextoEsteira
     if (fornecedor == kTorfresma()) {
         return criarEsteiraTorfresma(std::move(contexto));
     }
+    if (fornecedor == kAsuan()) {
+        return criarEsteiraAsuan(std::move(contexto));
+    }
     (void)contexto;
     return nullptr;
 }

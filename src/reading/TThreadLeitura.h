@@ -2,7 +2,6 @@
 
 #include "console/ImpressaoErro.h"
 #include "console/ThreadLeitura.h"
-#include "devices/InterfaceOpc.h"
 #include "devices/ParametrizacaoPeriferico.h"
 #include "devices/U_RotinaBalanca.h"
 #include "engine/Query.h"
@@ -29,7 +28,6 @@ class ModeloConsole;
 }  // namespace console
 
 namespace devices {
-class BibliotecaOpc;
 class TPacoteDados;
 class TPortaSerial;
 class TSocketCliente;
@@ -87,10 +85,6 @@ class TThreadLeitura : public QThread, public console::ThreadLeitura {
     Q_OBJECT
 
 public:
-    // The Asuan line's OPC tags: 0..31 read tags, 98 write tag, 99 identifier.
-    static constexpr int kQtdeTagLeitura = 31;
-    static constexpr int kIndiceTagEscrita = 98;
-    static constexpr int kIndiceTagIdentificador = 99;
     // The event of a reader code of the wrong length.
     static inline const QString kEventoPreenchimento =
         QStringLiteral("00000000000000000000000000000g");
@@ -150,20 +144,14 @@ private:
     void SetarConfiguracaoLeitor();
     void SetarConfiguracaoBalancaGenerica();
     void SetarConfiguracaoBalanca();
-    void configurarOpc();
-    void ConectarServidorOPC(const QString& servidor);
-    void AdicionarItemOPC(const QString& tag, int indice);
     void falhaConfiguracao(const QString& erro, bool gravarLinha);
     void fecharDispositivos();
     void liberarDispositivos();
     void aoTerminarExecucao();
 
     // ---- protocol (protocolo.cpp), worker
-    QString lerAsuan();
     QString lerLeitorBalanca();
     QString pesar(const QString& codigo);
-    bool lerItemOpc(int indice, QString* valor);
-    void falhaLeituraOpc(const QString& erro);
     void esperar(std::chrono::milliseconds tempo);
 
     // ---- the cycle (ciclo.cpp), worker
@@ -208,21 +196,6 @@ private:
     // One component per distinct scale port of the station, with its port (empty: IP).
     std::vector<std::pair<QString, QObject*>> FListaDeBalanca;
     bool m_listaCriada = false;
-
-    // OPC (Asuan). The handles are guarded by m_travaOpc: the console's thread connects,
-    // writes and disconnects while the worker reads.
-    std::unique_ptr<devices::BibliotecaOpc> m_opc;
-    mutable std::mutex m_travaOpc;
-    QString TagServer, TagIdent, TagRead, TagWrite;
-    int32_t myconnectionhandle = -1;
-    int32_t mygrouphandle = 0;
-    qint16 mynumselecteditems = 0;
-    std::map<int, int32_t> m_itensOpc;  // tag index -> item handle
-    double mytimestamp = 0;
-    int32_t myquality = 0;
-    QString m_ultimoEventoOpc;
-    bool m_identificadorBaixou = true;  // seen other than "1" since the last accepted box
-    bool m_emFalhaOpc = false;          // a run of read failures has been recorded
 };
 
 }  // namespace reading

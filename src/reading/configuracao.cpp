@@ -9,7 +9,6 @@
 #include "console/CanalConsole.h"
 #include "console/CatalogoErros.h"
 #include "console/ModeloConsole.h"
-#include "devices/BibliotecaOpc.h"
 #include "devices/Rotinas.h"
 #include "engine/Errors.h"
 #include "host/Operador.h"
@@ -31,8 +30,6 @@ QString kSemBalancas() {
 QString kSemPortaSerial() {
     return QStringLiteral("ATENÇÃO! Terminal sem porta serial configurada. Por favor verifique.");
 }
-
-constexpr int32_t kMaximoItensServidor = 100;
 
 // The order search's and the storing step's share of the console: the line's company, the
 // selected process row, the station and its printer port.
@@ -129,12 +126,8 @@ TThreadLeitura* TThreadLeitura::Create(console::ModeloConsole& console,
     if (thread->m_esteira) {
         return thread->m_esteira->abrir() ? thread.release() : nullptr;
     }
-    if (thread->m_retrato.vEsteira != kAsuan()) {
-        if (!thread->VerificarPerifericos()) {
-            return nullptr;
-        }
-    } else {
-        thread->configurarOpc();
+    if (!thread->VerificarPerifericos()) {
+        return nullptr;
     }
     return thread.release();
 }
@@ -294,95 +287,6 @@ void TThreadLeitura::SetarConfiguracaoBalanca() {
     }
 }
 
-// ---- Asuan: the PLC's tags through the OPC library
-
-void TThreadLeitura::configurarOpc() {
-    try {
-        const QString pasta = m_opcoes.pastaBibliotecaOpc.isEmpty()
-                                  ? QCoreApplication::applicationDirPath()
-                                  : m_opcoes.pastaBibliotecaOpc;
-        QString erro;
-        m_opc = devices::BibliotecaOpc::carregar(pasta, &erro);
-        if (!m_opc) {
-            throw engine::Error(erro);
-        }
-        engine::Query Q_ParametrosPLC{host::kBancoDados};
-        montarQ_ParametrosPLC(Q_ParametrosPLC);
-        Q_ParametrosPLC.ParamByName(QStringLiteral("codigo_empresa"))
-            .setAsInteger(m_retrato.codigoEmpresa);
-        Q_ParametrosPLC.ParamByName(QStringLiteral("estacao")).setAsString(m_retrato.estacao);
-        Q_ParametrosPLC.Open();
-        // A station without its row names no server: the connection below says so
-        // (ERROR_9995), the read itself did not fail.
-        if (!Q_ParametrosPLC.Eof()) {
-            TagServer = Q_ParametrosPLC.FieldByName(QStringLiteral("PLC_TAG_SERVER")).asString();
-            TagIdent =
-                Q_ParametrosPLC.FieldByName(QStringLiteral("PLC_TAG_IDENTIFICADOR")).asString();
-            TagRead = Q_ParametrosPLC.FieldByName(QStringLiteral("PLC_TAG_READ_ITEM1")).asString();
-            TagWrite =
-                Q_ParametrosPLC.FieldByName(QStringLiteral("PLC_TAG_WRITE_ITEM1")).asString();
-        }
-    } catch (const std::exception& erro) {
-        m_canal->Monitoragem(QString::fromStdString(erro.what()));
-        falhaConfiguracao(console::ERROR_9994(), true);
-    }
-    ConectarServidorOPC(TagServer);
-    AdicionarItemOPC(TagWrite, kIndiceTagEscrita);
-    AdicionarItemOPC(TagIdent, kIndiceTagIdentificador);
-    try {
-        for (int i = 0; i <= kQtdeTagLeitura; ++i) {
-            AdicionarItemOPC(TagRead + QLatin1Char('[') + QString::number(i) + QLatin1Char(']'), i);
-        }
-    } catch (const std::exception& erro) {
-        m_canal->Monitoragem(QString::fromStdString(erro.what()));
-        falhaConfiguracao(console::ERROR_9993(), true);
-    }
-}
-
-void TThreadLeitura::ConectarServidorOPC(const QString& servidor) {
-    std::lock_guard trava(m_travaOpc);
-    if (!m_opc) {
-        falhaConfiguracao(console::ERROR_9995(), false);
-        return;
-    }
-    int32_t taxa = 0;
-    float bandaMorta = 0;
-    myconnectionhandle = m_opc->ConnectOPC(QString(), servidor, true);
-    mygrouphandle = m_opc->AddOPCGroup(myconnectionhandle, QString(), &taxa, &bandaMorta);
-    // The server's own item names, for the monitor only.
-    const int32_t itens =
-        std::min(m_opc->NumberOfOPCItems(myconnectionhandle), kMaximoItensServidor);
-    QStringList nomes;
-    for (int32_t k = 0; k < itens; ++k) {
-        nomes << m_opc->GetOPCItemName(myconnectionhandle, k);
-    }
-    if (itens > 0) {
-        m_canal->Monitoragem(QStringLiteral("Itens do servidor OPC: ") +
-                             nomes.join(QStringLiteral(", ")));
-    }
-    if (myconnectionhandle == -1) {
-        advertir(console::ERROR_9995());
-        falhaConfiguracao(console::ERROR_9995(), false);
-    }
-}
-
-void TThreadLeitura::AdicionarItemOPC(const QString& tag, int indice) {
-    std::unique_lock trava(m_travaOpc);
-    ++mynumselecteditems;
-    const int32_t item = m_opc && myconnectionhandle != -1
-                             ? m_opc->AddOPCItem(myconnectionhandle, mygrouphandle, tag)
-                             : 0;
-    if (item <= 0) {
-        trava.unlock();
-        falhaConfiguracao(console::ERROR_9996(), true);
-        return;
-    }
-    if ((indice >= 0 && indice <= kQtdeTagLeitura) || indice == kIndiceTagEscrita ||
-        indice == kIndiceTagIdentificador) {
-        m_itensOpc[indice] = item;
-    }
-}
-
 // A fatal set-up error: the console stops when the thread ends, which it does before its
 // first box. The row carries the console's line so the line's grid shows it.
 void TThreadLeitura::falhaConfiguracao(const QString& erro, bool gravarLinha) {
@@ -415,23 +319,8 @@ void TThreadLeitura::DesconectarThread() {
         m_esteira->desconectar();
         return;
     }
-    if (m_retrato.vEsteira != kAsuan()) {
-        pesagemAtiva = false;
-        fecharDispositivos();
-        return;
-    }
-    std::lock_guard trava(m_travaOpc);
-    if (!m_opc || myconnectionhandle == -1) {
-        return;
-    }
-    for (const auto& [indice, item] : m_itensOpc) {
-        m_opc->RemoveOPCItem(myconnectionhandle, mygrouphandle, item);
-    }
-    m_itensOpc.clear();
-    m_opc->RemoveOPCGroup(myconnectionhandle, mygrouphandle);
-    m_opc->DisconnectOPC(myconnectionhandle);
-    mynumselecteditems = 0;
-    myconnectionhandle = -1;
+    pesagemAtiva = false;
+    fecharDispositivos();
 }
 
 void TThreadLeitura::fecharDispositivos() {

@@ -7,7 +7,6 @@
 #include "ConsultasLeitura.h"
 #include "console/CanalConsole.h"
 #include "console/CatalogoErros.h"
-#include "devices/BibliotecaOpc.h"
 #include "devices/PortaSerial.h"
 #include "devices/Texto.h"
 #include "engine/Errors.h"
@@ -27,14 +26,6 @@ QString kErroPesagem() {
 }
 
 constexpr int kTamanhoCodigoLeitor = 25;
-constexpr int kIntervaloOpcPadraoMs = 20;
-constexpr std::chrono::seconds kPausaFalhaOpc{1};
-
-std::chrono::milliseconds intervaloOpc() {
-    bool numero = false;
-    const int valor = qEnvironmentVariableIntValue("STATION_OPC_POLL_MS", &numero);
-    return std::chrono::milliseconds(numero && valor > 0 ? valor : kIntervaloOpcPadraoMs);
-}
 
 }  // namespace
 
@@ -54,8 +45,6 @@ QString TThreadLeitura::gramas(double quilos) {
 void TThreadLeitura::Aguardando() {
     if (m_esteira) {
         m_esteira->aguardando();
-    } else if (m_retrato.vEsteira == kAsuan()) {
-        EscreverItemOPC(QString(), kIndiceTagEscrita, QStringLiteral("1"));
     } else {
         m_canal->definirStatus(kAguardando());
     }
@@ -64,8 +53,6 @@ void TThreadLeitura::Aguardando() {
 void TThreadLeitura::Sincronizar() {
     if (m_esteira) {
         m_esteira->sincronizar();
-    } else if (m_retrato.vEsteira == kAsuan()) {
-        EscreverItemOPC(QString(), kIndiceTagEscrita, QStringLiteral("0"));
     } else {
         m_canal->definirStatus(kLendoPeso());
     }
@@ -79,9 +66,6 @@ void TThreadLeitura::esperar(std::chrono::milliseconds tempo) {
 QString TThreadLeitura::LerEventoEsteira() {
     if (m_esteira) {
         return m_esteira->lerEvento();
-    }
-    if (m_retrato.vEsteira == kAsuan()) {
-        return lerAsuan();
     }
     return lerLeitorBalanca();
 }
@@ -200,97 +184,10 @@ QString TThreadLeitura::LeituraGenerica(const QString& leitura) {
     }
 }
 
-// ---- the PLC's tags
-
-bool TThreadLeitura::lerItemOpc(int indice, QString* valor) {
-    std::lock_guard trava(m_travaOpc);
-    const auto item = m_itensOpc.find(indice);
-    if (!m_opc || myconnectionhandle == -1 || item == m_itensOpc.end()) {
-        return false;
-    }
-    VarianteOpc lido{};
-    int64_t horario = 0;
-    if (m_opc->ReadOPCItem(myconnectionhandle, mygrouphandle, item->second, &lido, &horario,
-                           &myquality) != 0) {
-        return false;
-    }
-    m_opc->ConvertFileTimeToVBDate(&horario, &mytimestamp);
-    *valor = devices::textoVariante(lido);
-    return true;
-}
-
-// One row per run of read failures (each goes to the monitor), and a pause between tries.
-void TThreadLeitura::falhaLeituraOpc(const QString& erro) {
-    if (m_desconectado) {
-        return;  // the stop closed the connection under the read
-    }
-    m_canal->Monitoragem(erro);
-    if (!m_emFalhaOpc) {
-        m_emFalhaOpc = true;
-        m_caixa.vERRO = erro;
-    }
-    esperar(kPausaFalhaOpc);
-}
-
-QString TThreadLeitura::lerAsuan() {
-    if (m_desconectado) {
-        esperar(intervaloOpc());
-        return QString();
-    }
-    QString identificador;
-    if (!lerItemOpc(kIndiceTagIdentificador, &identificador)) {
-        falhaLeituraOpc(console::ERROR_9996());
-        return QString();
-    }
-    if (identificador != QLatin1String("1")) {
-        m_emFalhaOpc = false;
-        m_identificadorBaixou = true;
-        esperar(intervaloOpc());
-        return QString();
-    }
-    QString evento;
-    for (int i = 0; i <= kQtdeTagLeitura; ++i) {
-        QString valor;
-        if (!lerItemOpc(i, &valor)) {
-            falhaLeituraOpc(console::ERROR_9997());
-            return QString();
-        }
-        if (valor.isEmpty()) {
-            continue;
-        }
-        bool inteiro = false;
-        const int caractere = valor.toInt(&inteiro);
-        if (!inteiro || caractere < 0 || caractere > 0xFFFF) {
-            falhaLeituraOpc(console::ERROR_9997());
-            return QString();
-        }
-        // The PLC pads the tags after the event with code 0: no character, as empty.
-        if (caractere != 0) {
-            evento += QChar(caractere);
-        }
-    }
-    m_emFalhaOpc = false;
-    // A PLC slow to drop its identifier shows the same box again: not a new one.
-    if (!m_identificadorBaixou && evento == m_ultimoEventoOpc) {
-        esperar(intervaloOpc());
-        return QString();
-    }
-    m_identificadorBaixou = false;
-    m_ultimoEventoOpc = evento;
-    return evento;
-}
-
 void TThreadLeitura::EscreverItemOPC(const QString&, int indice, const QString& valor) {
-    if (m_retrato.vEsteira != kAsuan()) {
-        return;
+    if (m_esteira) {
+        m_esteira->escreverItemOpc(indice, valor);
     }
-    std::lock_guard trava(m_travaOpc);
-    const auto item = m_itensOpc.find(indice);
-    if (!m_opc || myconnectionhandle == -1 || item == m_itensOpc.end()) {
-        return;
-    }
-    m_opc->WriteOPCItem(myconnectionhandle, mygrouphandle, item->second,
-                        devices::varianteTexto(valor), 0);
 }
 
 }  // namespace reading
