@@ -20,8 +20,7 @@ std::unique_ptr<Esteira> criarEsteira(const QString& fornecedor, ContextoEsteira
     if (fornecedor == kAsuan()) {
         return criarEsteiraAsuan(std::move(contexto));
     }
-    (void)contexto;
-    return nullptr;
+    return criarEsteiraLeitorBalanca(std::move(contexto));
 }
 
 QString kAguardando() {

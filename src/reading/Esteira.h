@@ -91,6 +91,9 @@ std::unique_ptr<Esteira> criarEsteiraTorfresma(ContextoEsteira contexto);
 std::unique_ptr<Esteira> criarEsteiraAsuan(ContextoEsteira contexto);
 std::unique_ptr<Esteira> criarEsteiraLeitorBalanca(ContextoEsteira contexto);
 
+// The event of a reader code of the wrong length.
+inline const QString kEventoPreenchimento = QStringLiteral("00000000000000000000000000000g");
+
 // A device's settle time before it is opened again.
 inline constexpr int kEsperaReaberturaMs = 250;
 

@@ -2,13 +2,8 @@
 
 #include "console/ImpressaoErro.h"
 #include "console/ThreadLeitura.h"
-#include "devices/ParametrizacaoPeriferico.h"
-#include "devices/U_RotinaBalanca.h"
-#include "engine/Query.h"
-#include "host/BancoDados.h"
 #include "reading/CicloCaixa.h"
 #include "reading/Esteira.h"
-#include "reading/PreEtiquetaLinha.h"
 #include "reading/ProducaoCaixa.h"
 
 #include <QThread>
@@ -18,20 +13,11 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <vector>
-
-class QTimer;
 
 namespace console {
 class CanalConsole;
 class ModeloConsole;
 }  // namespace console
-
-namespace devices {
-class TPacoteDados;
-class TPortaSerial;
-class TSocketCliente;
-}  // namespace devices
 
 namespace reading {
 
@@ -86,8 +72,7 @@ class TThreadLeitura : public QThread, public console::ThreadLeitura {
 
 public:
     // The event of a reader code of the wrong length.
-    static inline const QString kEventoPreenchimento =
-        QStringLiteral("00000000000000000000000000000g");
+    static inline const QString& kEventoPreenchimento = reading::kEventoPreenchimento;
 
     // Builds the suspended thread for the console's current line and opens its devices
     // (TThreadLeitura.Create). Returns null when the start is abandoned (the operator has
@@ -119,9 +104,6 @@ public:
     QString LerEventoEsteira();
     void Aguardando();   // idle status, or write tag "1"
     void Sincronizar();  // busy status, or write tag "0"
-    // One scale reading parsed during a weighing: the weight in kg as text (empty when no
-    // weighing is active or the parser fails).
-    QString LeituraGenerica(const QString& leitura);
 
     static QString CompletarZerosEsquerda(const QString& texto, int tamanho);
     static qint64 MilissegundosDoDia(const QTime& hora);
@@ -137,21 +119,10 @@ private:
 
     // ---- set-up (configuracao.cpp), main thread
     ContextoEsteira contextoEsteira();
-    bool VerificarPerifericos();  // false: the start is abandoned
-    bool abrirLeitorEBalanca();
-    void CriaListaBalanca();
-    QObject* PortaBalanca(const QString& porta) const;
-    void SetarConfiguracaoLeitor();
-    void SetarConfiguracaoBalancaGenerica();
-    void SetarConfiguracaoBalanca();
     void falhaConfiguracao(const QString& erro, bool gravarLinha);
-    void fecharDispositivos();
-    void liberarDispositivos();
     void aoTerminarExecucao();
 
     // ---- protocol (protocolo.cpp), worker
-    QString lerLeitorBalanca();
-    QString pesar(const QString& codigo);
     void esperar(std::chrono::milliseconds tempo);
 
     // ---- the cycle (ciclo.cpp), worker
@@ -178,24 +149,6 @@ private:
 
     // The line's kind, chosen once at set-up from its supplier.
     std::unique_ptr<Esteira> m_esteira;
-
-    // Weighing (serial and IP lines).
-    PreEtiquetaLinha m_preEtiqueta;
-    std::atomic_bool pesagemAtiva{false};
-    bool parametrizado = false;
-    devices::TParametrizacaoPeriferico parametroPeriferico;
-    devices::TBalanca objBalanca;
-    double m_pesoLido = 0;
-
-    // Devices, created and deleted on the console's thread.
-    devices::TPortaSerial* ComPortLeitor = nullptr;
-    devices::TPacoteDados* DataPacketLeitor = nullptr;
-    devices::TPortaSerial* ComPortBalanca = nullptr;
-    devices::TPacoteDados* DataPacketBalanca = nullptr;
-    devices::TSocketCliente* ssClientBalanca = nullptr;
-    // One component per distinct scale port of the station, with its port (empty: IP).
-    std::vector<std::pair<QString, QObject*>> FListaDeBalanca;
-    bool m_listaCriada = false;
 };
 
 }  // namespace reading

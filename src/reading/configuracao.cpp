@@ -1,7 +1,6 @@
-// The reading thread's set-up: the console's rows, the thread's statements and the line's
-// devices, opened on the console's thread; and their closing.
+// The reading thread's set-up: the console's rows and the line's kind, whose devices open on
+// the console's thread; and their closing.
 
-#include "Fornecedores.h"
 #include "TThreadLeitura.h"
 #include "host/BancoDados.h"
 
@@ -9,27 +8,10 @@
 #include "console/CanalConsole.h"
 #include "console/CatalogoErros.h"
 #include "console/ModeloConsole.h"
-#include "devices/Rotinas.h"
 #include "engine/Errors.h"
-#include "host/Operador.h"
-#include "host/PaginaCodigo.h"
-#include "host/RotinasEstacao.h"
-
-#include <QCoreApplication>
-#include <QTcpSocket>
-#include <QTimer>
-
-#include <algorithm>
 
 namespace reading {
 namespace {
-
-QString kSemBalancas() {
-    return QStringLiteral("ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique.");
-}
-QString kSemPortaSerial() {
-    return QStringLiteral("ATENÇÃO! Terminal sem porta serial configurada. Por favor verifique.");
-}
 
 // The order search's and the storing step's share of the console: the line's company, the
 // selected process row, the station and its printer port.
@@ -114,7 +96,9 @@ TThreadLeitura::TThreadLeitura(RetratoConsole retrato, std::shared_ptr<console::
 }
 
 TThreadLeitura::~TThreadLeitura() {
-    liberarDispositivos();
+    if (m_esteira) {
+        m_esteira->liberar();
+    }
 }
 
 TThreadLeitura* TThreadLeitura::Create(console::ModeloConsole& console,
@@ -123,13 +107,7 @@ TThreadLeitura* TThreadLeitura::Create(console::ModeloConsole& console,
     std::unique_ptr<TThreadLeitura> thread(
         new TThreadLeitura(RetratarConsole(console), std::move(canal), opcoes));
     thread->m_esteira = criarEsteira(thread->m_retrato.vEsteira, thread->contextoEsteira());
-    if (thread->m_esteira) {
-        return thread->m_esteira->abrir() ? thread.release() : nullptr;
-    }
-    if (!thread->VerificarPerifericos()) {
-        return nullptr;
-    }
-    return thread.release();
+    return thread->m_esteira->abrir() ? thread.release() : nullptr;
 }
 
 ContextoEsteira TThreadLeitura::contextoEsteira() {
@@ -149,142 +127,6 @@ ContextoEsteira TThreadLeitura::contextoEsteira() {
         .falhaConfiguracao = [this](const QString& erro,
                                     bool gravarLinha) { falhaConfiguracao(erro, gravarLinha); },
     };
-}
-
-bool TThreadLeitura::VerificarPerifericos() {
-    return abrirLeitorEBalanca();
-}
-
-// The device handlers name the thread object as their context: a device that outlives it
-// (its deletion is queued) never calls into a freed thread.
-
-// ---- serial reader with a serial or IP scale
-
-bool TThreadLeitura::abrirLeitorEBalanca() {
-    using Campo = console::CanalConsole::Campo;
-    ComPortLeitor = new devices::TPortaSerial;
-    DataPacketLeitor = new devices::TPacoteDados;
-    connect(DataPacketLeitor, &devices::TPacoteDados::pacote, this, [this](const QString& pacote) {
-        m_canal->definir(Campo::vRetornoComPortLeitor, devices::Aparar(pacote));
-    });
-
-    const QString estacao = host::NomeMaquina();
-    engine::Query Q_Balanca{host::kBancoDados};
-    montarQ_Balanca(Q_Balanca);
-    Q_Balanca.ParamByName(QStringLiteral("NOME_ESTACAO")).setAsString(estacao);
-    Q_Balanca.ParamByName(QStringLiteral("CODIGO_EMPRESA")).setAsInteger(m_retrato.codigoEmpresa);
-    Q_Balanca.Open();
-    if (Q_Balanca.isEmpty()) {
-        advertir(kSemBalancas());
-        return false;
-    }
-
-    ComPortBalanca = new devices::TPortaSerial;
-    DataPacketBalanca = new devices::TPacoteDados;
-    connect(DataPacketBalanca, &devices::TPacoteDados::pacote, this, [this](const QString& pacote) {
-        m_canal->definir(Campo::vRetornoComPortBalanca, devices::Aparar(pacote));
-    });
-    ssClientBalanca = new devices::TSocketCliente;
-    connect(ssClientBalanca, &QTcpSocket::readyRead, this, [this] {
-        m_canal->anexar(Campo::vRetornossClientBalanca,
-                        host::daPaginaCodigo(ssClientBalanca->readAll()));
-    });
-
-    parametrizado = true;
-    parametroPeriferico = devices::CarregarParametrizacaoPeriferico(
-        m_retrato.codigoEmpresa, estacao,
-        Q_Balanca.FieldByName(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).asInteger());
-    if (parametroPeriferico.TerminalSemPortaSerial != 0) {
-        advertir(kSemPortaSerial());
-        return false;
-    }
-    CriaListaBalanca();
-    SetarConfiguracaoLeitor();
-    if (parametroPeriferico.TipoRotinaBalanca == QLatin1String("G")) {
-        SetarConfiguracaoBalancaGenerica();
-    }
-    pesagemAtiva = false;
-    SetarConfiguracaoBalanca();
-    return true;
-}
-
-void TThreadLeitura::CriaListaBalanca() {
-    if (m_listaCriada) {
-        return;
-    }
-    m_listaCriada = true;
-    const QString estacao = host::NomeMaquina();
-    engine::Query Q_ListaBalanca{host::kBancoDados};
-    montarQ_ListaBalanca(Q_ListaBalanca);
-    Q_ListaBalanca.ParamByName(QStringLiteral("CODIGO_EMPRESA"))
-        .setAsInteger(m_retrato.codigoEmpresa);
-    Q_ListaBalanca.ParamByName(QStringLiteral("NOME_ESTACAO")).setAsString(estacao);
-    Q_ListaBalanca.Open();
-    for (; !Q_ListaBalanca.Eof(); Q_ListaBalanca.Next()) {
-        // Each entry's own record decides its kind; the thread's record stays the default
-        // scale's, which the later steps apply.
-        const devices::TParametrizacaoPeriferico item = devices::CarregarParametrizacaoPeriferico(
-            m_retrato.codigoEmpresa, estacao,
-            Q_ListaBalanca.FieldByName(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).asInteger());
-        const QString porta = Q_ListaBalanca.FieldByName(QStringLiteral("PORTA")).asString();
-        if (item.balancaComunicacao == QLatin1String("S")) {
-            FListaDeBalanca.emplace_back(porta, new devices::TPortaSerial);
-        } else if (item.balancaComunicacao == QLatin1String("I")) {
-            FListaDeBalanca.emplace_back(porta, new devices::TSocketCliente);
-        }
-    }
-}
-
-QObject* TThreadLeitura::PortaBalanca(const QString& porta) const {
-    for (const auto& [nome, componente] : FListaDeBalanca) {
-        if (nome.compare(porta, Qt::CaseInsensitive) == 0) {
-            return componente;
-        }
-    }
-    return nullptr;
-}
-
-void TThreadLeitura::SetarConfiguracaoLeitor() {
-    devices::ConfigurarPortaLeitor(ComPortLeitor, DataPacketLeitor, parametroPeriferico);
-}
-
-void TThreadLeitura::SetarConfiguracaoBalancaGenerica() {
-    const devices::TParametrizacaoPeriferico& p = parametroPeriferico;
-    objBalanca.FPosicaoCaracterEstabilizacao = qint16(p.PosicoesInicioEstab);
-    objBalanca.FCaracterPesoEstavel = p.CaracterEstab;
-    objBalanca.FPosicaoInicioPeso = qint16(p.PosicoesInicioPeso);
-    objBalanca.FTamanhoPeso = qint16(p.TamanhoString);
-    objBalanca.FCasasDecimaisPeso = qint16(p.NumeroDecimais);
-    objBalanca.FUtilizaEstabilizacaoBalanca = qint16(p.UtilizaEstabilizacaoBalanca);
-    objBalanca.FQuantidadeVerificacoesPeso = qint16(p.QuantidadeVerificacaoPeso);
-    objBalanca.FUtilizaProtocoloPrt1 = p.protocoloBalancaPrix == 1;
-    objBalanca.FTamanhoBuffer = qint16(p.TamanhoBuffer);
-    objBalanca.FCaracterInicioString = p.CaracterInicio;
-}
-
-void TThreadLeitura::SetarConfiguracaoBalanca() {
-    if (parametroPeriferico.balancaComunicacao == QLatin1String("S")) {
-        devices::FecharComunicacao(ssClientBalanca);
-        // The default item's port names the component; without one, the thread's own port.
-        if (auto* daLista = qobject_cast<devices::TPortaSerial*>(
-                PortaBalanca(parametroPeriferico.PortaComunicacao))) {
-            ComPortBalanca->deleteLater();
-            ComPortBalanca = daLista;
-        }
-        DataPacketBalanca->setPorta(ComPortBalanca);
-        const auto caractere = [](int codigo) {
-            return codigo == 0 ? QString() : QString(QChar(codigo));
-        };
-        DataPacketBalanca->setInicio(caractere(parametroPeriferico.CaracterInicio));
-        DataPacketBalanca->setFim(caractere(parametroPeriferico.CaracterFim));
-        devices::ConfigurarPortaBalanca(ComPortBalanca, parametroPeriferico);
-        devices::DetectarPortaBalanca(parametroPeriferico, *ComPortBalanca);
-    } else if (parametroPeriferico.balancaComunicacao == QLatin1String("I") &&
-               ssClientBalanca->state() != QAbstractSocket::ConnectedState) {
-        devices::FecharComunicacao(ComPortBalanca);
-        devices::ConfigurarPortaBalanca(ssClientBalanca, parametroPeriferico);
-        devices::VerificarConexaoSocket(ssClientBalanca);
-    }
 }
 
 // A fatal set-up error: the console stops when the thread ends, which it does before its
@@ -315,49 +157,12 @@ void TThreadLeitura::falhaConfiguracao(const QString& erro, bool gravarLinha) {
 
 void TThreadLeitura::DesconectarThread() {
     m_desconectado = true;
-    if (m_esteira) {
-        m_esteira->desconectar();
-        return;
-    }
-    pesagemAtiva = false;
-    fecharDispositivos();
-}
-
-void TThreadLeitura::fecharDispositivos() {
-    if (m_esteira) {
-        m_esteira->fechar();
-    }
-    for (QObject* componente :
-         std::initializer_list<QObject*>{ComPortLeitor, ComPortBalanca, ssClientBalanca}) {
-        devices::FecharComunicacao(componente);
-    }
-}
-
-void TThreadLeitura::liberarDispositivos() {
-    if (m_esteira) {
-        m_esteira->liberar();
-    }
-    for (auto& [porta, componente] : FListaDeBalanca) {
-        if (componente == ComPortBalanca) {
-            ComPortBalanca = nullptr;  // deleted with the list
-        }
-        componente->deleteLater();
-    }
-    FListaDeBalanca.clear();
-    for (QObject* componente : std::initializer_list<QObject*>{
-             DataPacketLeitor, DataPacketBalanca, ComPortLeitor, ComPortBalanca, ssClientBalanca}) {
-        if (componente) {
-            componente->deleteLater();
-        }
-    }
-    DataPacketLeitor = DataPacketBalanca = nullptr;
-    ComPortLeitor = ComPortBalanca = nullptr;
-    ssClientBalanca = nullptr;
+    m_esteira->desconectar();
 }
 
 void TThreadLeitura::aoTerminarExecucao() {
     wait();
-    liberarDispositivos();
+    m_esteira->liberar();
     executarAoTerminar();
     deleteLater();
 }
