@@ -1,6 +1,7 @@
 #pragma once
 
 #include "console/ImpressaoErro.h"
+#include "console/RetratoConsole.h"
 #include "console/ThreadLeitura.h"
 #include "reading/CicloCaixa.h"
 #include "reading/Esteira.h"
@@ -16,29 +17,9 @@
 
 namespace console {
 class CanalConsole;
-class ModeloConsole;
 }  // namespace console
 
 namespace reading {
-
-// What a reading thread takes from the console when it is built, on the console's thread:
-// the worker never reads a query of the console.
-struct RetratoConsole {
-    double idLinhaProducao = 0;
-    qint64 codigoEmpresa = 0;
-    QString vEsteira;  // FORNECEDOR_ESTEIRA_AUTOMAT, compared exactly
-    int vImprimiEtiquetaErro = 0;
-    QString hostAutomatizacao;  // the conveyor's address (Aplipack) or its only peer (Torfresma)
-    int portAutomatizacao = 0;
-    bool vHabilitado_UE = false;
-    QString estacao;  // the console's station edit
-    console::OrigemEtiquetaErro etiquetaErro;
-    ContextoProducao producao;
-};
-
-// Copies the console's current line row, company parameters and printer port. Raises
-// engine::Error when the line has no imprime_etiqueta_erro (the start is abandoned).
-RetratoConsole RetratarConsole(const console::ModeloConsole& console);
 
 // The steps of a box after its checks (order, tare, lots, storing, label hand-off), on the
 // worker; when none is given, the thread's own ProducaoCaixa. Returns true when the box was stored:
@@ -74,10 +55,10 @@ public:
     // The event of a reader code of the wrong length.
     static inline const QString& kEventoPreenchimento = reading::kEventoPreenchimento;
 
-    // Builds the suspended thread for the console's current line and opens its devices
-    // (TThreadLeitura.Create). Returns null when the start is abandoned (the operator has
-    // been told why); raises on database errors. Main thread.
-    static TThreadLeitura* Create(console::ModeloConsole& console,
+    // Builds the suspended thread for the line of the console's snapshot and opens its
+    // devices (TThreadLeitura.Create). Returns null when the start is abandoned (the operator
+    // has been told why); raises on database errors. Main thread.
+    static TThreadLeitura* Create(const console::RetratoConsole& retrato,
                                   std::shared_ptr<console::CanalConsole> canal,
                                   const OpcoesLeitura& opcoes);
     ~TThreadLeitura() override;
@@ -114,7 +95,7 @@ protected:
     void run() override;
 
 private:
-    TThreadLeitura(RetratoConsole retrato, std::shared_ptr<console::CanalConsole> canal,
+    TThreadLeitura(console::RetratoConsole retrato, std::shared_ptr<console::CanalConsole> canal,
                    OpcoesLeitura opcoes);
 
     // ---- set-up (configuracao.cpp), main thread
@@ -132,7 +113,7 @@ private:
     void RegistrarErroCaixa();
     void caminhoExcecao(const QString& texto);
 
-    RetratoConsole m_retrato;
+    console::RetratoConsole m_retrato;
     std::shared_ptr<console::CanalConsole> m_canal;
     OpcoesLeitura m_opcoes;
     CicloCaixa m_ciclo;

@@ -1,4 +1,4 @@
-// The reading thread's set-up: the console's rows and the line's kind, whose devices open on
+// The reading thread's set-up: the console's snapshot and the line's kind, whose devices open on
 // the console's thread; and their closing.
 
 #include "TThreadLeitura.h"
@@ -7,84 +7,45 @@
 #include "ConsultasLeitura.h"
 #include "console/CanalConsole.h"
 #include "console/CatalogoErros.h"
-#include "console/ModeloConsole.h"
-#include "engine/Errors.h"
 
 namespace reading {
 namespace {
 
 // The order search's and the storing step's share of the console: the line's company, the
 // selected process row, the station and its printer port.
-ContextoProducao retratarProducao(const console::ModeloConsole& console,
-                                  const RetratoConsole& retrato) {
+ContextoProducao retratarProducao(const console::RetratoConsole& retrato) {
     ContextoProducao producao;
     producao.linha.codigoEmpresa = double(retrato.codigoEmpresa);
+    producao.linha.idProcesso = retrato.processo.idProcesso;
     producao.gravacao.fornecedorEsteira = retrato.vEsteira;
     producao.gravacao.nomeTerminal = retrato.etiquetaErro.nomeTerminal;
     producao.gravacao.portaImpressora = retrato.etiquetaErro.portaImpressora;
-    const engine::Query& processo = console.processos();
-    if (processo.active() && !processo.Eof()) {
-        const auto campo = [&processo](const char* nome) {
-            return processo.FieldByName(QLatin1String(nome));
-        };
-        producao.linha.idProcesso = campo("ID_PROCESSO").asFloat();
-        producao.gravacao.idProcesso = producao.linha.idProcesso;
-        producao.gravacao.agruparProcesso = campo("AGRUPAR").asString();
-        producao.gravacao.possuiProcessoIrmao = campo("POSSUI_PROCESSO_IRMAO").asFloat();
-        producao.codigoAlmoxarifadoProcesso = campo("CODIGO_ALMOXARIFADO").asFloat();
-    }
+    producao.gravacao.idProcesso = retrato.processo.idProcesso;
+    producao.gravacao.agruparProcesso = retrato.processo.agrupar;
+    producao.gravacao.possuiProcessoIrmao = retrato.processo.possuiProcessoIrmao;
+    producao.codigoAlmoxarifadoProcesso = retrato.processo.codigoAlmoxarifado;
     return producao;
 }
 
 }  // namespace
 
-RetratoConsole RetratarConsole(const console::ModeloConsole& console) {
-    const engine::Query& linha = console.linhaAtual();
-    const auto campo = [&linha](const char* nome) {
-        return linha.FieldByName(QLatin1String(nome));
-    };
-    RetratoConsole retrato;
-    retrato.idLinhaProducao = campo("ID_LINHA_PRODUCAO").asFloat();
-    retrato.codigoEmpresa = campo("CODIGO_EMPRESA").asInteger();
-    retrato.vEsteira = campo("FORNECEDOR_ESTEIRA_AUTOMAT").asString();
-    if (campo("IMPRIME_ETIQUETA_ERRO").isNull()) {
-        throw engine::Error(QStringLiteral("'' is not a valid integer value"));
-    }
-    retrato.vImprimiEtiquetaErro = int(campo("IMPRIME_ETIQUETA_ERRO").asInteger());
-    retrato.hostAutomatizacao = campo("HOST_AUTOMATIZACAO").asString().trimmed();
-    retrato.portAutomatizacao = int(campo("PORT_AUTOMATIZACAO").asInteger());
-    retrato.vHabilitado_UE =
-        !console.parametros().isEmpty() &&
-        console.parametros().FieldByName(QStringLiteral("HABILITADO_UE")).asInteger() == 1;
-    retrato.estacao = console.canal()->estacao();
-    retrato.etiquetaErro.idLayoutPreEtqErro = campo("ID_LAYOUT_PRE_ETQ_ERRO").asFloat();
-    retrato.etiquetaErro.nomeTerminal = console.nomeEstacao();
-    if (const engine::Query* producao = console.parametrosProducao();
-        producao && !producao->isEmpty()) {
-        retrato.etiquetaErro.portaImpressora =
-            producao->FieldByName(QStringLiteral("PORTA_IMPRESSORA_1")).asString();
-    }
-    retrato.producao = retratarProducao(console, retrato);
-    return retrato;
-}
-
 void instalarFabricaLeitura(OpcoesLeitura opcoes) {
     console::instalarFabricaThreadLeitura(
         [opcoes = std::move(opcoes)](
-            console::ModeloConsole& console,
+            const console::RetratoConsole& retrato,
             std::shared_ptr<console::CanalConsole> canal) -> console::ThreadLeitura* {
-            return TThreadLeitura::Create(console, std::move(canal), opcoes);
+            return TThreadLeitura::Create(retrato, std::move(canal), opcoes);
         });
 }
 
-TThreadLeitura::TThreadLeitura(RetratoConsole retrato, std::shared_ptr<console::CanalConsole> canal,
-                               OpcoesLeitura opcoes)
+TThreadLeitura::TThreadLeitura(console::RetratoConsole retrato,
+                               std::shared_ptr<console::CanalConsole> canal, OpcoesLeitura opcoes)
     : m_retrato(std::move(retrato)),
       m_canal(std::move(canal)),
       m_opcoes(std::move(opcoes)),
       m_ciclo(m_retrato.vEsteira) {
     if (!m_opcoes.concluirCaixa) {
-        m_producao = std::make_unique<ProducaoCaixa>(m_ciclo, m_retrato.producao,
+        m_producao = std::make_unique<ProducaoCaixa>(m_ciclo, retratarProducao(m_retrato),
                                                      [this] { return m_parar.load(); });
         m_opcoes.concluirCaixa = [producao = m_producao.get()](DadosCaixa& caixa) {
             return producao->Concluir(caixa);
@@ -101,11 +62,10 @@ TThreadLeitura::~TThreadLeitura() {
     }
 }
 
-TThreadLeitura* TThreadLeitura::Create(console::ModeloConsole& console,
+TThreadLeitura* TThreadLeitura::Create(const console::RetratoConsole& retrato,
                                        std::shared_ptr<console::CanalConsole> canal,
                                        const OpcoesLeitura& opcoes) {
-    std::unique_ptr<TThreadLeitura> thread(
-        new TThreadLeitura(RetratarConsole(console), std::move(canal), opcoes));
+    std::unique_ptr<TThreadLeitura> thread(new TThreadLeitura(retrato, std::move(canal), opcoes));
     thread->m_esteira = criarEsteira(thread->m_retrato.vEsteira, thread->contextoEsteira());
     return thread->m_esteira->abrir() ? thread.release() : nullptr;
 }
