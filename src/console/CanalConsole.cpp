@@ -1,13 +1,12 @@
 #include "CanalConsole.h"
 
-#include "ModeloConsole.h"
 #include "host/TratadorErros.h"
 
 #include <QDateTime>
 
 namespace console {
 
-CanalConsole::CanalConsole(ModeloConsole* console) : m_console(console) {}
+CanalConsole::CanalConsole(RetornoConsole retorno) : m_retorno(std::move(retorno)) {}
 
 void CanalConsole::definir(Campo campo, const QString& texto) {
     {
@@ -132,15 +131,10 @@ void CanalConsole::definirEstacao(const QString& estacao) {
     m_estacao = estacao;
 }
 
-template <typename Acao>
-void CanalConsole::naConsole(Acao&& acao) {
+void CanalConsole::naConsole(std::function<void()> chamada) {
     std::lock_guard trava(m_trava);
-    if (m_console) {
-        // Posted to the console's thread; Qt drops it if the console is freed first.
-        ModeloConsole* console = m_console;
-        QMetaObject::invokeMethod(
-            console, [console, acao = std::forward<Acao>(acao)] { acao(*console); },
-            Qt::QueuedConnection);
+    if (m_retorno.contexto && chamada) {
+        QMetaObject::invokeMethod(m_retorno.contexto, std::move(chamada), Qt::QueuedConnection);
     }
 }
 
@@ -148,26 +142,24 @@ void CanalConsole::Monitoragem(const QString& texto) {
     const QString linha =
         QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) +
         QStringLiteral(": ") + texto;
-    naConsole([linha](ModeloConsole& console) { console.adicionarLinhaMonitor(linha); });
+    naConsole([chamada = m_retorno.adicionarLinhaMonitor, linha] { chamada(linha); });
 }
 
 void CanalConsole::definirStatus(const QString& texto) {
-    naConsole([texto](ModeloConsole& console) { console.definirStatus(texto); });
+    naConsole([chamada = m_retorno.definirStatus, texto] { chamada(texto); });
 }
 
 void CanalConsole::ExecutaBotaoAtualizar() {
-    naConsole([](ModeloConsole& console) {
-        host::executarProtegido([&console] { console.atualizarGradeAposCaixa(); });
-    });
+    naConsole([chamada = m_retorno.atualizarGrade] { host::executarProtegido(chamada); });
 }
 
 void CanalConsole::limparMonitor() {
-    naConsole([](ModeloConsole& console) { console.limparMonitor(); });
+    naConsole(m_retorno.limparMonitor);
 }
 
 void CanalConsole::desligarConsole() {
     std::lock_guard trava(m_trava);
-    m_console = nullptr;
+    m_retorno.contexto = nullptr;
 }
 
 }  // namespace console

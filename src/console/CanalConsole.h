@@ -11,7 +11,16 @@
 
 namespace console {
 
-class ModeloConsole;
+// The way back to the console: what the channel calls on the console's thread (the thread of
+// `contexto`) for a reading thread's monitor line, status text, grid refresh and monitor
+// clearing.
+struct RetornoConsole {
+    QObject* contexto = nullptr;
+    std::function<void(const QString& linha)> adicionarLinhaMonitor;
+    std::function<void(const QString& texto)> definirStatus;
+    std::function<void()> atualizarGrade;
+    std::function<void()> limparMonitor;
+};
 
 // What the console shares with the device handlers and the reading threads: the texts the
 // devices last delivered (vRetorno...), the last accepted conveyor message (vControleValor),
@@ -39,7 +48,7 @@ public:
         vControleValor,
     };
 
-    explicit CanalConsole(ModeloConsole* console = nullptr);
+    explicit CanalConsole(RetornoConsole retorno = {});
     CanalConsole(const CanalConsole&) = delete;
     CanalConsole& operator=(const CanalConsole&) = delete;
 
@@ -112,8 +121,8 @@ public:
     void desligarConsole();
 
 private:
-    template <typename Acao>
-    void naConsole(Acao&& acao);
+    // Posts the call to the console's thread; Qt drops it if the console goes first.
+    void naConsole(std::function<void()> chamada);
 
     mutable std::mutex m_trava;
     std::condition_variable m_mudou;
@@ -127,7 +136,7 @@ private:
     quint64 m_versao = 0;
     QString m_estacao;
     std::atomic_bool m_reiniciaAutomatico{false};
-    ModeloConsole* m_console;  // guarded by m_trava; null once detached
+    RetornoConsole m_retorno;  // guarded by m_trava; no context once detached
 };
 
 }  // namespace console

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ConsultaParametros.h"
+
 namespace engine {
 class Query;
 }
@@ -11,8 +13,6 @@ namespace console {
 // The lines of the combo box: the pseudo-line "TODAS" (id 0) and the user's active
 // automated lines of the companies the session may use, ordered by description.
 void montarQ_Empresa(engine::Query& consulta);
-// The company's production parameters; parameter codigo_empresa.
-void montarQ_Parametros(engine::Query& consulta);
 // The line's processes with manual output weighing; parameter ID_LINHA_PRODUCAO.
 void montarQ_Processo(engine::Query& consulta);
 // The grid: box events of a creation day (parameter data_criacao, a date) and a line

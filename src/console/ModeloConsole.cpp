@@ -3,6 +3,7 @@
 #include "CatalogoErros.h"
 #include "ConsultasConsole.h"
 #include "devices/ParametrizacaoPeriferico.h"
+#include "engine/Errors.h"
 #include "host/BancoDados.h"
 #include "host/Operador.h"
 #include "host/RotinasEstacao.h"
@@ -45,7 +46,14 @@ const std::vector<ColunaGrade>& colunasGrade() {
 }
 
 ModeloConsole::ModeloConsole(QObject* parent)
-    : QObject(parent), m_canal(std::make_shared<CanalConsole>(this)) {
+    : QObject(parent),
+      m_canal(std::make_shared<CanalConsole>(RetornoConsole{
+          .contexto = this,
+          .adicionarLinhaMonitor = [this](const QString& linha) { adicionarLinhaMonitor(linha); },
+          .definirStatus = [this](const QString& texto) { definirStatus(texto); },
+          .atualizarGrade = [this] { atualizarGradeAposCaixa(); },
+          .limparMonitor = [this] { limparMonitor(); },
+      })) {
     montarQ_Empresa(Q_Empresa);
     montarQ_Parametros(Q_Parametros);
     montarQ_Processo(Q_Processo);
@@ -69,6 +77,42 @@ ModeloConsole::~ModeloConsole() {
 
 const engine::Query* ModeloConsole::parametrosProducao() const {
     return Q_ParametrosProducao.get();
+}
+
+RetratoConsole ModeloConsole::retratar() const {
+    const auto campo = [this](const char* nome) {
+        return Q_Empresa.FieldByName(QLatin1String(nome));
+    };
+    RetratoConsole retrato;
+    retrato.idLinhaProducao = campo("ID_LINHA_PRODUCAO").asFloat();
+    retrato.codigoEmpresa = campo("CODIGO_EMPRESA").asInteger();
+    retrato.vEsteira = campo("FORNECEDOR_ESTEIRA_AUTOMAT").asString();
+    if (campo("IMPRIME_ETIQUETA_ERRO").isNull()) {
+        throw engine::Error(QStringLiteral("'' is not a valid integer value"));
+    }
+    retrato.vImprimiEtiquetaErro = int(campo("IMPRIME_ETIQUETA_ERRO").asInteger());
+    retrato.hostAutomatizacao = campo("HOST_AUTOMATIZACAO").asString().trimmed();
+    retrato.portAutomatizacao = int(campo("PORT_AUTOMATIZACAO").asInteger());
+    retrato.vHabilitado_UE =
+        !Q_Parametros.isEmpty() &&
+        Q_Parametros.FieldByName(QStringLiteral("HABILITADO_UE")).asInteger() == 1;
+    retrato.estacao = m_canal->estacao();
+    retrato.etiquetaErro.idLayoutPreEtqErro = campo("ID_LAYOUT_PRE_ETQ_ERRO").asFloat();
+    retrato.etiquetaErro.nomeTerminal = m_nomeEstacao;
+    if (Q_ParametrosProducao && !Q_ParametrosProducao->isEmpty()) {
+        retrato.etiquetaErro.portaImpressora =
+            Q_ParametrosProducao->FieldByName(QStringLiteral("PORTA_IMPRESSORA_1")).asString();
+    }
+    if (Q_Processo.active() && !Q_Processo.Eof()) {
+        const auto processo = [this](const char* nome) {
+            return Q_Processo.FieldByName(QLatin1String(nome));
+        };
+        retrato.processo.idProcesso = processo("ID_PROCESSO").asFloat();
+        retrato.processo.agrupar = processo("AGRUPAR").asString();
+        retrato.processo.possuiProcessoIrmao = processo("POSSUI_PROCESSO_IRMAO").asFloat();
+        retrato.processo.codigoAlmoxarifado = processo("CODIGO_ALMOXARIFADO").asFloat();
+    }
+    return retrato;
 }
 
 void ModeloConsole::FormShow() {
@@ -163,7 +207,7 @@ void ModeloConsole::btnInicioClick() {
                                          host::Operador::Icone::Advertencia);
         return;
     }
-    ThreadLeitura* thread = fabrica(*this, m_canal);
+    ThreadLeitura* thread = fabrica(retratar(), m_canal);
     if (!thread) {
         return;  // start abandoned; the operator has been told why
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CanalConsole.h"
+#include "RetratoConsole.h"
 #include "ThreadLeitura.h"
 #include "engine/Query.h"
 #include "host/BancoDados.h"
@@ -199,6 +200,10 @@ public:
     const std::vector<std::vector<engine::Variant>>& grade() const { return m_grade; }
 
     // ---- for the reading thread's construction (main thread)
+    // The copy of the chosen line row, the company parameters, the printer port and the
+    // selected process that a reading thread takes. Raises engine::Error when the line has no
+    // imprime_etiqueta_erro (the start is abandoned).
+    RetratoConsole retratar() const;
     // Q_Empresa positioned on the chosen line row.
     const engine::Query& linhaAtual() const { return Q_Empresa; }
     const engine::Query& parametros() const { return Q_Parametros; }

@@ -8,7 +8,7 @@
 namespace console {
 
 class CanalConsole;
-class ModeloConsole;
+struct RetratoConsole;
 
 // What the console sees of a reading thread (TThreadLeitura). The console creates one
 // through the installed factory when production starts, starts it, asks it to stop, and
@@ -63,12 +63,12 @@ private:
     std::function<void()> m_aoTerminar;
 };
 
-// Builds a suspended reading thread for the console's current line (TThreadLeitura.Create).
-// Ownership: the thread owns itself (see above). Runs on the console's thread; a failure
-// raises and no thread exists. May return null when the start is abandoned (the reason has
-// been shown to the operator).
-using FabricaThreadLeitura =
-    std::function<ThreadLeitura*(ModeloConsole& console, std::shared_ptr<CanalConsole> canal)>;
+// Builds a suspended reading thread for the console's current line (TThreadLeitura.Create)
+// from the console's snapshot of it. Ownership: the thread owns itself (see above). Runs on the
+// console's thread; a failure raises and no thread exists. May return null when the start is
+// abandoned (the reason has been shown to the operator).
+using FabricaThreadLeitura = std::function<ThreadLeitura*(const RetratoConsole& retrato,
+                                                          std::shared_ptr<CanalConsole> canal)>;
 
 // The factory of the process; none until the reading subsystem installs one. Main thread.
 void instalarFabricaThreadLeitura(FabricaThreadLeitura fabrica);

@@ -3,7 +3,7 @@
 
 #include "ConsultasLeitura.h"
 #include "console/CatalogoErros.h"
-#include "console/ConsultasConsole.h"
+#include "console/ConsultaParametros.h"
 #include "devices/Texto.h"
 #include "engine/Errors.h"
 #include "engine/ValorCampo.h"

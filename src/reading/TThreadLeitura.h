@@ -1,62 +1,25 @@
 #pragma once
 
 #include "console/ImpressaoErro.h"
+#include "console/RetratoConsole.h"
 #include "console/ThreadLeitura.h"
-#include "devices/InterfaceOpc.h"
-#include "devices/ParametrizacaoPeriferico.h"
-#include "devices/U_RotinaBalanca.h"
-#include "engine/Query.h"
-#include "host/BancoDados.h"
 #include "reading/CicloCaixa.h"
+#include "reading/Esteira.h"
 #include "reading/ProducaoCaixa.h"
 
-#include <QPointer>
 #include <QThread>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
-#include <vector>
-
-class QTcpServer;
-class QTcpSocket;
-class QTimer;
 
 namespace console {
 class CanalConsole;
-class ModeloConsole;
 }  // namespace console
 
-namespace devices {
-class BibliotecaOpc;
-class TPacoteDados;
-class TPortaSerial;
-class TSocketCliente;
-}  // namespace devices
-
 namespace reading {
-
-// What a reading thread takes from the console when it is built, on the console's thread:
-// the worker never reads a query of the console.
-struct RetratoConsole {
-    double idLinhaProducao = 0;
-    qint64 codigoEmpresa = 0;
-    QString vEsteira;  // FORNECEDOR_ESTEIRA_AUTOMAT, compared exactly
-    int vImprimiEtiquetaErro = 0;
-    QString hostAutomatizacao;  // the conveyor's address (Aplipack) or its only peer (Torfresma)
-    int portAutomatizacao = 0;
-    bool vHabilitado_UE = false;
-    QString estacao;  // the console's station edit
-    console::OrigemEtiquetaErro etiquetaErro;
-    ContextoProducao producao;
-};
-
-// Copies the console's current line row, company parameters and printer port. Raises
-// engine::Error when the line has no imprime_etiqueta_erro (the start is abandoned).
-RetratoConsole RetratarConsole(const console::ModeloConsole& console);
 
 // The steps of a box after its checks (order, tare, lots, storing, label hand-off), on the
 // worker; when none is given, the thread's own ProducaoCaixa. Returns true when the box was stored:
@@ -89,18 +52,13 @@ class TThreadLeitura : public QThread, public console::ThreadLeitura {
     Q_OBJECT
 
 public:
-    // The Asuan line's OPC tags: 0..31 read tags, 98 write tag, 99 identifier.
-    static constexpr int kQtdeTagLeitura = 31;
-    static constexpr int kIndiceTagEscrita = 98;
-    static constexpr int kIndiceTagIdentificador = 99;
     // The event of a reader code of the wrong length.
-    static inline const QString kEventoPreenchimento =
-        QStringLiteral("00000000000000000000000000000g");
+    static inline const QString& kEventoPreenchimento = reading::kEventoPreenchimento;
 
-    // Builds the suspended thread for the console's current line and opens its devices
-    // (TThreadLeitura.Create). Returns null when the start is abandoned (the operator has
-    // been told why); raises on database errors. Main thread.
-    static TThreadLeitura* Create(console::ModeloConsole& console,
+    // Builds the suspended thread for the line of the console's snapshot and opens its
+    // devices (TThreadLeitura.Create). Returns null when the start is abandoned (the operator
+    // has been told why); raises on database errors. Main thread.
+    static TThreadLeitura* Create(const console::RetratoConsole& retrato,
                                   std::shared_ptr<console::CanalConsole> canal,
                                   const OpcoesLeitura& opcoes);
     ~TThreadLeitura() override;
@@ -127,14 +85,9 @@ public:
     QString LerEventoEsteira();
     void Aguardando();   // idle status, or write tag "1"
     void Sincronizar();  // busy status, or write tag "0"
-    // One scale reading parsed during a weighing: the weight in kg as text (empty when no
-    // weighing is active or the parser fails).
-    QString LeituraGenerica(const QString& leitura);
 
     static QString CompletarZerosEsquerda(const QString& texto, int tamanho);
     static qint64 MilissegundosDoDia(const QTime& hora);
-    // Kilograms as grams, written with at most 15 significant digits and the workstation's
-    // decimal separator.
     static QString gramas(double quilos);
 
 protected:
@@ -142,42 +95,15 @@ protected:
     void run() override;
 
 private:
-    TThreadLeitura(RetratoConsole retrato, std::shared_ptr<console::CanalConsole> canal,
+    TThreadLeitura(console::RetratoConsole retrato, std::shared_ptr<console::CanalConsole> canal,
                    OpcoesLeitura opcoes);
 
     // ---- set-up (configuracao.cpp), main thread
-    void CriarConsultas();
-    bool VerificarPerifericos();  // false: the start is abandoned
-    void abrirEsteiraAplipack();
-    void conectarEsteiraAplipack();
-    bool abrirEsteiraTorfresma();  // false: the start is abandoned
-    void aceitarClienteTorfresma();
-    void ouvirClienteTorfresma(QTcpSocket* cliente, quint64 numero);
-    bool abrirLeitorEBalanca();
-    void CriaListaBalanca();
-    QObject* PortaBalanca(const QString& porta) const;
-    void SetarConfiguracaoLeitor();
-    void SetarConfiguracaoBalancaGenerica();
-    void SetarConfiguracaoBalanca();
-    void configurarOpc();
-    void ConectarServidorOPC(const QString& servidor);
-    void AdicionarItemOPC(const QString& tag, int indice);
+    ContextoEsteira contextoEsteira();
     void falhaConfiguracao(const QString& erro, bool gravarLinha);
-    void fecharDispositivos();
-    void liberarDispositivos();
     void aoTerminarExecucao();
 
     // ---- protocol (protocolo.cpp), worker
-    QString lerAplipack();
-    QString lerTorfresma();
-    QString lerAsuan();
-    QString lerLeitorBalanca();
-    bool buscarPreEtiqueta(engine::Query& consulta, QString* idPreEtiqueta);
-    bool reabrirLinha();
-    QString pesar(const QString& codigo);
-    bool lerItemOpc(int indice, QString* valor);
-    void falhaLeituraOpc(const QString& erro);
-    void responderTorfresma(const QString& resposta);
     void esperar(std::chrono::milliseconds tempo);
 
     // ---- the cycle (ciclo.cpp), worker
@@ -187,7 +113,7 @@ private:
     void RegistrarErroCaixa();
     void caminhoExcecao(const QString& texto);
 
-    RetratoConsole m_retrato;
+    console::RetratoConsole m_retrato;
     std::shared_ptr<console::CanalConsole> m_canal;
     OpcoesLeitura m_opcoes;
     CicloCaixa m_ciclo;
@@ -202,53 +128,8 @@ private:
     std::mutex m_travaEspera;
     std::condition_variable m_acordar;
 
-    // The thread's own statements (used by the worker once it runs).
-    engine::Query Q_Aux{host::kBancoDados};
-    engine::Query Q_PreEtiqueta{host::kBancoDados};
-    engine::Query Q_LinhaProducao{host::kBancoDados};
-
-    // Weighing (serial and IP lines).
-    int vLimite = 0;
-    std::atomic_bool pesagemAtiva{false};
-    bool parametrizado = false;
-    devices::TParametrizacaoPeriferico parametroPeriferico;
-    devices::TBalanca objBalanca;
-    double m_pesoLido = 0;
-
-    // Devices, created and deleted on the console's thread.
-    devices::TPortaSerial* ComPortLeitor = nullptr;
-    devices::TPacoteDados* DataPacketLeitor = nullptr;
-    devices::TPortaSerial* ComPortBalanca = nullptr;
-    devices::TPacoteDados* DataPacketBalanca = nullptr;
-    devices::TSocketCliente* ssClientBalanca = nullptr;
-    devices::TSocketCliente* ssClientAutomatizacao = nullptr;
-    QTcpServer* ssServerAutomatizacao = nullptr;
-    QTimer* m_reconexaoAplipack = nullptr;
-    // One component per distinct scale port of the station, with its port (empty: IP).
-    std::vector<std::pair<QString, QObject*>> FListaDeBalanca;
-    bool m_listaCriada = false;
-    // Torfresma peers by their number, in connect order (console's thread).
-    std::map<quint64, QPointer<QTcpSocket>> m_clientesTorfresma;
-    quint64 m_ultimoClienteTorfresma = 0;
-    int m_maximoClientesTorfresma = 1;
-    // The peer that sent the current box's event, which its replies go to (worker).
-    quint64 m_origemEvento = 0;
-    std::atomic_bool m_esteiraConectada{false};
-
-    // OPC (Asuan). The handles are guarded by m_travaOpc: the console's thread connects,
-    // writes and disconnects while the worker reads.
-    std::unique_ptr<devices::BibliotecaOpc> m_opc;
-    mutable std::mutex m_travaOpc;
-    QString TagServer, TagIdent, TagRead, TagWrite;
-    int32_t myconnectionhandle = -1;
-    int32_t mygrouphandle = 0;
-    qint16 mynumselecteditems = 0;
-    std::map<int, int32_t> m_itensOpc;  // tag index -> item handle
-    double mytimestamp = 0;
-    int32_t myquality = 0;
-    QString m_ultimoEventoOpc;
-    bool m_identificadorBaixou = true;  // seen other than "1" since the last accepted box
-    bool m_emFalhaOpc = false;          // a run of read failures has been recorded
+    // The line's kind, chosen once at set-up from its supplier.
+    std::unique_ptr<Esteira> m_esteira;
 };
 
 }  // namespace reading

@@ -1,7 +1,6 @@
 // The thread body: one box after the other until a stop, each ending as stored or as one
 // coded error; an exception ends the thread after its row.
 
-#include "Fornecedores.h"
 #include "TThreadLeitura.h"
 
 #include "console/CanalConsole.h"
@@ -75,8 +74,7 @@ void TThreadLeitura::run() {
     } catch (const std::exception& erro) {
         caminhoExcecao(QString::fromStdString(erro.what()));
     }
-    pesagemAtiva = false;
-    fecharDispositivos();
+    m_esteira->fechar();
     m_parar = true;
 }
 
@@ -103,9 +101,7 @@ void TThreadLeitura::umEvento() {
         try {
             m_ciclo.VerificarEvento(m_caixa);
             if (m_caixa.vERRO.isEmpty() && m_opcoes.concluirCaixa(m_caixa)) {
-                if (m_retrato.vEsteira == kTorfresma()) {
-                    responderTorfresma(kTransacaoOk());
-                }
+                m_esteira->responder(kTransacaoOk());
                 Aguardando();
                 m_canal->ExecutaBotaoAtualizar();
             }
@@ -130,9 +126,7 @@ void TThreadLeitura::RegistrarErroCaixa() {
         m_opcoes.imprimirEtiquetaErro(m_retrato.etiquetaErro, 1, m_caixa.idiomaPadrao,
                                       QString::number(qint64(id)));
     }
-    if (m_retrato.vEsteira == kTorfresma()) {
-        responderTorfresma(kPrefixoErro() + m_caixa.vERRO);
-    }
+    m_esteira->responder(kPrefixoErro() + m_caixa.vERRO);
     Aguardando();
     m_canal->ExecutaBotaoAtualizar();
 }

@@ -1,173 +1,51 @@
-// The reading thread's set-up: the console's rows, the thread's statements and the line's
-// devices, opened on the console's thread; and their closing.
+// The reading thread's set-up: the console's snapshot and the line's kind, whose devices open on
+// the console's thread; and their closing.
 
-#include "Fornecedores.h"
 #include "TThreadLeitura.h"
 #include "host/BancoDados.h"
 
 #include "ConsultasLeitura.h"
-#include "QuadrosEsteira.h"
 #include "console/CanalConsole.h"
 #include "console/CatalogoErros.h"
-#include "console/ModeloConsole.h"
-#include "devices/BibliotecaOpc.h"
-#include "devices/Rotinas.h"
-#include "engine/Errors.h"
-#include "host/Operador.h"
-#include "host/PaginaCodigo.h"
-#include "host/RotinasEstacao.h"
-#include "status/Contadores.h"
-
-#include <QCoreApplication>
-#include <QHostAddress>
-#include <QHostInfo>
-#include <QRegularExpression>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTimer>
-
-#include <algorithm>
 
 namespace reading {
 namespace {
 
-QString kSemBalancas() {
-    return QStringLiteral("ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique.");
-}
-QString kSemPortaSerial() {
-    return QStringLiteral("ATENÇÃO! Terminal sem porta serial configurada. Por favor verifique.");
-}
-
-constexpr int kEsperaReaberturaMs = 250;
-constexpr int kReconexaoPadraoMs = 5000;
-// How many Torfresma peers may be connected at once; the rest are refused.
-constexpr int kMaximoClientesTorfresmaPadrao = 4;
-// How long a Torfresma message that has begun may wait for its end.
-constexpr int kEsperaMensagemParcialMs = 500;
-constexpr int32_t kMaximoItensServidor = 100;
-
-void advertir(const QString& texto) {
-    host::Operador::atual().mensagem(host::kTituloAdvertencia(), texto,
-                                     host::Operador::Icone::Advertencia);
-}
-
-QString falhaAbertura(const QString& erro) {
-    return QStringLiteral("Não foi possível abrir a porta de comunicação \"") + erro;
-}
-
-// A count (or milliseconds) from a setting in the environment, or the default when the
-// setting is missing, not a number or under `minimo`.
-int numeroDaConfiguracao(const char* nome, int padrao, int minimo = 0) {
-    bool numero = false;
-    const int valor = qEnvironmentVariableIntValue(nome, &numero);
-    return numero && valor >= minimo ? valor : padrao;
-}
-
-// Splits what a conveyor sent in one read into its messages (CR/LF ends one) and queues
-// each, trimmed, in the channel.
-void enfileirarMensagens(console::CanalConsole& canal, console::CanalConsole::Campo campo,
-                         const QByteArray& recebido) {
-    const QString texto = host::daPaginaCodigo(recebido);
-    for (const QString& parte : texto.split(QRegularExpression(QStringLiteral("[\r\n]")))) {
-        const QString mensagem = devices::Aparar(parte);
-        if (!mensagem.isEmpty()) {
-            canal.enfileirar(campo, mensagem);
-        }
-    }
-}
-
-QHostAddress enderecoUnico(const QHostAddress& endereco) {
-    bool ipv4 = false;
-    const quint32 v4 = endereco.toIPv4Address(&ipv4);
-    return ipv4 ? QHostAddress(v4) : endereco;
-}
-
-// Whether the peer is the host the line names (an address or a name).
-bool pareDoHost(const QHostAddress& par, const QString& host) {
-    const QHostAddress pedido(host);
-    if (!pedido.isNull()) {
-        return enderecoUnico(pedido) == enderecoUnico(par);
-    }
-    for (const QHostAddress& endereco : QHostInfo::fromName(host).addresses()) {
-        if (enderecoUnico(endereco) == enderecoUnico(par)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // The order search's and the storing step's share of the console: the line's company, the
 // selected process row, the station and its printer port.
-ContextoProducao retratarProducao(const console::ModeloConsole& console,
-                                  const RetratoConsole& retrato) {
+ContextoProducao retratarProducao(const console::RetratoConsole& retrato) {
     ContextoProducao producao;
     producao.linha.codigoEmpresa = double(retrato.codigoEmpresa);
+    producao.linha.idProcesso = retrato.processo.idProcesso;
     producao.gravacao.fornecedorEsteira = retrato.vEsteira;
     producao.gravacao.nomeTerminal = retrato.etiquetaErro.nomeTerminal;
     producao.gravacao.portaImpressora = retrato.etiquetaErro.portaImpressora;
-    const engine::Query& processo = console.processos();
-    if (processo.active() && !processo.Eof()) {
-        const auto campo = [&processo](const char* nome) {
-            return processo.FieldByName(QLatin1String(nome));
-        };
-        producao.linha.idProcesso = campo("ID_PROCESSO").asFloat();
-        producao.gravacao.idProcesso = producao.linha.idProcesso;
-        producao.gravacao.agruparProcesso = campo("AGRUPAR").asString();
-        producao.gravacao.possuiProcessoIrmao = campo("POSSUI_PROCESSO_IRMAO").asFloat();
-        producao.codigoAlmoxarifadoProcesso = campo("CODIGO_ALMOXARIFADO").asFloat();
-    }
+    producao.gravacao.idProcesso = retrato.processo.idProcesso;
+    producao.gravacao.agruparProcesso = retrato.processo.agrupar;
+    producao.gravacao.possuiProcessoIrmao = retrato.processo.possuiProcessoIrmao;
+    producao.codigoAlmoxarifadoProcesso = retrato.processo.codigoAlmoxarifado;
     return producao;
 }
 
 }  // namespace
 
-RetratoConsole RetratarConsole(const console::ModeloConsole& console) {
-    const engine::Query& linha = console.linhaAtual();
-    const auto campo = [&linha](const char* nome) {
-        return linha.FieldByName(QLatin1String(nome));
-    };
-    RetratoConsole retrato;
-    retrato.idLinhaProducao = campo("ID_LINHA_PRODUCAO").asFloat();
-    retrato.codigoEmpresa = campo("CODIGO_EMPRESA").asInteger();
-    retrato.vEsteira = campo("FORNECEDOR_ESTEIRA_AUTOMAT").asString();
-    if (campo("IMPRIME_ETIQUETA_ERRO").isNull()) {
-        throw engine::Error(QStringLiteral("'' is not a valid integer value"));
-    }
-    retrato.vImprimiEtiquetaErro = int(campo("IMPRIME_ETIQUETA_ERRO").asInteger());
-    retrato.hostAutomatizacao = campo("HOST_AUTOMATIZACAO").asString().trimmed();
-    retrato.portAutomatizacao = int(campo("PORT_AUTOMATIZACAO").asInteger());
-    retrato.vHabilitado_UE =
-        !console.parametros().isEmpty() &&
-        console.parametros().FieldByName(QStringLiteral("HABILITADO_UE")).asInteger() == 1;
-    retrato.estacao = console.canal()->estacao();
-    retrato.etiquetaErro.idLayoutPreEtqErro = campo("ID_LAYOUT_PRE_ETQ_ERRO").asFloat();
-    retrato.etiquetaErro.nomeTerminal = console.nomeEstacao();
-    if (const engine::Query* producao = console.parametrosProducao();
-        producao && !producao->isEmpty()) {
-        retrato.etiquetaErro.portaImpressora =
-            producao->FieldByName(QStringLiteral("PORTA_IMPRESSORA_1")).asString();
-    }
-    retrato.producao = retratarProducao(console, retrato);
-    return retrato;
-}
-
 void instalarFabricaLeitura(OpcoesLeitura opcoes) {
     console::instalarFabricaThreadLeitura(
         [opcoes = std::move(opcoes)](
-            console::ModeloConsole& console,
+            const console::RetratoConsole& retrato,
             std::shared_ptr<console::CanalConsole> canal) -> console::ThreadLeitura* {
-            return TThreadLeitura::Create(console, std::move(canal), opcoes);
+            return TThreadLeitura::Create(retrato, std::move(canal), opcoes);
         });
 }
 
-TThreadLeitura::TThreadLeitura(RetratoConsole retrato, std::shared_ptr<console::CanalConsole> canal,
-                               OpcoesLeitura opcoes)
+TThreadLeitura::TThreadLeitura(console::RetratoConsole retrato,
+                               std::shared_ptr<console::CanalConsole> canal, OpcoesLeitura opcoes)
     : m_retrato(std::move(retrato)),
       m_canal(std::move(canal)),
       m_opcoes(std::move(opcoes)),
       m_ciclo(m_retrato.vEsteira) {
     if (!m_opcoes.concluirCaixa) {
-        m_producao = std::make_unique<ProducaoCaixa>(m_ciclo, m_retrato.producao,
+        m_producao = std::make_unique<ProducaoCaixa>(m_ciclo, retratarProducao(m_retrato),
                                                      [this] { return m_parar.load(); });
         m_opcoes.concluirCaixa = [producao = m_producao.get()](DadosCaixa& caixa) {
             return producao->Concluir(caixa);
@@ -179,398 +57,37 @@ TThreadLeitura::TThreadLeitura(RetratoConsole retrato, std::shared_ptr<console::
 }
 
 TThreadLeitura::~TThreadLeitura() {
-    liberarDispositivos();
+    if (m_esteira) {
+        m_esteira->liberar();
+    }
 }
 
-TThreadLeitura* TThreadLeitura::Create(console::ModeloConsole& console,
+TThreadLeitura* TThreadLeitura::Create(const console::RetratoConsole& retrato,
                                        std::shared_ptr<console::CanalConsole> canal,
                                        const OpcoesLeitura& opcoes) {
-    std::unique_ptr<TThreadLeitura> thread(
-        new TThreadLeitura(RetratarConsole(console), std::move(canal), opcoes));
-    thread->CriarConsultas();
-    if (thread->m_retrato.vEsteira != kAsuan()) {
-        if (!thread->VerificarPerifericos()) {
-            return nullptr;
-        }
-    } else {
-        thread->configurarOpc();
-    }
-    return thread.release();
+    std::unique_ptr<TThreadLeitura> thread(new TThreadLeitura(retrato, std::move(canal), opcoes));
+    thread->m_esteira = criarEsteira(thread->m_retrato.vEsteira, thread->contextoEsteira());
+    return thread->m_esteira->abrir() ? thread.release() : nullptr;
 }
 
-void TThreadLeitura::CriarConsultas() {
-    montarQ_LinhaProducao(Q_LinhaProducao);
-}
-
-bool TThreadLeitura::VerificarPerifericos() {
-    if (m_retrato.vEsteira == kAplipack()) {
-        abrirEsteiraAplipack();
-        return true;
-    }
-    if (m_retrato.vEsteira == kTorfresma()) {
-        return abrirEsteiraTorfresma();
-    }
-    return abrirLeitorEBalanca();
-}
-
-// ---- Aplipack: the station connects to the conveyor's server
-
-// The device handlers name the thread object as their context: a device that outlives it
-// (its deletion is queued) never calls into a freed thread.
-
-void TThreadLeitura::abrirEsteiraAplipack() {
-    ssClientAutomatizacao = new devices::TSocketCliente;
-    auto* socket = ssClientAutomatizacao;
-    connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
-        enfileirarMensagens(*m_canal, console::CanalConsole::Campo::vRetornossClientAutomatizacao,
-                            socket->readAll());
-    });
-    connect(socket, &QTcpSocket::connected, this, [this] {
-        m_esteiraConectada = true;
-        status::dispositivoConectado(m_retrato, status::Dispositivo::Esteira, true);
-        if (m_iniciada && !m_parar) {
-            Aguardando();
-        }
-    });
-    // A connection lost while the thread runs is tried again at a set interval.
-    m_reconexaoAplipack = new QTimer;
-    m_reconexaoAplipack->setSingleShot(true);
-    m_reconexaoAplipack->setInterval(
-        numeroDaConfiguracao("STATION_CONVEYOR_RECONNECT_MS", kReconexaoPadraoMs));
-    connect(m_reconexaoAplipack, &QTimer::timeout, this, [this] {
-        if (m_parar || m_desconectado) {
-            return;
-        }
-        m_canal->Monitoragem(QStringLiteral("Reconectando à esteira Aplipack ") +
-                             m_retrato.hostAutomatizacao + QLatin1Char(':') +
-                             QString::number(m_retrato.portAutomatizacao));
-        conectarEsteiraAplipack();
-    });
-    connect(socket, &QTcpSocket::stateChanged, this, [this](QAbstractSocket::SocketState estado) {
-        if (estado != QAbstractSocket::UnconnectedState) {
-            return;
-        }
-        m_esteiraConectada = false;
-        status::dispositivoConectado(m_retrato, status::Dispositivo::Esteira, false);
-        if (m_iniciada && !m_parar && !m_desconectado) {
-            Aguardando();
-            m_reconexaoAplipack->start();
-        }
-    });
-
-    m_canal->limparMonitor();
-    m_canal->Monitoragem(QStringLiteral("Inicio Periferico "));
-    QThread::msleep(kEsperaReaberturaMs);
-    conectarEsteiraAplipack();
-    devices::VerificarConexaoSocket(socket);
-}
-
-void TThreadLeitura::conectarEsteiraAplipack() {
-    auto* socket = ssClientAutomatizacao;
-    if (socket->state() != QAbstractSocket::UnconnectedState) {
-        return;
-    }
-    socket->abort();
-    socket->conectar(m_retrato.hostAutomatizacao, quint16(m_retrato.portAutomatizacao));
-    if (socket->state() == QAbstractSocket::UnconnectedState) {
-        advertir(falhaAbertura(socket->errorString()));
-    }
-}
-
-// ---- Torfresma: the conveyor connects to the station
-
-// A port the station cannot listen on (one in use) leaves the conveyor nowhere to connect:
-// the start is abandoned rather than a line shown running that no box can reach.
-bool TThreadLeitura::abrirEsteiraTorfresma() {
-    m_maximoClientesTorfresma =
-        numeroDaConfiguracao("STATION_CONVEYOR_MAX_CLIENTS", kMaximoClientesTorfresmaPadrao, 1);
-    ssServerAutomatizacao = new QTcpServer;
-    connect(ssServerAutomatizacao, &QTcpServer::newConnection, this,
-            [this] { aceitarClienteTorfresma(); });
-    QThread::msleep(kEsperaReaberturaMs);
-    if (!ssServerAutomatizacao->listen(QHostAddress::Any, quint16(m_retrato.portAutomatizacao))) {
-        advertir(falhaAbertura(ssServerAutomatizacao->errorString()));
-        return false;
-    }
-    return true;
-}
-
-void TThreadLeitura::aceitarClienteTorfresma() {
-    while (QTcpSocket* cliente = ssServerAutomatizacao->nextPendingConnection()) {
-        if (!m_retrato.hostAutomatizacao.isEmpty() &&
-            !pareDoHost(cliente->peerAddress(), m_retrato.hostAutomatizacao)) {
-            m_canal->Monitoragem(QStringLiteral("Conexão recusada de ") +
-                                 cliente->peerAddress().toString());
-            cliente->abort();
-            cliente->deleteLater();
-            continue;
-        }
-        // Every peer costs a descriptor, which the labels need too: past the cap, none stays.
-        if (m_clientesTorfresma.size() >= std::size_t(m_maximoClientesTorfresma)) {
-            m_canal->Monitoragem(QStringLiteral("Conexão recusada de %1: já há %2 conectadas")
-                                     .arg(cliente->peerAddress().toString())
-                                     .arg(m_maximoClientesTorfresma));
-            cliente->abort();
-            cliente->deleteLater();
-            continue;
-        }
-        const quint64 numero = ++m_ultimoClienteTorfresma;
-        m_clientesTorfresma.emplace(numero, cliente);
-        ouvirClienteTorfresma(cliente, numero);
-    }
-}
-
-// Each peer's stream is cut into its messages; an open one waits a short time for its end,
-// then goes as it stands, as does one left open when the peer goes.
-void TThreadLeitura::ouvirClienteTorfresma(QTcpSocket* cliente, quint64 numero) {
-    auto quadros = std::make_shared<QuadrosEsteira>();
-    const auto entregar = [this, numero](const QString& mensagem) {
-        m_canal->enfileirar(console::CanalConsole::Campo::vRetornossServerAutomatizacao, mensagem,
-                            numero);
+ContextoEsteira TThreadLeitura::contextoEsteira() {
+    return ContextoEsteira{
+        .canal = *m_canal,
+        .caixa = m_caixa,
+        .thread = *this,
+        .parar = m_parar,
+        .iniciada = m_iniciada,
+        .desconectado = m_desconectado,
+        .codigoEmpresa = m_retrato.codigoEmpresa,
+        .hostAutomatizacao = m_retrato.hostAutomatizacao,
+        .portAutomatizacao = m_retrato.portAutomatizacao,
+        .estacao = m_retrato.estacao,
+        .pastaBibliotecaOpc = m_opcoes.pastaBibliotecaOpc,
+        .linhaEstado = status::chaveDe(m_retrato),
+        .esperar = [this](std::chrono::milliseconds tempo) { esperar(tempo); },
+        .falhaConfiguracao = [this](const QString& erro,
+                                    bool gravarLinha) { falhaConfiguracao(erro, gravarLinha); },
     };
-    auto* espera = new QTimer(cliente);
-    espera->setSingleShot(true);
-    espera->setInterval(kEsperaMensagemParcialMs);
-    const auto entregarParcial = [quadros, entregar] {
-        if (const QString parcial = quadros->tomarParcial(); !parcial.isEmpty()) {
-            entregar(parcial);
-        }
-    };
-    connect(espera, &QTimer::timeout, this, entregarParcial);
-    connect(cliente, &QTcpSocket::readyRead, this, [cliente, quadros, espera, entregar] {
-        const QStringList mensagens = quadros->receber(host::daPaginaCodigo(cliente->readAll()));
-        for (const QString& mensagem : mensagens) {
-            entregar(mensagem);
-        }
-        if (!quadros->temParcial()) {
-            espera->stop();
-        } else if (!mensagens.isEmpty() || !espera->isActive()) {
-            espera->start();
-        }
-    });
-    connect(cliente, &QTcpSocket::disconnected, this, [this, cliente, numero, entregarParcial] {
-        entregarParcial();
-        m_clientesTorfresma.erase(numero);
-        cliente->deleteLater();
-    });
-}
-
-// ---- serial reader with a serial or IP scale
-
-bool TThreadLeitura::abrirLeitorEBalanca() {
-    using Campo = console::CanalConsole::Campo;
-    ComPortLeitor = new devices::TPortaSerial;
-    DataPacketLeitor = new devices::TPacoteDados;
-    connect(DataPacketLeitor, &devices::TPacoteDados::pacote, this, [this](const QString& pacote) {
-        m_canal->definir(Campo::vRetornoComPortLeitor, devices::Aparar(pacote));
-    });
-
-    const QString estacao = host::NomeMaquina();
-    engine::Query Q_Balanca{host::kBancoDados};
-    montarQ_Balanca(Q_Balanca);
-    Q_Balanca.ParamByName(QStringLiteral("NOME_ESTACAO")).setAsString(estacao);
-    Q_Balanca.ParamByName(QStringLiteral("CODIGO_EMPRESA")).setAsInteger(m_retrato.codigoEmpresa);
-    Q_Balanca.Open();
-    if (Q_Balanca.isEmpty()) {
-        advertir(kSemBalancas());
-        return false;
-    }
-
-    ComPortBalanca = new devices::TPortaSerial;
-    DataPacketBalanca = new devices::TPacoteDados;
-    connect(DataPacketBalanca, &devices::TPacoteDados::pacote, this, [this](const QString& pacote) {
-        m_canal->definir(Campo::vRetornoComPortBalanca, devices::Aparar(pacote));
-    });
-    ssClientBalanca = new devices::TSocketCliente;
-    connect(ssClientBalanca, &QTcpSocket::readyRead, this, [this] {
-        m_canal->anexar(Campo::vRetornossClientBalanca,
-                        host::daPaginaCodigo(ssClientBalanca->readAll()));
-    });
-
-    parametrizado = true;
-    parametroPeriferico = devices::CarregarParametrizacaoPeriferico(
-        m_retrato.codigoEmpresa, estacao,
-        Q_Balanca.FieldByName(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).asInteger());
-    if (parametroPeriferico.TerminalSemPortaSerial != 0) {
-        advertir(kSemPortaSerial());
-        return false;
-    }
-    CriaListaBalanca();
-    SetarConfiguracaoLeitor();
-    if (parametroPeriferico.TipoRotinaBalanca == QLatin1String("G")) {
-        SetarConfiguracaoBalancaGenerica();
-    }
-    pesagemAtiva = false;
-    SetarConfiguracaoBalanca();
-    return true;
-}
-
-void TThreadLeitura::CriaListaBalanca() {
-    if (m_listaCriada) {
-        return;
-    }
-    m_listaCriada = true;
-    const QString estacao = host::NomeMaquina();
-    engine::Query Q_ListaBalanca{host::kBancoDados};
-    montarQ_ListaBalanca(Q_ListaBalanca);
-    Q_ListaBalanca.ParamByName(QStringLiteral("CODIGO_EMPRESA"))
-        .setAsInteger(m_retrato.codigoEmpresa);
-    Q_ListaBalanca.ParamByName(QStringLiteral("NOME_ESTACAO")).setAsString(estacao);
-    Q_ListaBalanca.Open();
-    for (; !Q_ListaBalanca.Eof(); Q_ListaBalanca.Next()) {
-        // Each entry's own record decides its kind; the thread's record stays the default
-        // scale's, which the later steps apply.
-        const devices::TParametrizacaoPeriferico item = devices::CarregarParametrizacaoPeriferico(
-            m_retrato.codigoEmpresa, estacao,
-            Q_ListaBalanca.FieldByName(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).asInteger());
-        const QString porta = Q_ListaBalanca.FieldByName(QStringLiteral("PORTA")).asString();
-        if (item.balancaComunicacao == QLatin1String("S")) {
-            FListaDeBalanca.emplace_back(porta, new devices::TPortaSerial);
-        } else if (item.balancaComunicacao == QLatin1String("I")) {
-            FListaDeBalanca.emplace_back(porta, new devices::TSocketCliente);
-        }
-    }
-}
-
-QObject* TThreadLeitura::PortaBalanca(const QString& porta) const {
-    for (const auto& [nome, componente] : FListaDeBalanca) {
-        if (nome.compare(porta, Qt::CaseInsensitive) == 0) {
-            return componente;
-        }
-    }
-    return nullptr;
-}
-
-void TThreadLeitura::SetarConfiguracaoLeitor() {
-    devices::ConfigurarPortaLeitor(ComPortLeitor, DataPacketLeitor, parametroPeriferico);
-}
-
-void TThreadLeitura::SetarConfiguracaoBalancaGenerica() {
-    const devices::TParametrizacaoPeriferico& p = parametroPeriferico;
-    objBalanca.FPosicaoCaracterEstabilizacao = qint16(p.PosicoesInicioEstab);
-    objBalanca.FCaracterPesoEstavel = p.CaracterEstab;
-    objBalanca.FPosicaoInicioPeso = qint16(p.PosicoesInicioPeso);
-    objBalanca.FTamanhoPeso = qint16(p.TamanhoString);
-    objBalanca.FCasasDecimaisPeso = qint16(p.NumeroDecimais);
-    objBalanca.FUtilizaEstabilizacaoBalanca = qint16(p.UtilizaEstabilizacaoBalanca);
-    objBalanca.FQuantidadeVerificacoesPeso = qint16(p.QuantidadeVerificacaoPeso);
-    objBalanca.FUtilizaProtocoloPrt1 = p.protocoloBalancaPrix == 1;
-    objBalanca.FTamanhoBuffer = qint16(p.TamanhoBuffer);
-    objBalanca.FCaracterInicioString = p.CaracterInicio;
-}
-
-void TThreadLeitura::SetarConfiguracaoBalanca() {
-    if (parametroPeriferico.balancaComunicacao == QLatin1String("S")) {
-        devices::FecharComunicacao(ssClientBalanca);
-        // The default item's port names the component; without one, the thread's own port.
-        if (auto* daLista = qobject_cast<devices::TPortaSerial*>(
-                PortaBalanca(parametroPeriferico.PortaComunicacao))) {
-            ComPortBalanca->deleteLater();
-            ComPortBalanca = daLista;
-        }
-        DataPacketBalanca->setPorta(ComPortBalanca);
-        const auto caractere = [](int codigo) {
-            return codigo == 0 ? QString() : QString(QChar(codigo));
-        };
-        DataPacketBalanca->setInicio(caractere(parametroPeriferico.CaracterInicio));
-        DataPacketBalanca->setFim(caractere(parametroPeriferico.CaracterFim));
-        devices::ConfigurarPortaBalanca(ComPortBalanca, parametroPeriferico);
-        devices::DetectarPortaBalanca(parametroPeriferico, *ComPortBalanca);
-    } else if (parametroPeriferico.balancaComunicacao == QLatin1String("I") &&
-               ssClientBalanca->state() != QAbstractSocket::ConnectedState) {
-        devices::FecharComunicacao(ComPortBalanca);
-        devices::ConfigurarPortaBalanca(ssClientBalanca, parametroPeriferico);
-        devices::VerificarConexaoSocket(ssClientBalanca);
-    }
-}
-
-// ---- Asuan: the PLC's tags through the OPC library
-
-void TThreadLeitura::configurarOpc() {
-    try {
-        const QString pasta = m_opcoes.pastaBibliotecaOpc.isEmpty()
-                                  ? QCoreApplication::applicationDirPath()
-                                  : m_opcoes.pastaBibliotecaOpc;
-        QString erro;
-        m_opc = devices::BibliotecaOpc::carregar(pasta, &erro);
-        if (!m_opc) {
-            throw engine::Error(erro);
-        }
-        engine::Query Q_ParametrosPLC{host::kBancoDados};
-        montarQ_ParametrosPLC(Q_ParametrosPLC);
-        Q_ParametrosPLC.ParamByName(QStringLiteral("codigo_empresa"))
-            .setAsInteger(m_retrato.codigoEmpresa);
-        Q_ParametrosPLC.ParamByName(QStringLiteral("estacao")).setAsString(m_retrato.estacao);
-        Q_ParametrosPLC.Open();
-        // A station without its row names no server: the connection below says so
-        // (ERROR_9995), the read itself did not fail.
-        if (!Q_ParametrosPLC.Eof()) {
-            TagServer = Q_ParametrosPLC.FieldByName(QStringLiteral("PLC_TAG_SERVER")).asString();
-            TagIdent =
-                Q_ParametrosPLC.FieldByName(QStringLiteral("PLC_TAG_IDENTIFICADOR")).asString();
-            TagRead = Q_ParametrosPLC.FieldByName(QStringLiteral("PLC_TAG_READ_ITEM1")).asString();
-            TagWrite =
-                Q_ParametrosPLC.FieldByName(QStringLiteral("PLC_TAG_WRITE_ITEM1")).asString();
-        }
-    } catch (const std::exception& erro) {
-        m_canal->Monitoragem(QString::fromStdString(erro.what()));
-        falhaConfiguracao(console::ERROR_9994(), true);
-    }
-    ConectarServidorOPC(TagServer);
-    AdicionarItemOPC(TagWrite, kIndiceTagEscrita);
-    AdicionarItemOPC(TagIdent, kIndiceTagIdentificador);
-    try {
-        for (int i = 0; i <= kQtdeTagLeitura; ++i) {
-            AdicionarItemOPC(TagRead + QLatin1Char('[') + QString::number(i) + QLatin1Char(']'), i);
-        }
-    } catch (const std::exception& erro) {
-        m_canal->Monitoragem(QString::fromStdString(erro.what()));
-        falhaConfiguracao(console::ERROR_9993(), true);
-    }
-}
-
-void TThreadLeitura::ConectarServidorOPC(const QString& servidor) {
-    std::lock_guard trava(m_travaOpc);
-    if (!m_opc) {
-        falhaConfiguracao(console::ERROR_9995(), false);
-        return;
-    }
-    int32_t taxa = 0;
-    float bandaMorta = 0;
-    myconnectionhandle = m_opc->ConnectOPC(QString(), servidor, true);
-    mygrouphandle = m_opc->AddOPCGroup(myconnectionhandle, QString(), &taxa, &bandaMorta);
-    // The server's own item names, for the monitor only.
-    const int32_t itens =
-        std::min(m_opc->NumberOfOPCItems(myconnectionhandle), kMaximoItensServidor);
-    QStringList nomes;
-    for (int32_t k = 0; k < itens; ++k) {
-        nomes << m_opc->GetOPCItemName(myconnectionhandle, k);
-    }
-    if (itens > 0) {
-        m_canal->Monitoragem(QStringLiteral("Itens do servidor OPC: ") +
-                             nomes.join(QStringLiteral(", ")));
-    }
-    if (myconnectionhandle == -1) {
-        advertir(console::ERROR_9995());
-        falhaConfiguracao(console::ERROR_9995(), false);
-    }
-}
-
-void TThreadLeitura::AdicionarItemOPC(const QString& tag, int indice) {
-    std::unique_lock trava(m_travaOpc);
-    ++mynumselecteditems;
-    const int32_t item = m_opc && myconnectionhandle != -1
-                             ? m_opc->AddOPCItem(myconnectionhandle, mygrouphandle, tag)
-                             : 0;
-    if (item <= 0) {
-        trava.unlock();
-        falhaConfiguracao(console::ERROR_9996(), true);
-        return;
-    }
-    if ((indice >= 0 && indice <= kQtdeTagLeitura) || indice == kIndiceTagEscrita ||
-        indice == kIndiceTagIdentificador) {
-        m_itensOpc[indice] = item;
-    }
 }
 
 // A fatal set-up error: the console stops when the thread ends, which it does before its
@@ -601,58 +118,12 @@ void TThreadLeitura::falhaConfiguracao(const QString& erro, bool gravarLinha) {
 
 void TThreadLeitura::DesconectarThread() {
     m_desconectado = true;
-    if (m_retrato.vEsteira != kAsuan()) {
-        pesagemAtiva = false;
-        fecharDispositivos();
-        return;
-    }
-    std::lock_guard trava(m_travaOpc);
-    if (!m_opc || myconnectionhandle == -1) {
-        return;
-    }
-    for (const auto& [indice, item] : m_itensOpc) {
-        m_opc->RemoveOPCItem(myconnectionhandle, mygrouphandle, item);
-    }
-    m_itensOpc.clear();
-    m_opc->RemoveOPCGroup(myconnectionhandle, mygrouphandle);
-    m_opc->DisconnectOPC(myconnectionhandle);
-    mynumselecteditems = 0;
-    myconnectionhandle = -1;
-}
-
-void TThreadLeitura::fecharDispositivos() {
-    for (QObject* componente :
-         std::initializer_list<QObject*>{ComPortLeitor, ComPortBalanca, ssClientBalanca,
-                                         ssClientAutomatizacao, ssServerAutomatizacao}) {
-        devices::FecharComunicacao(componente);
-    }
-}
-
-void TThreadLeitura::liberarDispositivos() {
-    for (auto& [porta, componente] : FListaDeBalanca) {
-        if (componente == ComPortBalanca) {
-            ComPortBalanca = nullptr;  // deleted with the list
-        }
-        componente->deleteLater();
-    }
-    FListaDeBalanca.clear();
-    for (QObject* componente : std::initializer_list<QObject*>{
-             m_reconexaoAplipack, DataPacketLeitor, DataPacketBalanca, ComPortLeitor,
-             ComPortBalanca, ssClientBalanca, ssClientAutomatizacao, ssServerAutomatizacao}) {
-        if (componente) {
-            componente->deleteLater();
-        }
-    }
-    m_reconexaoAplipack = nullptr;
-    DataPacketLeitor = DataPacketBalanca = nullptr;
-    ComPortLeitor = ComPortBalanca = nullptr;
-    ssClientBalanca = ssClientAutomatizacao = nullptr;
-    ssServerAutomatizacao = nullptr;
+    m_esteira->desconectar();
 }
 
 void TThreadLeitura::aoTerminarExecucao() {
     wait();
-    liberarDispositivos();
+    m_esteira->liberar();
     executarAoTerminar();
     deleteLater();
 }

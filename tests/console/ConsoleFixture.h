@@ -18,15 +18,12 @@ protected:
     ConsoleFixture() : banco(erpdb::teste::BancoTeste::Conteudo::PlantaDemo) {
         qputenv("ClientName", "ESTACAO01");
         console::instalarFabricaThreadLeitura(
-            [this](console::ModeloConsole& console, std::shared_ptr<console::CanalConsole>) {
+            [this](const console::RetratoConsole& retrato, std::shared_ptr<console::CanalConsole>) {
                 ++criacoes;
                 if (falharCriacao) {
                     throw std::runtime_error("falha ao abrir os dispositivos");
                 }
-                auto* thread =
-                    new ThreadFalsa(console.linhaAtual()
-                                        .FieldByName(QStringLiteral("FORNECEDOR_ESTEIRA_AUTOMAT"))
-                                        .asString());
+                auto* thread = new ThreadFalsa(retrato.vEsteira);
                 threads.push_back(thread);
                 return thread;
             });
