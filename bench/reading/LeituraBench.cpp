@@ -80,7 +80,7 @@ public:
     reading::TThreadLeitura* criar(console::ModeloConsole& modelo, int linha) {
         modelo.FormShow();
         modelo.escolherLinha(int(modelo.linhas().indexOf(kLinhas[linha])));
-        return reading::TThreadLeitura::Create(modelo, modelo.canal(), m_opcoes);
+        return reading::TThreadLeitura::Create(modelo.retratar(), modelo.canal(), m_opcoes);
     }
 
     QTemporaryDir temporaria;

@@ -30,6 +30,7 @@ const std::map<QByteArray, std::function<QString()>>& leitores() {
         {kReconexaoEsteira.nome, [] { return ms(reconexaoEsteira()); }},
         {kMaximoClientesEsteira.nome, [] { return QString::number(maximoClientesEsteira()); }},
         {kLocalNumeros.nome, [] { return localNumeros().name(); }},
+        {kEnderecoEstado.nome, [] { return enderecoEstado(); }},
     };
     return todos;
 }
@@ -98,6 +99,8 @@ TEST(Ajustes, EachSettingByTheRuleOfItsKind) {
         {"STATION_NUMBER_LOCALE", "pt_BR", QStringLiteral("pt_BR")},
         {"STATION_NUMBER_LOCALE", "C", QStringLiteral("C")},
         {"STATION_NUMBER_LOCALE", "xx_inventado", sistema},
+        {"STATION_STATUS_ADDRESS", std::nullopt, QString()},
+        {"STATION_STATUS_ADDRESS", "127.0.0.1:9464", QStringLiteral("127.0.0.1:9464")},
     };
     for (const Caso& caso : casos) {
         ASSERT_TRUE(leitores().contains(caso.nome)) << caso.nome.constData();
