@@ -1,7 +1,7 @@
 #include "LoteSeparacao.h"
 
 #include "ConsultasLeitura.h"
-#include "Tara.h"
+#include "Peso.h"
 #include "console/CatalogoErros.h"
 #include "devices/Texto.h"
 #include "engine/Connection.h"
@@ -102,7 +102,7 @@ void LoteSeparacao::verificarPecas(DadosCaixa& caixa, const engine::Query& Q_Det
         .setValue(campo(Q_DetalhesProduto, "ID_ITEM_TABELA_PCP"));
     Q_ValidarEtiqueta.ParamByName(QStringLiteral("CODIGO_PRODUTO")).setAsString(codigo);
     Q_ValidarEtiqueta.Open();
-    if (caixa.FPecas.toDouble() > numero(Q_ValidarEtiqueta, "QUANTIDADE_PC_RESTANTE")) {
+    if (caixa.pecas > numero(Q_ValidarEtiqueta, "QUANTIDADE_PC_RESTANTE")) {
         caixa.vERRO = console::ERROR_0017();
     }
 }
@@ -243,7 +243,7 @@ void LoteSeparacao::abrirLote(DadosCaixa& caixa) {
 }
 
 void LoteSeparacao::atualizarPreEtiqueta(DadosCaixa& caixa) {
-    const double preEtiqueta = caixa.FNumeroCaixa.toDouble();
+    const double preEtiqueta = caixa.idPreEtiqueta.toFloat();
     const double agora = host::DataHoraServidor();
     Q_PreEtiqueta.ParamByName(QStringLiteral("SEQUENCIAL_PRODUTO")).setAsFloat(0);
     Q_PreEtiqueta.ParamByName(QStringLiteral("ID_PRE_ETIQUETA")).setAsFloat(preEtiqueta);
@@ -256,7 +256,7 @@ void LoteSeparacao::atualizarPreEtiqueta(DadosCaixa& caixa) {
     };
     param("PESO_LIQUIDO").setAsFloat(ArredondarPeso(caixa.Peso_Gravar));
     param("TARA").setAsFloat(ArredondarPeso(caixa.p_tara));
-    param("PECAS").setAsFloat(caixa.FPecas.toDouble());
+    param("PECAS").setAsFloat(caixa.pecas);
     param("ID_LOTE_SEPARACAO").setAsFloat(caixa.idLote);
     param("DATA_CRIACAO").setAsDateTime(agora);
     param("SEQUENCIA_ETIQUETA").setAsInteger(caixa.sequencia);

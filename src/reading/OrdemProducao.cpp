@@ -1,4 +1,5 @@
 #include "OrdemProducao.h"
+#include "Peso.h"
 #include "host/BancoDados.h"
 
 #include "ConsultasLeitura.h"

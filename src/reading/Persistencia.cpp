@@ -3,7 +3,7 @@
 #include "host/BancoDados.h"
 
 #include "ConsultasLeitura.h"
-#include "Tara.h"
+#include "Peso.h"
 #include "console/CatalogoErros.h"
 #include "devices/Texto.h"
 #include "engine/Connection.h"
@@ -220,7 +220,7 @@ void Persistencia::inserirLoteEntrada(const DadosCaixa& caixa, const QString& nu
     vincular("tipo_movimento", caixa.tipo_movimento);
     vincular("especie_movimento", caixa.v_especieMovimento);
     vincular("data_validade", dataHora(caixa.data_Validade));
-    vincular("quantidade", numeroDoTexto(caixa.FPecas, "piece count"));
+    vincular("quantidade", double(caixa.pecas));
     vincular("tipo_embalagem", QStringLiteral("1"));
     vincular("tara_total", ArredondarPeso(caixa.p_tara));
     vincular("codigo_almoxarifado", caixa.codigo_almoxarifado);
@@ -256,7 +256,7 @@ double Persistencia::inserirSucesso(const DadosCaixa& caixa) {
     const double id = proximoIdProducaoAutomatica();
     vincular("id_producao_automatica", id);
     vincular("id_linha_producao", double(caixa.vLinhaProducao));
-    vincular("id_pre_etiqueta", numeroDoTexto(caixa.FNumeroCaixa, "pre-label id"));
+    vincular("id_pre_etiqueta", caixa.idPreEtiqueta);
     vincular("id_lote_entrada", caixa.vIdLoteEntrada);
     vincular("data_producao", dataHora(caixa.data_producao));
     vincular("string_plc", caixa.FRetorno);
@@ -351,7 +351,7 @@ std::vector<DadosCaixa> Persistencia::RegistrarEtiquetasPendentes() {
             continue;  // another reading thread of this station is printing it now
         }
         caixa.vLinhaProducao = int(campo(pendentes, "ID_LINHA_PRODUCAO").toFloat());
-        caixa.FNumeroCaixa = numeroInteiro("ID_PRE_ETIQUETA");
+        DefinirPreEtiqueta(caixa, numeroInteiro("ID_PRE_ETIQUETA"));
         caixa.vIdLoteEntrada = campo(pendentes, "ID_LOTE_ENTRADA").toFloat();
         caixa.data_producao = dataHora(campo(pendentes, "DATA_PRODUCAO"));
         caixa.FRetorno = campo(pendentes, "STRING_PLC").toText();

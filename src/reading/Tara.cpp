@@ -2,12 +2,9 @@
 
 #include "ConsultasLeitura.h"
 #include "console/CatalogoErros.h"
-#include "devices/Texto.h"
-#include "engine/Errors.h"
 #include "engine/ValorCampo.h"
 
 #include <cmath>
-#include <limits>
 
 namespace reading {
 namespace {
@@ -32,31 +29,12 @@ engine::Variant primeiroNaoNulo(std::initializer_list<engine::Variant> valores) 
     return engine::Variant::null();
 }
 
-// The numeric value of the box's piece count; a box without the field reports none.
-double pecasDaCaixa(const QString& pecas) {
-    if (pecas.isEmpty()) {
-        return 0;
-    }
-    const double valor = devices::TextoParaReal(pecas, std::numeric_limits<double>::quiet_NaN());
-    if (std::isnan(valor)) {
-        throw engine::ConversionError(QStringLiteral("'%1' is not a valid piece count").arg(pecas));
-    }
-    return valor;
-}
-
 // A tare of the product when it has one above 0, else the company's.
 double taraProdutoOuEmpresa(double taraProduto, double taraEmpresa) {
     return taraProduto > 0 ? taraProduto : taraEmpresa;
 }
 
 }  // namespace
-
-double ArredondarPeso(double quilos) {
-    // First to the nanogram, which drops the binary noise of a decimal value (1.0005 is
-    // stored as 1.000499999...), then to the gram, halves away from zero.
-    const double milesimos = std::round(quilos * 1e9) / 1e6;
-    return std::round(milesimos) / 1e3;
-}
 
 double DiaProducao(const engine::Query& Q_Parametros, double dataHoraServidor) {
     const double hoje = std::floor(dataHoraServidor);
@@ -101,8 +79,9 @@ void Tara::CalcularTara(DadosCaixa& caixa, const engine::Query& Q_Parametros,
         return;
     }
 
+    // A field that reads "0" keeps the previous box's count; "00" is a count of 0.
     if (!caixa.FPecas.isEmpty() && caixa.FPecas != QLatin1String("0")) {
-        Q_Tara.ParamByName(QStringLiteral("p_qtd_pc")).setAsFloat(pecasDaCaixa(caixa.FPecas));
+        Q_Tara.ParamByName(QStringLiteral("p_qtd_pc")).setAsFloat(caixa.pecas);
     }
     Q_Tara.ParamByName(QStringLiteral("codigo_produto"))
         .setValue(campo(Q_DetalhesProduto, "CODIGO_PRODUTO"));
@@ -140,12 +119,11 @@ void VerificarPecasEPeso(DadosCaixa& caixa, const engine::Query& Q_DetalhesProdu
     if (!caixa.vERRO.isEmpty()) {
         return;
     }
-    const double pecas = pecasDaCaixa(caixa.FPecas);
-    if (pecas < caixa.peca_minima) {
+    if (caixa.pecas < caixa.peca_minima) {
         caixa.vERRO = console::ERROR_0011();
         return;
     }
-    if (pecas > caixa.peca_maxima) {
+    if (caixa.pecas > caixa.peca_maxima) {
         caixa.vERRO = console::ERROR_0012();
         return;
     }
