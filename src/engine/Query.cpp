@@ -75,27 +75,18 @@ void Query::syncParams() {
     m_paramsText = current;
 }
 
-Param& Query::ParamByName(const QString& name) {
+Param& Query::ParamByName(QAnyStringView name) {
     syncParams();
-    const QString wanted = name.toUpper();
     for (Param& param : m_params) {
-        if (param.name() == wanted) {
+        if (QAnyStringView::compare(param.name(), name, Qt::CaseInsensitive) == 0) {
             return param;
         }
     }
-    throw Error(QStringLiteral("Parameter '%1' not found").arg(name));
+    throw Error(QStringLiteral("Parameter '%1' not found").arg(name.toString()));
 }
 
 Connection& Query::connection() const {
-    Database* database = Database::find(m_databaseName);
-    if (!database) {
-        throw Error(QStringLiteral("Database '%1' not found").arg(m_databaseName));
-    }
-    Connection* handle = database->handle();
-    if (!handle || !handle->isOpen()) {
-        throw Error(QStringLiteral("Database '%1' is not connected").arg(m_databaseName));
-    }
-    return *handle;
+    return Database::connectionOf(m_databaseName);
 }
 
 void Query::run() {
@@ -165,31 +156,32 @@ int Query::FieldCount() const {
     return m_active ? int(m_result->columns.size()) : 0;
 }
 
-const Variant* Query::findField(const QString& name) const {
+const Variant* Query::findField(QAnyStringView name) const {
     if (Eof()) {
         return nullptr;
     }
     const QStringList& columns = m_result->columns;
     for (int i = 0; i < columns.size(); ++i) {
-        if (columns[i].compare(name, Qt::CaseInsensitive) == 0) {
+        if (QAnyStringView::compare(columns[i], name, Qt::CaseInsensitive) == 0) {
             return &m_result->rows[size_t(m_row)][size_t(i)];
         }
     }
     return nullptr;
 }
 
-Field Query::FieldByName(const QString& name) const {
+Field Query::FieldByName(QAnyStringView name) const {
     if (!m_active) {
-        throw Error(QStringLiteral("Cannot read field '%1': the query is not open").arg(name));
+        throw Error(
+            QStringLiteral("Cannot read field '%1': the query is not open").arg(name.toString()));
     }
     if (Eof()) {
-        throw Error(QStringLiteral("Cannot read field '%1': no current row").arg(name));
+        throw Error(QStringLiteral("Cannot read field '%1': no current row").arg(name.toString()));
     }
     const Variant* value = findField(name);
     if (!value) {
-        throw Error(QStringLiteral("Field '%1' not found").arg(name));
+        throw Error(QStringLiteral("Field '%1' not found").arg(name.toString()));
     }
-    return Field(name, *value);
+    return Field(name.toString(), *value);
 }
 
 Field Query::Fields(int index) const {
