@@ -55,9 +55,9 @@ private:
 // A query on a named database: its statement is built line by line, its parameters are
 // bound by name, it is opened (rows) or executed (no rows), and its fields are read by
 // name. Open reads every row at once, so no statement stays busy on the shared
-// connection. Re-opening with the same statement reuses the prepared statement. A query
-// belongs to one thread at a time; a copy has the statement and parameter values but no
-// rows and no prepared statement.
+// connection. A text is prepared once per connection: a query that lets its prepared
+// statement go leaves it to the next query of that text. A query belongs to one thread at a
+// time; a copy has the statement and parameter values but no rows and no prepared statement.
 class Query {
 public:
     explicit Query(const QString& databaseName);
