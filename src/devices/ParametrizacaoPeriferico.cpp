@@ -154,9 +154,7 @@ public:
     }
 
 private:
-    engine::Field campo(const char* coluna) const {
-        return m_consulta.FieldByName(QLatin1String(coluna));
-    }
+    engine::Field campo(const char* coluna) const { return m_consulta.FieldByName(coluna); }
     const engine::Query& m_consulta;
 };
 

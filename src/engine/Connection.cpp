@@ -2,11 +2,62 @@
 
 #include "Database.h"
 #include "Errors.h"
+#include "IdentidadeConexao.h"
+
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace engine {
+namespace {
+
+// The numbers of the connections that exist. Never destroyed: a connection may outlive
+// the process's static objects.
+struct Identidades {
+    std::mutex mutex;
+    std::unordered_map<const Connection*, quint64> porConexao;
+    std::unordered_set<quint64> existentes;
+    quint64 ultima = 0;
+};
+
+Identidades& identidades() {
+    static auto* todas = new Identidades;
+    return *todas;
+}
+
+}  // namespace
+
+quint64 connectionIdentity(const Connection& connection) {
+    Identidades& todas = identidades();
+    std::lock_guard lock(todas.mutex);
+    const auto [item, nova] = todas.porConexao.try_emplace(&connection, todas.ultima + 1);
+    if (nova) {
+        todas.ultima = item->second;
+        todas.existentes.insert(item->second);
+    }
+    return item->second;
+}
+
+bool connectionExists(quint64 identity) {
+    Identidades& todas = identidades();
+    std::lock_guard lock(todas.mutex);
+    return todas.existentes.contains(identity);
+}
 
 Connection::~Connection() {
     Database::forget(this);
+    quint64 identidade = 0;
+    {
+        Identidades& todas = identidades();
+        std::lock_guard lock(todas.mutex);
+        if (const auto item = todas.porConexao.find(this); item != todas.porConexao.end()) {
+            identidade = item->second;
+            todas.existentes.erase(item->second);
+            todas.porConexao.erase(item);
+        }
+    }
+    // Those queries still hold are dropped when they give them back.
+    dropFreeStatements(identidade);
 }
 
 Transaction::Transaction(Connection& connection)

@@ -1,5 +1,8 @@
 #include "Database.h"
 
+#include "Connection.h"
+#include "Errors.h"
+
 #include <QHash>
 #include <atomic>
 #include <mutex>
@@ -73,6 +76,18 @@ void Database::forget(const Connection* connection) {
         Connection* held = const_cast<Connection*>(connection);
         database->m_state->handle.compare_exchange_strong(held, nullptr);
     }
+}
+
+Connection& Database::connectionOf(const QString& name) {
+    Database* database = find(name);
+    if (!database) {
+        throw Error(QStringLiteral("Database '%1' not found").arg(name));
+    }
+    Connection* handle = database->handle();
+    if (!handle || !handle->isOpen()) {
+        throw Error(QStringLiteral("Database '%1' is not connected").arg(name));
+    }
+    return *handle;
 }
 
 Database* Database::find(const QString& name) {

@@ -31,6 +31,9 @@ public:
     // Registered databases; names compare without regard to case. A Database registers
     // itself on construction and unregisters on destruction. Returns null when unknown.
     static Database* find(const QString& name);
+    // The open connection of the database of that name; raises Error when the name is
+    // unknown or its database holds no open connection.
+    static Connection& connectionOf(const QString& name);
     // Detaches every registered database that holds the connection.
     static void forget(const Connection* connection);
 

@@ -2,6 +2,7 @@
 
 #include "Variant.h"
 
+#include <QAnyStringView>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -54,9 +55,9 @@ private:
 // A query on a named database: its statement is built line by line, its parameters are
 // bound by name, it is opened (rows) or executed (no rows), and its fields are read by
 // name. Open reads every row at once, so no statement stays busy on the shared
-// connection. Re-opening with the same statement reuses the prepared statement. A query
-// belongs to one thread at a time; a copy has the statement and parameter values but no
-// rows and no prepared statement.
+// connection. A text is prepared once per connection: a query that lets its prepared
+// statement go leaves it to the next query of that text. A query belongs to one thread at a
+// time; a copy has the statement and parameter values but no rows and no prepared statement.
 class Query {
 public:
     explicit Query(const QString& databaseName);
@@ -74,8 +75,9 @@ public:
     void clearSql();
     const QString& text() const { return m_text; }
 
-    // Raises Error when the statement has no parameter of that name (any case).
-    Param& ParamByName(const QString& name);
+    // Raises Error when the statement has no parameter of that name (any case). The name
+    // may be a literal ("ID"), a QLatin1StringView or a QString.
+    Param& ParamByName(QAnyStringView name);
     // The statement's parameters, in order of first use.
     const std::vector<Param>& params() {
         syncParams();
@@ -98,10 +100,10 @@ public:
     QStringList fieldNames() const;
     int FieldCount() const;
     // Raises Error when the query is not open, is past its last row or has no such field.
-    Field FieldByName(const QString& name) const;
+    Field FieldByName(QAnyStringView name) const;
     Field Fields(int index) const;
     // Null when there is no such field.
-    const Variant* findField(const QString& name) const;
+    const Variant* findField(QAnyStringView name) const;
 
 private:
     void syncParams();

@@ -3,16 +3,24 @@
 #include "Errors.h"
 #include "Query.h"
 
+#include <algorithm>
+
 namespace engine {
 
-Variant FieldValueOrNull(const Query& query, const QString& name) {
+Variant FieldValueOrNull(const Query& query, QAnyStringView name) {
     if (!query.active()) {
         return Variant::null();
     }
-    if (!query.fieldNames().contains(name, Qt::CaseInsensitive)) {
-        throw Error(QStringLiteral("Field '%1' not found").arg(name));
+    const QStringList columns = query.fieldNames();
+    const bool returned =
+        std::any_of(columns.begin(), columns.end(), [name](const QString& coluna) {
+            return QAnyStringView::compare(coluna, name, Qt::CaseInsensitive) == 0;
+        });
+    if (!returned) {
+        throw Error(QStringLiteral("Field '%1' not found").arg(name.toString()));
     }
-    return query.Eof() ? Variant::null() : query.FieldByName(name).value();
+    const Variant* value = query.findField(name);
+    return value ? *value : Variant::null();
 }
 
 }  // namespace engine

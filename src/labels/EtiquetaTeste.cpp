@@ -34,24 +34,24 @@ TEtiqueta etiquetaDoPrimeiroItemAberto() {
         throw ErroEtiqueta(
             QStringLiteral("Nenhum item de ordem de produção aberto para a etiqueta de teste."));
     }
-    const auto campo = [&](const char* nome) { return q.FieldByName(QLatin1String(nome)); };
 
     TEtiqueta e;
     e.imprimeTesteira = true;
     e.qtdEtiquetas = 1;
-    e.idItemTabelaPcp = campo("ID_ITEM_TABELA_PCP").value();
-    e.idTabelaPcp = campo("ID_TABELA_PCP").value();
-    e.sequencialProduto = campo("SEQUENCIAL_PRODUTO").asFloat();
-    e.idIdioma = campo("ID_IDIOMA").value();
-    e.sexo = campo("SEXO").value();
-    e.idOrdemVenda = campo("ID_ORDEM_VENDA").value();
-    e.idLinhaProducao =
-        campo("ID_LINHA_PRODUCAO").isNull() ? 0 : campo("ID_LINHA_PRODUCAO").asFloat();
-    e.codigoEmpresa = campo("CODIGO_EMPRESA").value();
-    e.codigoProduto = campo("CODIGO_PRODUTO").asString();
-    e.unidadeMedidaProduto = campo("TIPO_UNIDADE_MEDIDA").asString();
-    e.pesoLiquido = campo("PESO_LIQUIDO").asFloat();
-    e.taraEmbalagem = campo("TARA").asFloat();
+    e.idItemTabelaPcp = q.FieldByName("ID_ITEM_TABELA_PCP").value();
+    e.idTabelaPcp = q.FieldByName("ID_TABELA_PCP").value();
+    e.sequencialProduto = q.FieldByName("SEQUENCIAL_PRODUTO").asFloat();
+    e.idIdioma = q.FieldByName("ID_IDIOMA").value();
+    e.sexo = q.FieldByName("SEXO").value();
+    e.idOrdemVenda = q.FieldByName("ID_ORDEM_VENDA").value();
+    e.idLinhaProducao = q.FieldByName("ID_LINHA_PRODUCAO").isNull()
+                            ? 0
+                            : q.FieldByName("ID_LINHA_PRODUCAO").asFloat();
+    e.codigoEmpresa = q.FieldByName("CODIGO_EMPRESA").value();
+    e.codigoProduto = q.FieldByName("CODIGO_PRODUTO").asString();
+    e.unidadeMedidaProduto = q.FieldByName("TIPO_UNIDADE_MEDIDA").asString();
+    e.pesoLiquido = q.FieldByName("PESO_LIQUIDO").asFloat();
+    e.taraEmbalagem = q.FieldByName("TARA").asFloat();
     e.tara = e.taraEmbalagem;
     e.pesoBruto = e.pesoLiquido + e.tara;
     e.pesoPadraoReal = e.pesoLiquido;
@@ -59,7 +59,7 @@ TEtiqueta etiquetaDoPrimeiroItemAberto() {
     const double agora = host::DataHoraServidor();
     e.dataImpressa = agora;
     e.dataProducao = std::floor(agora);
-    e.dataValidade = e.dataProducao + campo("DIAS_VALIDADE").asFloat();
+    e.dataValidade = e.dataProducao + q.FieldByName("DIAS_VALIDADE").asFloat();
     e.nomeTerminal = host::NomeMaquina();
     return e;
 }

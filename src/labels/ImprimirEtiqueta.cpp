@@ -192,18 +192,18 @@ bool TGeraEtiquetaTesteira::ImprimirLayoutAntigo(double idLayout, const engine::
 
             QString colunas;
             for (; !definicoes.Eof(); definicoes.Next()) {
-                const auto campo = [&](const char* nome) {
-                    return definicoes.FieldByName(QLatin1String(nome));
-                };
                 DefinicaoCampo d;
-                d.ordemRegistro = static_cast<int>(campo("ORDEM_REGISTRO").asInteger());
-                d.tipo = campo("TIPO").asString();
-                d.formato = campo("FORMATO").asString();
-                d.tamanho = static_cast<int>(campo("TAMANHO").asInteger());
-                d.conteudo = campo("CONTEUDO").asString();
-                d.eliminaEspacoVazio = !campo("ELIMINA_ESPACO_VAZIO").isNull() &&
-                                       campo("ELIMINA_ESPACO_VAZIO").asInteger() == 1;
-                d.fixo = !campo("FIXO").isNull() && campo("FIXO").asInteger() == 1;
+                d.ordemRegistro =
+                    static_cast<int>(definicoes.FieldByName("ORDEM_REGISTRO").asInteger());
+                d.tipo = definicoes.FieldByName("TIPO").asString();
+                d.formato = definicoes.FieldByName("FORMATO").asString();
+                d.tamanho = static_cast<int>(definicoes.FieldByName("TAMANHO").asInteger());
+                d.conteudo = definicoes.FieldByName("CONTEUDO").asString();
+                d.eliminaEspacoVazio =
+                    !definicoes.FieldByName("ELIMINA_ESPACO_VAZIO").isNull() &&
+                    definicoes.FieldByName("ELIMINA_ESPACO_VAZIO").asInteger() == 1;
+                d.fixo = !definicoes.FieldByName("FIXO").isNull() &&
+                         definicoes.FieldByName("FIXO").asInteger() == 1;
                 const TipoColunaDados tipo =
                     ehCampoDeColuna(d) ? tipoDaColuna(dados, d.conteudo) : TipoColunaDados::Texto;
                 const QString expressao = AdicionarCampoLayout(d, tipo);

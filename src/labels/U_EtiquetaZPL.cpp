@@ -100,10 +100,7 @@ bool TParametrosEtiquetaList::ImprimirZPL(const QString& portaImpressora, const 
     if (layout.Eof()) {
         throw ErroEtiqueta(mensagens::layoutZplNaoLocalizado(id));
     }
-    const auto coluna = [&](const char* nome) {
-        return layout.FieldByName(QLatin1String(nome)).asString();
-    };
-    if (coluna("SQL").trimmed().isEmpty()) {
+    if (layout.FieldByName("SQL").asString().trimmed().isEmpty()) {
         throw ErroEtiqueta(mensagens::comandoSqlVazio(id));
     }
     const struct {
@@ -118,7 +115,7 @@ bool TParametrosEtiquetaList::ImprimirZPL(const QString& portaImpressora, const 
     for (const auto& m : modelos) {
         if (resolucaoUsada == QLatin1String(m.codigo)) {
             resolucaoConhecida = true;
-            modelo = coluna(m.coluna);
+            modelo = layout.FieldByName(m.coluna).asString();
             if (modelo.trimmed().isEmpty()) {
                 throw ErroEtiqueta(mensagens::codigoZplVazio(QLatin1String(m.dpi), id));
             }
@@ -130,7 +127,7 @@ bool TParametrosEtiquetaList::ImprimirZPL(const QString& portaImpressora, const 
     }
 
     engine::Query dados(host::kBancoDados);
-    dados.setSql(sqlFixa.isEmpty() ? coluna("SQL") : sqlFixa);
+    dados.setSql(sqlFixa.isEmpty() ? layout.FieldByName("SQL").asString() : sqlFixa);
     const QStringList parametros = engine::parameterNamesOf(dados.text());
     for (const QString& nome : parametros) {
         if (GetParam(nome) == nullptr) {

@@ -44,7 +44,7 @@ void vincularLinhaErro(engine::Query& insere, double idProducaoAutomatica, const
     // An unknown pre-label is not pointed at: the row would name a box that does not exist.
     insere.ParamByName(QStringLiteral("id_pre_etiqueta"))
         .setValue(caixa.vERRO == console::ERROR_0004() ? engine::Variant::null()
-                                                       : numeroOuNulo(caixa.FNumeroCaixa));
+                                                       : caixa.idPreEtiqueta);
     insere.ParamByName(QStringLiteral("id_lote_entrada"))
         .setValue(caixa.vIdLoteEntrada > 0 ? engine::Variant(caixa.vIdLoteEntrada)
                                            : engine::Variant::null());
@@ -57,6 +57,18 @@ void vincularLinhaErro(engine::Query& insere, double idProducaoAutomatica, const
 }
 
 }  // namespace
+
+void DefinirPreEtiqueta(DadosEvento& caixa, const QString& texto) {
+    caixa.FNumeroCaixa = texto;
+    caixa.idPreEtiqueta = numeroOuNulo(texto);
+}
+
+bool DefinirPecas(DadosEvento& caixa, const QString& texto) {
+    caixa.FPecas = texto;
+    bool numero = false;
+    caixa.pecas = texto.toInt(&numero);
+    return numero || texto.isEmpty();
+}
 
 void LimparDadosCaixa(DadosCaixa& caixa) {
     static_cast<DadosEvento&>(caixa) = DadosEvento{};
@@ -93,10 +105,10 @@ void CicloCaixa::verificarProduto(DadosCaixa& caixa) const {
 }
 
 void CicloCaixa::verificarPreEtiqueta(DadosCaixa& caixa) const {
-    caixa.FNumeroCaixa = caixa.FRetorno.mid(kInicioPreEtiqueta, kTamanhoPreEtiqueta);
-    const double idPreEtiqueta = numeroOuNaN(caixa.FNumeroCaixa);
+    DefinirPreEtiqueta(caixa, caixa.FRetorno.mid(kInicioPreEtiqueta, kTamanhoPreEtiqueta));
+    const double idPreEtiqueta = caixa.idPreEtiqueta.toFloat();
     // Empty, all zeros or not a number: the reader did not read the pre-label.
-    if (std::isnan(idPreEtiqueta) || idPreEtiqueta == 0) {
+    if (caixa.idPreEtiqueta.isNull() || idPreEtiqueta == 0) {
         caixa.vERRO = console::ERROR_0001();
         return;
     }
@@ -156,11 +168,9 @@ void CicloCaixa::lerPeso(DadosCaixa& caixa) const {
 }
 
 void CicloCaixa::lerPecas(DadosCaixa& caixa) const {
-    caixa.FPecas = caixa.FRetorno.mid(kInicioPecas, 2);
-    bool numero = false;
-    caixa.FPecas.toInt(&numero);
+    const bool numero = DefinirPecas(caixa, caixa.FRetorno.mid(kInicioPecas, 2));
     const bool naoLida = caixa.FPecas.isEmpty() || caixa.FPecas == QLatin1String("00");
-    if ((!caixa.FPecas.isEmpty() && !numero) || (naoLida && m_fornecedorEsteira == kAsuan())) {
+    if (!numero || (naoLida && m_fornecedorEsteira == kAsuan())) {
         caixa.vERRO = console::ERROR_0010();
     }
 }

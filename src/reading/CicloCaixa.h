@@ -15,10 +15,14 @@ struct DadosEvento {
     QString vERRO;           // the box's coded error; empty = no error so far
     QString FCodigoProduto;  // positions 1-9 as a number written back as text
     QString FNumeroCaixa;    // positions 10-19, as read
-    QString FTemperatura;    // position 20
-    QString FTipoLinha;      // position 21
-    QString FPecas;          // positions 23-24
-    QString FPeso;           // grams: position 26 on, first "g" removed
+    // FNumeroCaixa as a number, read once by the event check; Null when the field was not
+    // read or is not a number.
+    engine::Variant idPreEtiqueta = engine::Variant::null();
+    QString FTemperatura;  // position 20
+    QString FTipoLinha;    // position 21
+    QString FPecas;        // positions 23-24, as read
+    int pecas = 0;         // FPecas as a number, read once by the event check; 0 when empty
+    QString FPeso;         // grams: position 26 on, first "g" removed
     QString FPesoUN;
     QString FSequencialProduto;
     engine::Variant data_producao = engine::Variant::null();  // a date; Null when not set
@@ -92,6 +96,13 @@ struct DadosCaixa : DadosEvento {
     // The label.
     double idioma = 0;  // label language chosen on the console; 0 = none
 };
+
+// Sets the box's pre-label field as read and as a number (see idPreEtiqueta).
+void DefinirPreEtiqueta(DadosEvento& caixa, const QString& texto);
+
+// Sets the box's piece field as read and as a number (see pecas). Returns false when the
+// text is neither empty nor a whole number; the count is then 0.
+bool DefinirPecas(DadosEvento& caixa, const QString& texto);
 
 // Clears the per-box fields of `caixa` (its DadosEvento part). The console's two serial
 // texts are cleared by the thread, which owns the channel.

@@ -1,4 +1,5 @@
 #include "OrdemProducao.h"
+#include "Peso.h"
 #include "host/BancoDados.h"
 
 #include "ConsultasLeitura.h"
@@ -16,6 +17,8 @@
 namespace reading {
 namespace {
 
+using engine::FieldValueOrNull;
+
 Q_LOGGING_CATEGORY(lcOrdemProducao, "station.reading.order")
 
 constexpr int kChaveListaOrdens = 9;
@@ -26,14 +29,10 @@ QString kTransformacao() {
     return QStringLiteral("T");
 }
 
-engine::Variant campo(const engine::Query& consulta, const char* nome) {
-    return engine::FieldValueOrNull(consulta, QString::fromLatin1(nome));
-}
-
 // The order id of a candidate row (the searches give it formatted "000000000"); Null when
 // the row names none.
 engine::Variant idOrdemCandidata(const engine::Query& candidatas) {
-    const engine::Variant id = campo(candidatas, "ID_TABELA_PCP");
+    const engine::Variant id = FieldValueOrNull(candidatas, "ID_TABELA_PCP");
     if (id.isNull()) {
         return id;
     }
@@ -71,15 +70,16 @@ void OrdemProducao::CarregarItemOrdemProducao(DadosCaixa& caixa, const QString& 
 
     m_detalhesProduto.Close();
     m_ordemProducao.First();
-    const engine::Variant ordem = campo(m_ordemProducao, "ID_TABELA_PCP");
+    const engine::Variant ordem = FieldValueOrNull(m_ordemProducao, "ID_TABELA_PCP");
     if (ordem.toFloat() == 0) {
-        m_detalhesProduto.ParamByName(QStringLiteral("ORDEM_PRODUCAO")).setAsFloat(0);
+        m_detalhesProduto.ParamByName("ORDEM_PRODUCAO").setAsFloat(0);
         caixa.vERRO = console::ERROR_0006();
         return;
     }
     caixa.numero_op = ordem.toText();
     caixa.vERRO.clear();
-    abrirDetalhes(caixa, ordem, campo(m_ordemProducao, "ID_ITEM_TABELA_PCP"), codigoProduto);
+    abrirDetalhes(caixa, ordem, FieldValueOrNull(m_ordemProducao, "ID_ITEM_TABELA_PCP"),
+                  codigoProduto);
     // A product that is not of the box's origin has no limits of its own: the box is never
     // checked against the previous box's or stored without its product.
     if (m_detalhesProduto.Eof()) {
@@ -89,17 +89,17 @@ void OrdemProducao::CarregarItemOrdemProducao(DadosCaixa& caixa, const QString& 
 
     engine::Query situacao{host::kBancoDados};
     montarSituacaoItem(situacao);
-    situacao.ParamByName(QStringLiteral("id_item_tabela_pcp"))
-        .setAsInteger(campo(m_detalhesProduto, "ID_ITEM_TABELA_PCP").toInteger());
+    situacao.ParamByName("id_item_tabela_pcp")
+        .setAsInteger(FieldValueOrNull(m_detalhesProduto, "ID_ITEM_TABELA_PCP").toInteger());
     situacao.Open();
-    if (campo(situacao, "SITUACAO").toText() == QLatin1String("C")) {
+    if (FieldValueOrNull(situacao, "SITUACAO").toText() == QLatin1String("C")) {
         caixa.vERRO = console::ERROR_0016();
         return;
     }
-    caixa.vIdProcesso = campo(situacao, "ID_PROCESSO").toFloat();
+    caixa.vIdProcesso = FieldValueOrNull(situacao, "ID_PROCESSO").toFloat();
 
-    caixa.idiomaPadrao = campo(m_detalhesProduto, "ID_IDIOMA").toFloat();
-    caixa.FSequencialProduto = campo(m_detalhesProduto, "SEQUENCIAL_PRODUTO").toText();
+    caixa.idiomaPadrao = FieldValueOrNull(m_detalhesProduto, "ID_IDIOMA").toFloat();
+    caixa.FSequencialProduto = FieldValueOrNull(m_detalhesProduto, "SEQUENCIAL_PRODUTO").toText();
     carregarDetalhes(caixa);
     m_tara.CalcularTara(caixa, m_parametros, m_detalhesProduto, m_ordemProducao);
     verificarControlePecas(caixa);
@@ -108,24 +108,24 @@ void OrdemProducao::CarregarItemOrdemProducao(DadosCaixa& caixa, const QString& 
 void OrdemProducao::carregarDetalhes(DadosCaixa& caixa) {
     const engine::Query& detalhes = m_detalhesProduto;
     if (caixa.Operacao != kReprocesso() && caixa.v_origem != kTransformacao() &&
-        !campo(detalhes, "ID_PARAMETRO_LOTE").isNull()) {
-        caixa.parametro_lote = campo(detalhes, "ID_PARAMETRO_LOTE").toFloat();
-        caixa.operacao_lote = campo(detalhes, "OPERACAO_LOTE").toText();
-        caixa.numero_lote = campo(detalhes, "NUMERO_LOTE").toText();
+        !FieldValueOrNull(detalhes, "ID_PARAMETRO_LOTE").isNull()) {
+        caixa.parametro_lote = FieldValueOrNull(detalhes, "ID_PARAMETRO_LOTE").toFloat();
+        caixa.operacao_lote = FieldValueOrNull(detalhes, "OPERACAO_LOTE").toText();
+        caixa.numero_lote = FieldValueOrNull(detalhes, "NUMERO_LOTE").toText();
     }
 
-    const double limiteMaximo = campo(detalhes, "LIMITE_MAXIMO_PESO").toFloat();
-    const double limiteMinimo = campo(detalhes, "LIMITE_MINIMO_PESO").toFloat();
-    const double pesoBruto = campo(detalhes, "PESO_BRUTO").toFloat();
+    const double limiteMaximo = FieldValueOrNull(detalhes, "LIMITE_MAXIMO_PESO").toFloat();
+    const double limiteMinimo = FieldValueOrNull(detalhes, "LIMITE_MINIMO_PESO").toFloat();
+    const double pesoBruto = FieldValueOrNull(detalhes, "PESO_BRUTO").toFloat();
     caixa.peso_maximo = ArredondarPeso(limiteMaximo > 0 ? limiteMaximo : pesoBruto * 1.7);
     caixa.peso_minimo = ArredondarPeso(limiteMinimo > 0 ? limiteMinimo : pesoBruto * 0.7);
-    caixa.peca_minima = campo(detalhes, "QTD_MINIMA_PECAS").toFloat();
-    caixa.peca_maxima = campo(detalhes, "QTD_MAXIMA_PECAS").toFloat();
+    caixa.peca_minima = FieldValueOrNull(detalhes, "QTD_MINIMA_PECAS").toFloat();
+    caixa.peca_maxima = FieldValueOrNull(detalhes, "QTD_MAXIMA_PECAS").toFloat();
 
     DefinirDatasProducao(caixa, m_parametros, detalhes, host::DataHoraServidor());
 
-    const double diasValidade = campo(detalhes, "DIAS_VALIDADE").toFloat();
-    const engine::Variant dataValidade = campo(detalhes, "DATA_VALIDADE");
+    const double diasValidade = FieldValueOrNull(detalhes, "DIAS_VALIDADE").toFloat();
+    const engine::Variant dataValidade = FieldValueOrNull(detalhes, "DATA_VALIDADE");
     if (caixa.Operacao == kReprocesso() || caixa.Origem == kTransformacao()) {
         caixa.data_Validade = engine::Variant::dateTime(caixa.p_data + diasValidade);
     } else if (!dataValidade.isNull()) {
@@ -135,31 +135,31 @@ void OrdemProducao::carregarDetalhes(DadosCaixa& caixa) {
     } else {
         const engine::Variant diasProduto =
             host::BuscarValor("ORVEX_VEN.PRODUTO", "DIAS_VALIDADE", "CODIGO_PRODUTO", {},
-                              campo(detalhes, "CODIGO_PRODUTO"));
+                              FieldValueOrNull(detalhes, "CODIGO_PRODUTO"));
         caixa.data_Validade =
             engine::Variant::dateTime(caixa.data_producao.toDateTime() + diasProduto.toFloat());
     }
-    caixa.sexo = campo(detalhes, "SEXO").toText();
+    caixa.sexo = FieldValueOrNull(detalhes, "SEXO").toText();
 }
 
 void OrdemProducao::verificarControlePecas(DadosCaixa& caixa) const {
     caixa.utilizaControlePC = false;
-    if (campo(m_ordemProducao, "OPERACAO").toText() != QLatin1String("P")) {
+    if (FieldValueOrNull(m_ordemProducao, "OPERACAO").toText() != QLatin1String("P")) {
         return;
     }
     // Piece control is an extra check: when its destination cannot be read, the box goes on
     // without it, and the reason goes to the log.
     try {
-        const engine::Variant ordemVenda = campo(m_detalhesProduto, "ID_ORDEM_VENDA");
+        const engine::Variant ordemVenda = FieldValueOrNull(m_detalhesProduto, "ID_ORDEM_VENDA");
         engine::Query destino{host::kBancoDados};
         montarDestinoAbate(destino, !ordemVenda.isNull());
         if (!ordemVenda.isNull()) {
-            destino.ParamByName(QStringLiteral("ID_ORDEM_VENDA")).setValue(ordemVenda);
+            destino.ParamByName("ID_ORDEM_VENDA").setValue(ordemVenda);
         }
         destino.Open();
         caixa.utilizaControlePC =
-            campo(destino, "UTILIZA_CONTROLE_PECA").toInteger() == 1 &&
-            campo(m_linhaProducao, "DESATIVAR_CONTROLE_PC_PRODUZ").toInteger() == 0;
+            FieldValueOrNull(destino, "UTILIZA_CONTROLE_PECA").toInteger() == 1 &&
+            FieldValueOrNull(m_linhaProducao, "DESATIVAR_CONTROLE_PC_PRODUZ").toInteger() == 0;
     } catch (const std::exception& falha) {
         qCWarning(lcOrdemProducao) << "piece control left off:" << falha.what();
     }
@@ -171,45 +171,40 @@ void OrdemProducao::BuscarOrdemProducao(DadosCaixa& caixa, const QString& codigo
     }
     m_prioridadeOp.Close();
     m_ordemProducaoDefault.Close();
-    m_ordemProducaoDefault.ParamByName(QStringLiteral("codigo_empresa"))
-        .setAsFloat(m_contexto.codigoEmpresa);
-    m_ordemProducaoDefault.ParamByName(QStringLiteral("codigo_produto"))
+    m_ordemProducaoDefault.ParamByName("codigo_empresa").setAsFloat(m_contexto.codigoEmpresa);
+    m_ordemProducaoDefault.ParamByName("codigo_produto")
         .setAsString(!caixa.FCodigoProduto.isEmpty() && !codigoProduto.isEmpty()
                          ? codigoProduto
                          : QStringLiteral("0"));
-    m_ordemProducaoDefault.ParamByName(QStringLiteral("id_linha_producao"))
-        .setAsFloat(caixa.vLinhaProducao);
-    m_ordemProducaoDefault.ParamByName(QStringLiteral("id_processo"))
-        .setAsFloat(m_contexto.idProcesso);
+    m_ordemProducaoDefault.ParamByName("id_linha_producao").setAsFloat(caixa.vLinhaProducao);
+    m_ordemProducaoDefault.ParamByName("id_processo").setAsFloat(m_contexto.idProcesso);
 
     abrirParametros();
-    m_ordemProducaoDefault.ParamByName(QStringLiteral("data"))
-        .setAsDateTime(DiaProducao(m_parametros, host::DataHoraServidor()));
+    m_ordemProducaoDefault.ParamByName("data").setAsDateTime(
+        DiaProducao(m_parametros, host::DataHoraServidor()));
     m_ordemProducaoDefault.Open();
 
-    if (!campo(m_ordemProducaoDefault, "ID_TABELA_PCP").isNull() &&
+    if (!FieldValueOrNull(m_ordemProducaoDefault, "ID_TABELA_PCP").isNull() &&
         caixa.Operacao != QLatin1String("I")) {
-        caixa.generica = campo(m_ordemProducaoDefault, "GENERICA").toFloat();
+        caixa.generica = FieldValueOrNull(m_ordemProducaoDefault, "GENERICA").toFloat();
         preencherListaOrdens(m_ordemProducaoDefault);
     } else {
-        m_prioridadeOp.ParamByName(QStringLiteral("codigo_produto"))
-            .setAsString(caixa.FCodigoProduto);
-        m_prioridadeOp.ParamByName(QStringLiteral("id_linha_producao"))
-            .setAsFloat(caixa.vLinhaProducao);
-        m_prioridadeOp.ParamByName(QStringLiteral("id_processo")).setAsFloat(m_contexto.idProcesso);
+        m_prioridadeOp.ParamByName("codigo_produto").setAsString(caixa.FCodigoProduto);
+        m_prioridadeOp.ParamByName("id_linha_producao").setAsFloat(caixa.vLinhaProducao);
+        m_prioridadeOp.ParamByName("id_processo").setAsFloat(m_contexto.idProcesso);
         m_prioridadeOp.Open();
-        if (!campo(m_prioridadeOp, "ID_TABELA_PCP").isNull()) {
-            caixa.generica = campo(m_prioridadeOp, "GENERICA").toFloat();
+        if (!FieldValueOrNull(m_prioridadeOp, "ID_TABELA_PCP").isNull()) {
+            caixa.generica = FieldValueOrNull(m_prioridadeOp, "GENERICA").toFloat();
         } else {
             BuscarOrdemPrioritaria(caixa);
         }
         preencherListaOrdens(m_prioridadeOp);
     }
 
-    m_ordemProducao.ParamByName(QStringLiteral("CODIGO_PRODUTO")).setAsString(caixa.FCodigoProduto);
+    m_ordemProducao.ParamByName("CODIGO_PRODUTO").setAsString(caixa.FCodigoProduto);
     m_ordemProducao.Open();
     m_ordemProducao.First();
-    if (campo(m_ordemProducao, "ID_TABELA_PCP").toFloat() == 0) {
+    if (FieldValueOrNull(m_ordemProducao, "ID_TABELA_PCP").toFloat() == 0) {
         caixa.vERRO = console::ERROR_0006();
     }
 }
@@ -217,23 +212,22 @@ void OrdemProducao::BuscarOrdemProducao(DadosCaixa& caixa, const QString& codigo
 void OrdemProducao::BuscarOrdemPrioritaria(DadosCaixa& caixa) {
     const QString codigo = devices::Aparar(caixa.FCodigoProduto);
     m_prioridadeOp.Close();
-    m_prioridadeOp.ParamByName(QStringLiteral("codigo_produto")).setAsString(codigo);
-    m_prioridadeOp.ParamByName(QStringLiteral("id_linha_producao"))
-        .setAsFloat(caixa.vLinhaProducao);
-    m_prioridadeOp.ParamByName(QStringLiteral("id_processo")).setAsFloat(m_contexto.idProcesso);
+    m_prioridadeOp.ParamByName("codigo_produto").setAsString(codigo);
+    m_prioridadeOp.ParamByName("id_linha_producao").setAsFloat(caixa.vLinhaProducao);
+    m_prioridadeOp.ParamByName("id_processo").setAsFloat(m_contexto.idProcesso);
     m_prioridadeOp.Open();
-    if (campo(m_prioridadeOp, "ID_TABELA_PCP").isNull()) {
+    if (FieldValueOrNull(m_prioridadeOp, "ID_TABELA_PCP").isNull()) {
         return;
     }
-    caixa.generica = campo(m_prioridadeOp, "GENERICA").toFloat();
+    caixa.generica = FieldValueOrNull(m_prioridadeOp, "GENERICA").toFloat();
     m_detalhesProduto.Close();
-    abrirDetalhes(caixa, campo(m_ordemProducao, "ID_TABELA_PCP"),
-                  campo(m_prioridadeOp, "ID_ITEM_TABELA_PCP"), codigo);
+    abrirDetalhes(caixa, FieldValueOrNull(m_ordemProducao, "ID_TABELA_PCP"),
+                  FieldValueOrNull(m_prioridadeOp, "ID_ITEM_TABELA_PCP"), codigo);
 }
 
 void OrdemProducao::abrirParametros() {
     m_parametros.Close();
-    m_parametros.ParamByName(QStringLiteral("codigo_empresa")).setAsFloat(m_contexto.codigoEmpresa);
+    m_parametros.ParamByName("codigo_empresa").setAsFloat(m_contexto.codigoEmpresa);
     m_parametros.Open();
 }
 
@@ -250,64 +244,66 @@ void OrdemProducao::preencherListaOrdens(engine::Query& candidatas) {
 
 void OrdemProducao::abrirDetalhes(const DadosCaixa& caixa, const engine::Variant& ordem,
                                   const engine::Variant& item, const QString& codigoProduto) {
-    m_detalhesProduto.ParamByName(QStringLiteral("ORDEM_PRODUCAO")).setValue(ordem);
-    m_detalhesProduto.ParamByName(QStringLiteral("ID_ITEM_TABELA_PCP")).setValue(item);
-    m_detalhesProduto.ParamByName(QStringLiteral("CODIGO_PRODUTO")).setAsString(codigoProduto);
-    m_detalhesProduto.ParamByName(QStringLiteral("ORIGEM")).setAsString(caixa.Origem);
+    m_detalhesProduto.ParamByName("ORDEM_PRODUCAO").setValue(ordem);
+    m_detalhesProduto.ParamByName("ID_ITEM_TABELA_PCP").setValue(item);
+    m_detalhesProduto.ParamByName("CODIGO_PRODUTO").setAsString(codigoProduto);
+    m_detalhesProduto.ParamByName("ORIGEM").setAsString(caixa.Origem);
     m_detalhesProduto.Open();
 }
 
 void OrdemProducao::VerificaQuantidadeProduzida() {
     const bool emUnidades =
-        campo(m_detalhesProduto, "TIPO_UNIDADE_MEDIDA").toText() == QLatin1String("U");
-    const engine::Variant item = campo(m_detalhesProduto, "ID_ITEM_TABELA_PCP");
+        FieldValueOrNull(m_detalhesProduto, "TIPO_UNIDADE_MEDIDA").toText() == QLatin1String("U");
+    const engine::Variant item = FieldValueOrNull(m_detalhesProduto, "ID_ITEM_TABELA_PCP");
     engine::Query quantidade{host::kBancoDados};
     montarQuantidadeProduzida(quantidade, emUnidades);
-    quantidade.ParamByName(QStringLiteral("id_item_tabela_pcp")).setValue(item);
-    quantidade.ParamByName(QStringLiteral("codigo_produto"))
-        .setValue(campo(m_detalhesProduto, "CODIGO_PRODUTO"));
+    quantidade.ParamByName("id_item_tabela_pcp").setValue(item);
+    quantidade.ParamByName("codigo_produto")
+        .setValue(FieldValueOrNull(m_detalhesProduto, "CODIGO_PRODUTO"));
     quantidade.Open();
     if (quantidade.Eof()) {
         return;
     }
-    const double produzir = ArredondarPeso(campo(quantidade, "QUANTIDADE_PRODUZIR").toFloat());
-    const double produzida = ArredondarPeso(campo(quantidade, "QUANTIDADE_PRODUZIDA").toFloat());
+    const double produzir =
+        ArredondarPeso(FieldValueOrNull(quantidade, "QUANTIDADE_PRODUZIR").toFloat());
+    const double produzida =
+        ArredondarPeso(FieldValueOrNull(quantidade, "QUANTIDADE_PRODUZIDA").toFloat());
     if (produzir > produzida) {
         return;
     }
     engine::Query conclui{host::kBancoDados};
     montarConcluirItem(conclui);
-    conclui.ParamByName(QStringLiteral("id_item_tabela_pcp")).setValue(item);
-    conclui.ParamByName(QStringLiteral("sequencial_produto"))
-        .setValue(campo(m_detalhesProduto, "SEQUENCIAL_PRODUTO"));
+    conclui.ParamByName("id_item_tabela_pcp").setValue(item);
+    conclui.ParamByName("sequencial_produto")
+        .setValue(FieldValueOrNull(m_detalhesProduto, "SEQUENCIAL_PRODUTO"));
     conclui.ExecSQL();
 }
 
 double OrdemProducao::ObterLayoutEtiqueta(const DadosCaixa& caixa) {
     m_layoutOrdem.Close();
     m_layout.Close();
-    const engine::Variant codigoProduto = campo(m_detalhesProduto, "CODIGO_PRODUTO");
+    const engine::Variant codigoProduto = FieldValueOrNull(m_detalhesProduto, "CODIGO_PRODUTO");
     if (caixa.Operacao != kReprocesso()) {
         const bool reprocesso =
-            campo(m_parametros, "INFORMAR_LAYOUT_REPROCESSO").toInteger() == 1 &&
+            FieldValueOrNull(m_parametros, "INFORMAR_LAYOUT_REPROCESSO").toInteger() == 1 &&
             caixa.Operacao == QLatin1String("RP");
-        m_layoutOrdem.ParamByName(QStringLiteral("layout_reprocesso"))
+        m_layoutOrdem.ParamByName("layout_reprocesso")
             .setAsString(reprocesso ? QStringLiteral("S") : QStringLiteral("N"));
-        m_layoutOrdem.ParamByName(QStringLiteral("codigo_produto")).setValue(codigoProduto);
-        m_layoutOrdem.ParamByName(QStringLiteral("id_tabela_pcp"))
-            .setValue(campo(m_detalhesProduto, "ID_TABELA_PCP"));
+        m_layoutOrdem.ParamByName("codigo_produto").setValue(codigoProduto);
+        m_layoutOrdem.ParamByName("id_tabela_pcp")
+            .setValue(FieldValueOrNull(m_detalhesProduto, "ID_TABELA_PCP"));
         m_layoutOrdem.Open();
         if (!m_layoutOrdem.Eof()) {
-            return campo(m_layoutOrdem, "ID_LAYOUT_EXP").toFloat();
+            return FieldValueOrNull(m_layoutOrdem, "ID_LAYOUT_EXP").toFloat();
         }
     }
-    m_layout.ParamByName(QStringLiteral("CODIGO_PRODUTO")).setValue(codigoProduto);
+    m_layout.ParamByName("CODIGO_PRODUTO").setValue(codigoProduto);
     m_layout.Open();
     // An inactive layout is no layout: the label job takes its missing-layout path.
-    if (m_layout.Eof() || campo(m_layout, "ATIVO").toInteger() == 0) {
+    if (m_layout.Eof() || FieldValueOrNull(m_layout, "ATIVO").toInteger() == 0) {
         return 0;
     }
-    return campo(m_layout, "ID_LAYOUT_EXP").toFloat();
+    return FieldValueOrNull(m_layout, "ID_LAYOUT_EXP").toFloat();
 }
 
 }  // namespace reading

@@ -3,7 +3,7 @@
 #include "host/BancoDados.h"
 
 #include "ConsultasLeitura.h"
-#include "Tara.h"
+#include "Peso.h"
 #include "console/CatalogoErros.h"
 #include "devices/Texto.h"
 #include "engine/Connection.h"
@@ -27,6 +27,8 @@
 namespace reading {
 namespace {
 
+using engine::FieldValueOrNull;
+
 Q_LOGGING_CATEGORY(lcPersistencia, "station.reading.storing")
 
 QString kReprocesso() {
@@ -42,10 +44,6 @@ QString kEspecieReclassificacao() {
     return QStringLiteral("RCL");
 }
 constexpr std::chrono::milliseconds kIntervaloEspera{100};
-
-engine::Variant campo(const engine::Query& consulta, const char* nome) {
-    return engine::FieldValueOrNull(consulta, QString::fromLatin1(nome));
-}
 
 // The numeric value of a text the box carries; raises when it is not a number.
 double numeroDoTexto(const QString& texto, const char* oQue) {
@@ -68,7 +66,7 @@ double idiomaDaCaixa(const DadosCaixa& caixa) {
 
 // The company's inspection number as stored with the box; Null when it has none.
 engine::Variant sifNumerico(const engine::Query& Q_Parametros) {
-    const QString sif = devices::Aparar(campo(Q_Parametros, "SIF").toText());
+    const QString sif = devices::Aparar(FieldValueOrNull(Q_Parametros, "SIF").toText());
     return sif.isEmpty() ? engine::Variant::null()
                          : engine::Variant(numeroDoTexto(sif, "inspection number (sif)"));
 }
@@ -108,14 +106,6 @@ void desfeita(DadosCaixa& caixa) {
     caixa.idSucesso = 0;
 }
 
-engine::Connection& conexaoDoBanco() {
-    const engine::Database* banco = engine::Database::find(host::kBancoDados);
-    if (banco == nullptr || banco->handle() == nullptr) {
-        throw engine::Error(QStringLiteral("Database %1 is not connected").arg(host::kBancoDados));
-    }
-    return *banco->handle();
-}
-
 }  // namespace
 
 MovimentoEtiqueta MovimentoPorOperacaoLote(const QString& operacaoLote,
@@ -123,7 +113,7 @@ MovimentoEtiqueta MovimentoPorOperacaoLote(const QString& operacaoLote,
                                            const engine::Variant& tipoProducao,
                                            const engine::Query& Q_Parametros) {
     const auto tipoDaEmpresa = [&](const char* coluna) {
-        const engine::Variant tipo = campo(Q_Parametros, coluna);
+        const engine::Variant tipo = FieldValueOrNull(Q_Parametros, coluna);
         return tipo.isNull() || tipo.toText().isEmpty() ? tipoProducao.toFloat() : tipo.toFloat();
     };
     if (operacaoLote == QLatin1String("RP")) {
@@ -155,7 +145,7 @@ ResultadoGravacao Persistencia::Gravar(DadosCaixa& caixa, const Reserva& reserva
     try {
         // A crash, a full disk or a lock time-out between the lot's booking and the stock
         // row must not leave a lot weighing a box that was never stored.
-        engine::Transaction transacao(conexaoDoBanco());
+        engine::Transaction transacao(engine::Database::connectionOf(host::kBancoDados));
         if (reservar) {
             reservar(caixa);
         }
@@ -176,14 +166,14 @@ ResultadoGravacao Persistencia::Gravar(DadosCaixa& caixa, const Reserva& reserva
 QString Persistencia::ArmazenarCaixa(DadosCaixa& caixa) {
     // The stock row never exists without its success row: both, and the item's close, are
     // committed together or not at all.
-    engine::Transaction transacao(conexaoDoBanco());
+    engine::Transaction transacao(engine::Database::connectionOf(host::kBancoDados));
     try {
         caixa.reprocessa = false;
         caixa.reimpressao = false;
         if (caixa.codigo_almoxarifado == 0) {
             // Neither the process nor the line gave a store: the box's own order item's.
             caixa.codigo_almoxarifado =
-                campo(m_ordem.Q_OrdemProducao(), "CODIGO_ALMOXARIFADO").toFloat();
+                FieldValueOrNull(m_ordem.Q_OrdemProducao(), "CODIGO_ALMOXARIFADO").toFloat();
         }
         caixa.vIdLoteEntrada = proximoIdLoteEntrada();
         caixa.v_especieMovimento =
@@ -211,59 +201,56 @@ void Persistencia::inserirLoteEntrada(const DadosCaixa& caixa, const QString& nu
     const engine::Query& detalhes = m_ordem.Q_DetalhesProduto();
     engine::Query insere{host::kBancoDados};
     montarQ_InsereLoteEntrada(insere);
-    const auto vincular = [&insere](const char* nome, const engine::Variant& valor) {
-        insere.ParamByName(QString::fromLatin1(nome)).setValue(valor);
-    };
-    vincular("id_lote_entrada", caixa.vIdLoteEntrada);
-    vincular("numero_caixa", numeroCaixa);
-    vincular("data_producao", dataHora(caixa.data_producao));
-    vincular("sequencial_produto", numeroDoTexto(caixa.FSequencialProduto, "product sequence"));
-    vincular("peso", ArredondarPeso(caixa.Peso_Gravar));
-    vincular("tipo_movimento", caixa.tipo_movimento);
-    vincular("especie_movimento", caixa.v_especieMovimento);
-    vincular("data_validade", dataHora(caixa.data_Validade));
-    vincular("quantidade", numeroDoTexto(caixa.FPecas, "piece count"));
-    vincular("tipo_embalagem", QStringLiteral("1"));
-    vincular("tara_total", ArredondarPeso(caixa.p_tara));
-    vincular("codigo_almoxarifado", caixa.codigo_almoxarifado);
-    vincular("tara_embalagem", ArredondarPeso(caixa.tara_embalagem));
-    vincular("tara_caixa", ArredondarPeso(caixa.peso_embalagem_externa));
-    vincular("data_etiqueta", engine::Variant::dateTime(host::DataHoraServidor()));
-    vincular("id_idioma", idiomaDaCaixa(caixa));
-    vincular("data_impressa", dataHora(caixa.data_impressa));
-    vincular("sexo", caixa.sexo);
-    vincular("origem", caixa.Origem);
-    vincular("nome_terminal", m_contexto.nomeTerminal);
-    vincular("id_tabela_pcp", numeroDoTexto(caixa.numero_op, "order id"));
-    vincular("id_item_tabela_pcp", campo(detalhes, "ID_ITEM_TABELA_PCP"));
-    vincular("id_parametro_lote", caixa.parametro_lote);
-    vincular("id_linha_producao", double(caixa.vLinhaProducao));
-    vincular("codigo_sif", sifNumerico(m_ordem.Q_Parametros()));
-    vincular("id_ordem_venda", campo(detalhes, "ID_ORDEM_VENDA"));
-    vincular("data_abate",
-             caixa.data_abate.isNull()
-                 ? engine::Variant::null()
-                 : engine::Variant::dateTime(std::floor(caixa.data_abate.toDateTime())));
-    vincular("peso_padrao_real", ArredondarPeso(caixa.vPesoPadraoReal));
-    vincular("id_processo", caixa.vIdProcesso);
+    insere.ParamByName("id_lote_entrada").setValue(caixa.vIdLoteEntrada);
+    insere.ParamByName("numero_caixa").setValue(numeroCaixa);
+    insere.ParamByName("data_producao").setValue(dataHora(caixa.data_producao));
+    insere.ParamByName("sequencial_produto")
+        .setValue(numeroDoTexto(caixa.FSequencialProduto, "product sequence"));
+    insere.ParamByName("peso").setValue(ArredondarPeso(caixa.Peso_Gravar));
+    insere.ParamByName("tipo_movimento").setValue(caixa.tipo_movimento);
+    insere.ParamByName("especie_movimento").setValue(caixa.v_especieMovimento);
+    insere.ParamByName("data_validade").setValue(dataHora(caixa.data_Validade));
+    insere.ParamByName("quantidade").setValue(double(caixa.pecas));
+    insere.ParamByName("tipo_embalagem").setValue(QStringLiteral("1"));
+    insere.ParamByName("tara_total").setValue(ArredondarPeso(caixa.p_tara));
+    insere.ParamByName("codigo_almoxarifado").setValue(caixa.codigo_almoxarifado);
+    insere.ParamByName("tara_embalagem").setValue(ArredondarPeso(caixa.tara_embalagem));
+    insere.ParamByName("tara_caixa").setValue(ArredondarPeso(caixa.peso_embalagem_externa));
+    insere.ParamByName("data_etiqueta")
+        .setValue(engine::Variant::dateTime(host::DataHoraServidor()));
+    insere.ParamByName("id_idioma").setValue(idiomaDaCaixa(caixa));
+    insere.ParamByName("data_impressa").setValue(dataHora(caixa.data_impressa));
+    insere.ParamByName("sexo").setValue(caixa.sexo);
+    insere.ParamByName("origem").setValue(caixa.Origem);
+    insere.ParamByName("nome_terminal").setValue(m_contexto.nomeTerminal);
+    insere.ParamByName("id_tabela_pcp").setValue(numeroDoTexto(caixa.numero_op, "order id"));
+    insere.ParamByName("id_item_tabela_pcp")
+        .setValue(FieldValueOrNull(detalhes, "ID_ITEM_TABELA_PCP"));
+    insere.ParamByName("id_parametro_lote").setValue(caixa.parametro_lote);
+    insere.ParamByName("id_linha_producao").setValue(double(caixa.vLinhaProducao));
+    insere.ParamByName("codigo_sif").setValue(sifNumerico(m_ordem.Q_Parametros()));
+    insere.ParamByName("id_ordem_venda").setValue(FieldValueOrNull(detalhes, "ID_ORDEM_VENDA"));
+    insere.ParamByName("data_abate")
+        .setValue(caixa.data_abate.isNull()
+                      ? engine::Variant::null()
+                      : engine::Variant::dateTime(std::floor(caixa.data_abate.toDateTime())));
+    insere.ParamByName("peso_padrao_real").setValue(ArredondarPeso(caixa.vPesoPadraoReal));
+    insere.ParamByName("id_processo").setValue(caixa.vIdProcesso);
     insere.ExecSQL();
 }
 
 double Persistencia::inserirSucesso(const DadosCaixa& caixa) {
     engine::Query insere{host::kBancoDados};
     montarQ_InsereProducao_Automatica(insere);
-    const auto vincular = [&insere](const char* nome, const engine::Variant& valor) {
-        insere.ParamByName(QString::fromLatin1(nome)).setValue(valor);
-    };
     const double id = proximoIdProducaoAutomatica();
-    vincular("id_producao_automatica", id);
-    vincular("id_linha_producao", double(caixa.vLinhaProducao));
-    vincular("id_pre_etiqueta", numeroDoTexto(caixa.FNumeroCaixa, "pre-label id"));
-    vincular("id_lote_entrada", caixa.vIdLoteEntrada);
-    vincular("data_producao", dataHora(caixa.data_producao));
-    vincular("string_plc", caixa.FRetorno);
-    vincular("mensagem_erro", kGeradoLoteEntrada());
-    vincular("id_tabela_pcp", numeroDoTexto(caixa.numero_op, "order id"));
+    insere.ParamByName("id_producao_automatica").setValue(id);
+    insere.ParamByName("id_linha_producao").setValue(double(caixa.vLinhaProducao));
+    insere.ParamByName("id_pre_etiqueta").setValue(caixa.idPreEtiqueta);
+    insere.ParamByName("id_lote_entrada").setValue(caixa.vIdLoteEntrada);
+    insere.ParamByName("data_producao").setValue(dataHora(caixa.data_producao));
+    insere.ParamByName("string_plc").setValue(caixa.FRetorno);
+    insere.ParamByName("mensagem_erro").setValue(kGeradoLoteEntrada());
+    insere.ParamByName("id_tabela_pcp").setValue(numeroDoTexto(caixa.numero_op, "order id"));
     insere.ExecSQL();
     return id;
 }
@@ -272,8 +259,8 @@ void Persistencia::inserirEtiquetaPendente(double idSucesso) {
     EtiquetasEmAndamento::instancia().marcar(idSucesso);
     engine::Query insere{host::kBancoDados};
     montarInsereEtiquetaPendente(insere);
-    insere.ParamByName(QStringLiteral("id_producao_automatica")).setAsFloat(idSucesso);
-    insere.ParamByName(QStringLiteral("nome_terminal")).setAsString(m_contexto.nomeTerminal);
+    insere.ParamByName("id_producao_automatica").setAsFloat(idSucesso);
+    insere.ParamByName("nome_terminal").setAsString(m_contexto.nomeTerminal);
     insere.ExecSQL();
 }
 
@@ -283,7 +270,7 @@ void Persistencia::removerEtiquetaPendente(double idSucesso) {
     }
     engine::Query remove{host::kBancoDados};
     montarRemoveEtiquetaPendente(remove);
-    remove.ParamByName(QStringLiteral("id_producao_automatica")).setAsFloat(idSucesso);
+    remove.ParamByName("id_producao_automatica").setAsFloat(idSucesso);
     remove.ExecSQL();
     EtiquetasEmAndamento::instancia().desmarcar(idSucesso);
 }
@@ -330,7 +317,7 @@ void Persistencia::falhaEtiqueta(DadosCaixa& caixa, const QString& motivo) {
     caixa.vERRO = console::ERROR_9992();
     // A fresh event id: the success row of the box keeps its own. The error row settles the
     // box's pending label: both or neither.
-    engine::Transaction transacao(conexaoDoBanco());
+    engine::Transaction transacao(engine::Database::connectionOf(host::kBancoDados));
     caixa.idErroGravado = m_ciclo.GravarErroCaixa(caixa);
     removerEtiquetaPendente(caixa.idSucesso);
     transacao.commit();
@@ -339,24 +326,24 @@ void Persistencia::falhaEtiqueta(DadosCaixa& caixa, const QString& motivo) {
 std::vector<DadosCaixa> Persistencia::RegistrarEtiquetasPendentes() {
     engine::Query pendentes{host::kBancoDados};
     montarEtiquetasPendentes(pendentes);
-    pendentes.ParamByName(QStringLiteral("nome_terminal")).setAsString(m_contexto.nomeTerminal);
+    pendentes.ParamByName("nome_terminal").setAsString(m_contexto.nomeTerminal);
     pendentes.Open();
     const auto numeroInteiro = [&pendentes](const char* nome) {
-        const engine::Variant valor = campo(pendentes, nome);
+        const engine::Variant valor = FieldValueOrNull(pendentes, nome);
         return valor.isNull() ? QString() : QString::number(qint64(valor.toFloat()));
     };
     std::vector<DadosCaixa> registradas;
     for (; !pendentes.Eof(); pendentes.Next()) {
         DadosCaixa caixa;
-        caixa.idSucesso = campo(pendentes, "ID_PRODUCAO_AUTOMATICA").toFloat();
+        caixa.idSucesso = FieldValueOrNull(pendentes, "ID_PRODUCAO_AUTOMATICA").toFloat();
         if (EtiquetasEmAndamento::instancia().contem(caixa.idSucesso)) {
             continue;  // another reading thread of this station is printing it now
         }
-        caixa.vLinhaProducao = int(campo(pendentes, "ID_LINHA_PRODUCAO").toFloat());
-        caixa.FNumeroCaixa = numeroInteiro("ID_PRE_ETIQUETA");
-        caixa.vIdLoteEntrada = campo(pendentes, "ID_LOTE_ENTRADA").toFloat();
-        caixa.data_producao = dataHora(campo(pendentes, "DATA_PRODUCAO"));
-        caixa.FRetorno = campo(pendentes, "STRING_PLC").toText();
+        caixa.vLinhaProducao = int(FieldValueOrNull(pendentes, "ID_LINHA_PRODUCAO").toFloat());
+        DefinirPreEtiqueta(caixa, numeroInteiro("ID_PRE_ETIQUETA"));
+        caixa.vIdLoteEntrada = FieldValueOrNull(pendentes, "ID_LOTE_ENTRADA").toFloat();
+        caixa.data_producao = dataHora(FieldValueOrNull(pendentes, "DATA_PRODUCAO"));
+        caixa.FRetorno = FieldValueOrNull(pendentes, "STRING_PLC").toText();
         caixa.numero_op = numeroInteiro("ID_TABELA_PCP");
         falhaEtiqueta(caixa, QStringLiteral("the station ended before the label printed"));
         registradas.push_back(caixa);
@@ -378,8 +365,8 @@ labels::TEtiqueta Persistencia::MontarEtiqueta(const DadosCaixa& caixa, int qtdE
     e.numeroCaixa = numeroCaixa;
     e.usaSpoolImpressora = false;
     e.atualizaPrateleira = false;
-    e.imprimeCodigoFabricaCodBar = campo(parametros, "IMPRIME_EMPRESA").toInteger() == 1;
-    e.codigoFabricaCodBar = campo(m_ciclo.Q_LinhaProducao(), "CODIGO_FABRICA").toText();
+    e.imprimeCodigoFabricaCodBar = FieldValueOrNull(parametros, "IMPRIME_EMPRESA").toInteger() == 1;
+    e.codigoFabricaCodBar = FieldValueOrNull(m_ciclo.Q_LinhaProducao(), "CODIGO_FABRICA").toText();
     e.codigoCliente = engine::Variant::null();
     e.codigoProdutoSimilar = engine::Variant::null();
     e.sequencialProdutoSimilar = engine::Variant::null();
@@ -394,15 +381,15 @@ labels::TEtiqueta Persistencia::MontarEtiqueta(const DadosCaixa& caixa, int qtdE
     e.pesoLiquido = caixa.Peso_Gravar;
     e.pesoPadraoReal = caixa.vPesoPadraoReal;
     e.pesoBruto = ArredondarPeso(caixa.Peso_Gravar + caixa.taraAgregada);
-    e.qtdPcMinima = int(campo(detalhes, "QTD_MINIMA_PECAS").toInteger());
-    e.qtdPcMaxima = int(campo(detalhes, "QTD_MAXIMA_PECAS").toInteger());
-    e.unidadeMedidaProduto = campo(detalhes, "TIPO_UNIDADE_MEDIDA").toText();
+    e.qtdPcMinima = int(FieldValueOrNull(detalhes, "QTD_MINIMA_PECAS").toInteger());
+    e.qtdPcMaxima = int(FieldValueOrNull(detalhes, "QTD_MAXIMA_PECAS").toInteger());
+    e.unidadeMedidaProduto = FieldValueOrNull(detalhes, "TIPO_UNIDADE_MEDIDA").toText();
     e.idIdioma = idiomaDaCaixa(caixa);
     e.idLayoutImpressao = m_ordem.ObterLayoutEtiqueta(caixa);
     e.portaImpressora = m_contexto.portaImpressora;
     e.pesoMinimo = caixa.peso_minimo;
     e.pesoMaximo = caixa.peso_maximo;
-    e.codigoSif = campo(parametros, "SIF").toText();
+    e.codigoSif = FieldValueOrNull(parametros, "SIF").toText();
     e.idParametroLote = caixa.parametro_lote;
     e.tipoEmbalagem = 1.0;
 
@@ -418,19 +405,19 @@ labels::TEtiqueta Persistencia::MontarEtiqueta(const DadosCaixa& caixa, int qtdE
     // The validity date follows the same rule as the box's.
     e.dataValidade = caixa.data_Validade.toDateTime();
 
-    const engine::Variant dataAbate = campo(detalhes, "DATA_ABATE");
-    const double diasCongelamento = campo(detalhes, "DIAS_CONGELAMENTO").toFloat();
+    const engine::Variant dataAbate = FieldValueOrNull(detalhes, "DATA_ABATE");
+    const double diasCongelamento = FieldValueOrNull(detalhes, "DIAS_CONGELAMENTO").toFloat();
     e.dataAbate = daOrigem ? dataHora(dataAbate) : engine::Variant::null();
     e.dataCongelamento = daOrigem && diasCongelamento > 0
                              ? engine::Variant::dateTime(caixa.p_data + diasCongelamento)
                              : engine::Variant::null();
-    e.sexo = daOrigem ? campo(detalhes, "SEXO") : engine::Variant::null();
+    e.sexo = daOrigem ? FieldValueOrNull(detalhes, "SEXO") : engine::Variant::null();
 
-    e.idOrdemVenda = campo(detalhes, "ID_ORDEM_VENDA");
-    e.idTabelaPcp = campo(detalhes, "ID_TABELA_PCP");
-    e.idItemTabelaPcp = campo(detalhes, "ID_ITEM_TABELA_PCP");
-    e.sequencialProduto = campo(detalhes, "SEQUENCIAL_PRODUTO").toFloat();
-    e.codigoProduto = campo(detalhes, "CODIGO_PRODUTO").toText();
+    e.idOrdemVenda = FieldValueOrNull(detalhes, "ID_ORDEM_VENDA");
+    e.idTabelaPcp = FieldValueOrNull(detalhes, "ID_TABELA_PCP");
+    e.idItemTabelaPcp = FieldValueOrNull(detalhes, "ID_ITEM_TABELA_PCP");
+    e.sequencialProduto = FieldValueOrNull(detalhes, "SEQUENCIAL_PRODUTO").toFloat();
+    e.codigoProduto = FieldValueOrNull(detalhes, "CODIGO_PRODUTO").toText();
     e.qtdPC = 0;
     e.validaPcPrdRastreabilidade = caixa.utilizaControlePC;
     e.nomeTerminal = m_contexto.nomeTerminal;

@@ -2,25 +2,14 @@
 
 #include "ConsultasLeitura.h"
 #include "console/CatalogoErros.h"
-#include "devices/Texto.h"
-#include "engine/Errors.h"
 #include "engine/ValorCampo.h"
 
 #include <cmath>
-#include <limits>
 
 namespace reading {
 namespace {
 
 using engine::FieldValueOrNull;
-
-engine::Variant campo(const engine::Query& consulta, const char* nome) {
-    return FieldValueOrNull(consulta, QString::fromLatin1(nome));
-}
-
-double numero(const engine::Query& consulta, const char* nome) {
-    return campo(consulta, nome).toFloat();
-}
 
 // The first value that is not Null, else Null.
 engine::Variant primeiroNaoNulo(std::initializer_list<engine::Variant> valores) {
@@ -32,18 +21,6 @@ engine::Variant primeiroNaoNulo(std::initializer_list<engine::Variant> valores) 
     return engine::Variant::null();
 }
 
-// The numeric value of the box's piece count; a box without the field reports none.
-double pecasDaCaixa(const QString& pecas) {
-    if (pecas.isEmpty()) {
-        return 0;
-    }
-    const double valor = devices::TextoParaReal(pecas, std::numeric_limits<double>::quiet_NaN());
-    if (std::isnan(valor)) {
-        throw engine::ConversionError(QStringLiteral("'%1' is not a valid piece count").arg(pecas));
-    }
-    return valor;
-}
-
 // A tare of the product when it has one above 0, else the company's.
 double taraProdutoOuEmpresa(double taraProduto, double taraEmpresa) {
     return taraProduto > 0 ? taraProduto : taraEmpresa;
@@ -51,17 +28,10 @@ double taraProdutoOuEmpresa(double taraProduto, double taraEmpresa) {
 
 }  // namespace
 
-double ArredondarPeso(double quilos) {
-    // First to the nanogram, which drops the binary noise of a decimal value (1.0005 is
-    // stored as 1.000499999...), then to the gram, halves away from zero.
-    const double milesimos = std::round(quilos * 1e9) / 1e6;
-    return std::round(milesimos) / 1e3;
-}
-
 double DiaProducao(const engine::Query& Q_Parametros, double dataHoraServidor) {
     const double hoje = std::floor(dataHoraServidor);
-    const QString horaInicioDia = campo(Q_Parametros, "HORA_INICIO_DIA").toText();
-    const QString horaTransacao = campo(Q_Parametros, "HORA_TRANSACAO").toText();
+    const QString horaInicioDia = FieldValueOrNull(Q_Parametros, "HORA_INICIO_DIA").toText();
+    const QString horaTransacao = FieldValueOrNull(Q_Parametros, "HORA_TRANSACAO").toText();
     if (!horaInicioDia.isEmpty() && horaTransacao < horaInicioDia) {
         return hoje - 1;
     }
@@ -70,15 +40,15 @@ double DiaProducao(const engine::Query& Q_Parametros, double dataHoraServidor) {
 
 void DefinirDatasProducao(DadosCaixa& caixa, const engine::Query& Q_Parametros,
                           const engine::Query& Q_DetalhesProduto, double dataHoraServidor) {
-    caixa.tipo_movimento = campo(Q_Parametros, "PRODUCAO");
+    caixa.tipo_movimento = FieldValueOrNull(Q_Parametros, "PRODUCAO");
     caixa.data_producao =
-        primeiroNaoNulo({campo(Q_DetalhesProduto, "DATA_PRODUCAO"),
+        primeiroNaoNulo({FieldValueOrNull(Q_DetalhesProduto, "DATA_PRODUCAO"),
                          engine::Variant::dateTime(DiaProducao(Q_Parametros, dataHoraServidor))});
-    caixa.data_abate = primeiroNaoNulo(
-        {campo(Q_DetalhesProduto, "DATA_ABATE"), engine::Variant::dateTime(dataHoraServidor)});
-    caixa.data_impressa =
-        primeiroNaoNulo({campo(Q_DetalhesProduto, "DATA_ETIQUETA"),
-                         campo(Q_DetalhesProduto, "DATA_PRODUCAO"), caixa.data_producao});
+    caixa.data_abate = primeiroNaoNulo({FieldValueOrNull(Q_DetalhesProduto, "DATA_ABATE"),
+                                        engine::Variant::dateTime(dataHoraServidor)});
+    caixa.data_impressa = primeiroNaoNulo({FieldValueOrNull(Q_DetalhesProduto, "DATA_ETIQUETA"),
+                                           FieldValueOrNull(Q_DetalhesProduto, "DATA_PRODUCAO"),
+                                           caixa.data_producao});
     caixa.p_data = caixa.data_producao.toDateTime();
 }
 
@@ -101,35 +71,41 @@ void Tara::CalcularTara(DadosCaixa& caixa, const engine::Query& Q_Parametros,
         return;
     }
 
+    // A field that reads "0" keeps the previous box's count; "00" is a count of 0.
     if (!caixa.FPecas.isEmpty() && caixa.FPecas != QLatin1String("0")) {
-        Q_Tara.ParamByName(QStringLiteral("p_qtd_pc")).setAsFloat(pecasDaCaixa(caixa.FPecas));
+        Q_Tara.ParamByName("p_qtd_pc").setAsFloat(caixa.pecas);
     }
-    Q_Tara.ParamByName(QStringLiteral("codigo_produto"))
-        .setValue(campo(Q_DetalhesProduto, "CODIGO_PRODUTO"));
-    Q_Tara.ParamByName(QStringLiteral("id_item_tabela_pcp"))
-        .setValue(campo(Q_OrdemProducao, "ID_ITEM_TABELA_PCP"));
+    Q_Tara.ParamByName("codigo_produto")
+        .setValue(FieldValueOrNull(Q_DetalhesProduto, "CODIGO_PRODUTO"));
+    Q_Tara.ParamByName("id_item_tabela_pcp")
+        .setValue(FieldValueOrNull(Q_OrdemProducao, "ID_ITEM_TABELA_PCP"));
     Q_Tara.Open();
 
-    caixa.vUtilizaEmbalagemPlastica = int(campo(Q_Tara, "UTILIZA_EMBALAGEM_PLASTICA").toInteger());
-    caixa.peso_embalagem_externa = numero(Q_Tara, "PESO_EMBALAGEM");
-    caixa.tara_embalagem = numero(Q_Tara, "TARA_EMBALAGEM");
+    caixa.vUtilizaEmbalagemPlastica =
+        int(FieldValueOrNull(Q_Tara, "UTILIZA_EMBALAGEM_PLASTICA").toInteger());
+    caixa.peso_embalagem_externa = FieldValueOrNull(Q_Tara, "PESO_EMBALAGEM").toFloat();
+    caixa.tara_embalagem = FieldValueOrNull(Q_Tara, "TARA_EMBALAGEM").toFloat();
 
     double descontoPlastico = 0;
     if (caixa.vUtilizaEmbalagemPlastica == 1) {
-        caixa.peso_embalagem_agregado = numero(Q_Tara, "PESO_EMBALAGEM_PLASTICA");
+        caixa.peso_embalagem_agregado =
+            FieldValueOrNull(Q_Tara, "PESO_EMBALAGEM_PLASTICA").toFloat();
         caixa.taraAgregada = caixa.peso_embalagem_externa;
         descontoPlastico = caixa.peso_embalagem_externa - caixa.peso_embalagem_agregado;
     }
-    const double taraPrograma = numero(Q_Tara, "TARA_EMBALAGEM_PRG");
-    const double base = taraPrograma > 0 ? taraPrograma : numero(Q_Tara, "TARA_TOTAL");
+    const double taraPrograma = FieldValueOrNull(Q_Tara, "TARA_EMBALAGEM_PRG").toFloat();
+    const double base =
+        taraPrograma > 0 ? taraPrograma : FieldValueOrNull(Q_Tara, "TARA_TOTAL").toFloat();
 
-    if (campo(Q_DetalhesProduto, "TIPO_CLASSIFICACAO").toText() == QLatin1String("CCO")) {
-        caixa.p_pesoCarretilha = taraProdutoOuEmpresa(numero(Q_DetalhesProduto, "TARA_CARRETILHA"),
-                                                      numero(Q_Parametros, "TARA_CARRETILHA"));
-        if (campo(Q_DetalhesProduto, "UTILIZA_GANCHEIRA").toInteger() == 1) {
-            caixa.p_pesoGancheira =
-                taraProdutoOuEmpresa(numero(Q_DetalhesProduto, "TARA_GANCHEIRA"),
-                                     numero(Q_Parametros, "TARA_GANCHEIRA"));
+    if (FieldValueOrNull(Q_DetalhesProduto, "TIPO_CLASSIFICACAO").toText() ==
+        QLatin1String("CCO")) {
+        caixa.p_pesoCarretilha =
+            taraProdutoOuEmpresa(FieldValueOrNull(Q_DetalhesProduto, "TARA_CARRETILHA").toFloat(),
+                                 FieldValueOrNull(Q_Parametros, "TARA_CARRETILHA").toFloat());
+        if (FieldValueOrNull(Q_DetalhesProduto, "UTILIZA_GANCHEIRA").toInteger() == 1) {
+            caixa.p_pesoGancheira = taraProdutoOuEmpresa(
+                FieldValueOrNull(Q_DetalhesProduto, "TARA_GANCHEIRA").toFloat(),
+                FieldValueOrNull(Q_Parametros, "TARA_GANCHEIRA").toFloat());
         }
     }
     caixa.p_tara =
@@ -140,26 +116,27 @@ void VerificarPecasEPeso(DadosCaixa& caixa, const engine::Query& Q_DetalhesProdu
     if (!caixa.vERRO.isEmpty()) {
         return;
     }
-    const double pecas = pecasDaCaixa(caixa.FPecas);
-    if (pecas < caixa.peca_minima) {
+    if (caixa.pecas < caixa.peca_minima) {
         caixa.vERRO = console::ERROR_0011();
         return;
     }
-    if (pecas > caixa.peca_maxima) {
+    if (caixa.pecas > caixa.peca_maxima) {
         caixa.vERRO = console::ERROR_0012();
         return;
     }
 
     caixa.Peso_Gravar = ArredondarPeso(caixa.Peso_Gravar - caixa.p_tara);
 
-    if (campo(Q_DetalhesProduto, "PERMITE_PESO_PADRAO").toInteger() == 1 &&
-        campo(Q_DetalhesProduto, "TIPO_PESO_PADRAO").toText() == QLatin1String("V")) {
-        const double pesoLiquido = numero(Q_DetalhesProduto, "PESO_LIQUIDO");
+    if (FieldValueOrNull(Q_DetalhesProduto, "PERMITE_PESO_PADRAO").toInteger() == 1 &&
+        FieldValueOrNull(Q_DetalhesProduto, "TIPO_PESO_PADRAO").toText() == QLatin1String("V")) {
+        const double pesoLiquido = FieldValueOrNull(Q_DetalhesProduto, "PESO_LIQUIDO").toFloat();
         caixa.vPesoPadraoReal = caixa.Peso_Gravar;
-        caixa.pesopadraoMinimo =
-            ArredondarPeso(pesoLiquido - numero(Q_DetalhesProduto, "VARIACAO_PESO_PADRAO_MINIMO"));
-        caixa.pesopadraoMaximo =
-            ArredondarPeso(pesoLiquido + numero(Q_DetalhesProduto, "VARIACAO_PESO_PADRAO_MAXIMO"));
+        caixa.pesopadraoMinimo = ArredondarPeso(
+            pesoLiquido -
+            FieldValueOrNull(Q_DetalhesProduto, "VARIACAO_PESO_PADRAO_MINIMO").toFloat());
+        caixa.pesopadraoMaximo = ArredondarPeso(
+            pesoLiquido +
+            FieldValueOrNull(Q_DetalhesProduto, "VARIACAO_PESO_PADRAO_MAXIMO").toFloat());
         if (caixa.Peso_Gravar < caixa.pesopadraoMinimo ||
             caixa.Peso_Gravar > caixa.pesopadraoMaximo) {
             caixa.vERRO = console::ERROR_0015();

@@ -1,14 +1,11 @@
 #pragma once
 
 #include "CicloCaixa.h"
+#include "Peso.h"
 #include "engine/Query.h"
 #include "host/BancoDados.h"
 
 namespace reading {
-
-// A weight in kg as the station compares and stores it: 3 decimals, halves away from zero,
-// decided on the decimal value (20.850 - 0.450 is 20.400, and 1.0005 rounds up).
-double ArredondarPeso(double quilos);
 
 // The production day (a date without time of day) for the company parameters of
 // `Q_Parametros` (its hora_inicio_dia and hora_transacao, "HH24:MI" texts) and the server's

@@ -73,6 +73,39 @@ TEST_F(QueryTest, ReopeningTheSameStatementDoesNotPrepareAgain) {
     EXPECT_EQ(counting.prepared, 2);
 }
 
+// A text is prepared once per connection: a query of a text another query let go takes its
+// statement, on any thread, while two queries that hold one at once each have their own.
+TEST_F(QueryTest, ANewQueryOfAPreparedTextTakesTheStatementLetGo) {
+    CountingConnection counting(*m_connection);
+    m_database.setHandle(&counting);
+    const auto contar = [](int id) {
+        Query query(kBanco);
+        query.setSql(QStringLiteral("select count(*) n from orvex.caixa where id <> :id"));
+        query.ParamByName("id").setAsInteger(id);
+        query.Open();
+        return query.FieldByName("n").asInteger();
+    };
+    for (int id = 0; id < 3; ++id) {
+        EXPECT_EQ(contar(id), 0);
+    }
+    std::thread([&] { EXPECT_EQ(contar(9), 0); }).join();
+    EXPECT_EQ(counting.prepared, 1);
+
+    Query primeira(kBanco);
+    Query segunda(kBanco);
+    for (Query* query : {&primeira, &segunda}) {
+        query->setSql(QStringLiteral("select count(*) n from orvex.caixa where id <> :id"));
+        query->ParamByName("id").setAsInteger(1);
+        query->Open();
+    }
+    EXPECT_EQ(counting.prepared, 2);
+    exec("insert into orvex.caixa (id) values (5)");
+    primeira.Open();
+    segunda.Open();
+    EXPECT_EQ(primeira.FieldByName("n").asInteger(), 1);
+    EXPECT_EQ(segunda.FieldByName("n").asInteger(), 1);
+}
+
 // Parameters are of Oracle's types: a whole number is a NUMBER and a date a DATE, so that
 // each meets a column of its type in NVL, and a division keeps its fraction.
 TEST_F(QueryTest, ParametersMeetColumnsOfTheirOracleTypeInNvl) {

@@ -10,8 +10,9 @@ inline reading::DadosCaixa caixaDaExportacao(double preEtiqueta, double peso, do
     reading::DadosCaixa nova;
     nova.FCodigoProduto = QStringLiteral("100105");
     nova.FSequencialProduto = QStringLiteral("106");
-    nova.FNumeroCaixa = QString::number(static_cast<qint64>(preEtiqueta)).rightJustified(10, u'0');
-    nova.FPecas = QStringLiteral("10");
+    reading::DefinirPreEtiqueta(
+        nova, QString::number(static_cast<qint64>(preEtiqueta)).rightJustified(10, u'0'));
+    reading::DefinirPecas(nova, QStringLiteral("10"));
     nova.numero_op = QStringLiteral("1005");
     nova.vLinhaProducao = 4;
     nova.codigoEmpresaPreEtiqueta = 1;

@@ -33,7 +33,7 @@ protected:
         nova.Operacao = QLatin1String(operacao);
         nova.v_origem = nova.Operacao;
         nova.Origem = QStringLiteral("P");
-        nova.FPecas = QStringLiteral("10");
+        reading::DefinirPecas(nova, QStringLiteral("10"));
         nova.Peso_Gravar = 12.480;
         Q_LinhaProducao.ParamByName(QStringLiteral("id_linha_producao")).setAsFloat(linha);
         Q_LinhaProducao.Open();

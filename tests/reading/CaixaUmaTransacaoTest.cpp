@@ -8,6 +8,7 @@
 #include "labels/OuvinteTcp.h"
 #include "labels/U_GeraEtiquetaProducao.h"
 #include "reading/ConsultasLeitura.h"
+#include "support/SeparadoresNumero.h"
 
 #include <functional>
 
@@ -72,6 +73,30 @@ protected:
                                         " WHERE mensagem_erro = 'Gerado Lote Entrada'")));
     }
 };
+
+// The lot books the pre-label the event checks found and the box was stored with, also when
+// the workstation's thousands separator stands in the pre-label field.
+TEST_F(CaixaUmaTransacaoTest, TheLotBooksThePreLabelTheBoxWasStoredWith) {
+    const SeparadoresNumero brasileiros(QLatin1Char(','), QLatin1Char('.'));
+    OuvinteTcp impressora;
+    EstacaoExportacao estacao(QStringLiteral("tcp://127.0.0.1:%1").arg(impressora.porta()));
+    ASSERT_TRUE(estacao.pesarEvento(evento("100105", "04.100.001", "10", "12000")))
+        << estacao.erro().toStdString();
+    const auto preEtiqueta = [](const char* coluna) {
+        return valor(QStringLiteral("SELECT %1 FROM orvex_pcp.pre_etiqueta\n"
+                                    " WHERE id_pre_etiqueta = 4100001")
+                         .arg(QLatin1String(coluna)))
+            .toFloat();
+    };
+    EXPECT_EQ(numero(QStringLiteral("SELECT id_pre_etiqueta FROM orvex_pcp.producao_automatica\n"
+                                    " WHERE id_producao_automatica =\n"
+                                    "       (SELECT MAX(id_producao_automatica)\n"
+                                    "          FROM orvex_pcp.producao_automatica)")),
+              4100001);
+    EXPECT_GT(preEtiqueta("id_lote_separacao"), 0);
+    EXPECT_DOUBLE_EQ(preEtiqueta("peso_liquido"), 11.55);
+    EXPECT_EQ(preEtiqueta("pecas"), 10);
+}
 
 TEST_F(CaixaUmaTransacaoTest, ABoxWhoseSuccessRowCannotBeWrittenIsNotInItsLot) {
     falhaAoArmazenar(

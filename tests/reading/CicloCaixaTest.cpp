@@ -150,6 +150,8 @@ TEST_F(CicloCaixaTest, FieldsOfAnEventThatPasses) {
     EXPECT_EQ(caixa.FTemperatura, QStringLiteral("R"));
     EXPECT_EQ(caixa.FTipoLinha, QStringLiteral("T"));
     EXPECT_EQ(caixa.FPecas, QStringLiteral("07"));
+    EXPECT_EQ(caixa.pecas, 7);
+    EXPECT_EQ(caixa.idPreEtiqueta.toFloat(), 4000001);
     EXPECT_EQ(caixa.FPeso, QStringLiteral("12345"));
     EXPECT_DOUBLE_EQ(caixa.Peso_Gravar, 12.345);
     EXPECT_EQ(caixa.vLinhaProducao, 4);
@@ -282,7 +284,7 @@ TEST_F(CicloCaixaTest, ClearingKeepsOnlyWhatLivesFromBoxToBox) {
     caixa.FRetorno = QStringLiteral("x");
     caixa.vERRO = console::ERROR_0002();
     caixa.FCodigoProduto = QStringLiteral("101");
-    caixa.FPecas = QStringLiteral("12");
+    reading::DefinirPecas(caixa, QStringLiteral("12"));
     caixa.data_producao = engine::Variant::dateTime(46000);
     caixa.numero_op = QStringLiteral("1004");
     caixa.vIdLoteEntrada = 9;
@@ -304,6 +306,7 @@ TEST_F(CicloCaixaTest, ClearingKeepsOnlyWhatLivesFromBoxToBox) {
     EXPECT_EQ(caixa.vERRO, QString());
     EXPECT_EQ(caixa.FCodigoProduto, QString());
     EXPECT_EQ(caixa.FPecas, QString());
+    EXPECT_EQ(caixa.pecas, 0);
     EXPECT_TRUE(caixa.data_producao.isNull());
     EXPECT_EQ(caixa.numero_op, QString());
     EXPECT_EQ(caixa.vIdLoteEntrada, 0);
@@ -351,7 +354,7 @@ TEST_F(CicloCaixaTest, ErrorRowOfAFailedBox) {
             "weight below the minimum", {}, 4.0, 4000001.0, std::nullopt, dataProducao, 1004.0};
         caso.caixa.vERRO = console::ERROR_0008();
         caso.caixa.FRetorno = evento("000000101", kPreEtiquetaLinha04, "12", "2000g");
-        caso.caixa.FNumeroCaixa = QLatin1String(kPreEtiquetaLinha04);
+        reading::DefinirPreEtiqueta(caso.caixa, QLatin1String(kPreEtiquetaLinha04));
         caso.caixa.vLinhaProducao = 4;
         caso.caixa.data_producao = engine::Variant::dateTime(dataProducao);
         caso.caixa.numero_op = QStringLiteral("1004");
@@ -362,7 +365,7 @@ TEST_F(CicloCaixaTest, ErrorRowOfAFailedBox) {
                   std::nullopt,        std::nullopt, std::nullopt};
         caso.caixa.vERRO = console::ERROR_0004();
         caso.caixa.FRetorno = evento("000000101", kPreEtiquetaInexistente, "12", "2000g");
-        caso.caixa.FNumeroCaixa = QLatin1String(kPreEtiquetaInexistente);
+        reading::DefinirPreEtiqueta(caso.caixa, QLatin1String(kPreEtiquetaInexistente));
         casos.push_back(caso);
     }
     {
@@ -375,7 +378,7 @@ TEST_F(CicloCaixaTest, ErrorRowOfAFailedBox) {
                   std::nullopt};
         caso.caixa.vERRO = console::ERROR_9992();
         caso.caixa.FRetorno = evento("000000102", kPreEtiquetaAsuan, "05", "9800g");
-        caso.caixa.FNumeroCaixa = QLatin1String(kPreEtiquetaAsuan);
+        reading::DefinirPreEtiqueta(caso.caixa, QLatin1String(kPreEtiquetaAsuan));
         caso.caixa.vLinhaProducao = 3;
         caso.caixa.vIdLoteEntrada = 77;
         casos.push_back(caso);
@@ -397,7 +400,7 @@ TEST_F(CicloCaixaTest, ErrorRowOfAFailedBox) {
                   std::nullopt,        std::nullopt, std::nullopt};
         caso.caixa.vERRO = console::ERROR_0001();
         caso.caixa.FRetorno = evento("000000101", "00040000X1", "12", "2000g");
-        caso.caixa.FNumeroCaixa = QStringLiteral("00040000X1");
+        reading::DefinirPreEtiqueta(caso.caixa, QStringLiteral("00040000X1"));
         casos.push_back(caso);
     }
 
@@ -466,7 +469,7 @@ TEST_F(CicloCaixaTest, ExceptionRowTellsWhyTheLineStopped) {
         SCOPED_TRACE(caso.nome);
         DadosCaixa caixa;
         caixa.vERRO = caso.vERRO;
-        caixa.FNumeroCaixa = caso.FNumeroCaixa;
+        reading::DefinirPreEtiqueta(caixa, caso.FNumeroCaixa);
         caixa.FRetorno = QStringLiteral("evento");
         caixa.numero_op = QStringLiteral("1004");  // the exception row names no order
         caixa.vIdLoteEntrada = 12;

@@ -18,8 +18,13 @@ public:
     // fails is recorded with its error row, as the thread records it. Returns true when the
     // box was stored and labelled. Database failures raise (see registrarExcecao).
     bool pesar(qint64 preEtiqueta, int gramas) {
+        return pesarEvento(eventoExportacao(preEtiqueta, gramas));
+    }
+
+    // As pesar, for the event string `evento` as the line sent it.
+    bool pesarEvento(const QString& evento) {
         reading::LimparDadosCaixa(m_caixa);
-        m_caixa.FRetorno = eventoExportacao(preEtiqueta, gramas);
+        m_caixa.FRetorno = evento;
         m_ciclo.VerificarEvento(m_caixa);
         if (m_caixa.vERRO.isEmpty()) {
             m_producao.Concluir(m_caixa);

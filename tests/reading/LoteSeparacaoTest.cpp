@@ -558,7 +558,7 @@ TEST_F(LoteSeparacaoTest, PieceTraceability) {
                      {{"id", 100 + i}});
         }
         DadosCaixa nova = caixa(kPrimeiraPreEtiqueta, 20);
-        nova.FPecas = QLatin1String(caso.pecas);
+        reading::DefinirPecas(nova, QLatin1String(caso.pecas));
         nova.utilizaControlePC = caso.controle;
         lote.AcumularLoteSeparacao(nova, detalhes);
         EXPECT_EQ(nova.vERRO, caso.falha ? console::ERROR_0017() : QString()) << caso.nome;

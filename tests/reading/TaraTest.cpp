@@ -75,7 +75,7 @@ TEST_F(TaraTest, TareOfTheBox) {
             }
         }
         DadosCaixa nova = caixa(caso.produto, caso.linha);
-        nova.FPecas = QLatin1String(caso.pecas);
+        reading::DefinirPecas(nova, QLatin1String(caso.pecas));
         busca->CarregarItemOrdemProducao(nova, nova.FCodigoProduto);
         ASSERT_TRUE(nova.vERRO.isEmpty()) << caso.nome << ": " << nova.vERRO.toStdString();
         EXPECT_EQ(nova.p_tara, caso.p_tara) << caso.nome;
@@ -90,17 +90,17 @@ TEST_F(TaraTest, TareOfTheBox) {
 TEST_F(TaraTest, NoPiecesKeepThePreviousCount) {
     auto busca = novaBusca();
     DadosCaixa nova = caixa("100102", 1);
-    nova.FPecas = QStringLiteral("20");  // 0.600 + 20 x 0.010 - 0.550
+    reading::DefinirPecas(nova, QStringLiteral("20"));  // 0.600 + 20 x 0.010 - 0.550
     busca->CarregarItemOrdemProducao(nova, nova.FCodigoProduto);
     EXPECT_EQ(nova.p_tara, 0.250);
 
     nova = caixa("100102", 1);
-    nova.FPecas = QStringLiteral("0");
+    reading::DefinirPecas(nova, QStringLiteral("0"));
     busca->CarregarItemOrdemProducao(nova, nova.FCodigoProduto);
     EXPECT_EQ(nova.p_tara, 0.250);
 
     nova = caixa("100102", 1);
-    nova.FPecas = QStringLiteral("00");  // a count of 0 that is not the text "0"
+    reading::DefinirPecas(nova, QStringLiteral("00"));  // a count of 0 that is not the text "0"
     busca->CarregarItemOrdemProducao(nova, nova.FCodigoProduto);
     EXPECT_EQ(nova.p_tara, 0.050);
 }
@@ -141,7 +141,7 @@ TEST_F(TaraTest, ChecksOfTheBox) {
     auto busca = novaBusca();
     for (const auto& caso : casos) {
         DadosCaixa nova = caixa(caso.produto, 4);
-        nova.FPecas = QLatin1String(caso.pecas);
+        reading::DefinirPecas(nova, QLatin1String(caso.pecas));
         nova.Peso_Gravar = caso.bruto;
         nova = pesar(*busca, nova);
         EXPECT_EQ(nova.vERRO, caso.vERRO) << caso.nome;
@@ -152,7 +152,8 @@ TEST_F(TaraTest, ChecksOfTheBox) {
     }
 }
 
-// An error already set stops the checks; a piece count that is not a number raises.
+// An error already set stops the checks. A piece count that is not a number is refused
+// where the event is read (ERROR_0010) and never reaches them.
 TEST_F(TaraTest, ChecksRunOnlyWithoutAnErrorAndRejectAGarbledCount) {
     auto busca = novaBusca();
     DadosCaixa nova = caixa("100101", 4);
@@ -162,10 +163,8 @@ TEST_F(TaraTest, ChecksRunOnlyWithoutAnErrorAndRejectAGarbledCount) {
     EXPECT_EQ(nova.vERRO, console::ERROR_0002());
     EXPECT_EQ(nova.Peso_Gravar, 12.480);
 
-    nova.vERRO.clear();
-    nova.FPecas = QStringLiteral("x1");
-    EXPECT_THROW(reading::VerificarPecasEPeso(nova, busca->Q_DetalhesProduto()),
-                 engine::ConversionError);
+    EXPECT_FALSE(reading::DefinirPecas(nova, QStringLiteral("x1")));
+    EXPECT_EQ(nova.pecas, 0);
 }
 
 // The production day starts at the company's day-start hour; the item's own dates win.
