@@ -9,6 +9,7 @@
 #include "engine/Query.h"
 #include "host/BancoDados.h"
 #include "host/RotinasEstacao.h"
+#include "status/Contadores.h"
 
 namespace reading {
 
@@ -47,7 +48,9 @@ QObject* EsteiraLeitorBalanca::PortaBalanca(const QString& porta) const {
     return nullptr;
 }
 void EsteiraLeitorBalanca::SetarConfiguracaoLeitor() {
-    devices::ConfigurarPortaLeitor(ComPortLeitor, DataPacketLeitor, parametroPeriferico);
+    status::dispositivoConectado(
+        m_contexto.linhaEstado, status::Dispositivo::Leitor,
+        devices::ConfigurarPortaLeitor(ComPortLeitor, DataPacketLeitor, parametroPeriferico));
 }
 void EsteiraLeitorBalanca::SetarConfiguracaoBalancaGenerica() {
     const devices::TParametrizacaoPeriferico& p = parametroPeriferico;
@@ -79,11 +82,14 @@ void EsteiraLeitorBalanca::SetarConfiguracaoBalanca() {
         DataPacketBalanca->setFim(caractere(parametroPeriferico.CaracterFim));
         devices::ConfigurarPortaBalanca(ComPortBalanca, parametroPeriferico);
         devices::DetectarPortaBalanca(parametroPeriferico, *ComPortBalanca);
+        status::dispositivoConectado(m_contexto.linhaEstado, status::Dispositivo::Balanca,
+                                     ComPortBalanca->conectada());
     } else if (parametroPeriferico.balancaComunicacao == QLatin1String("I") &&
                ssClientBalanca->state() != QAbstractSocket::ConnectedState) {
         devices::FecharComunicacao(ComPortBalanca);
         devices::ConfigurarPortaBalanca(ssClientBalanca, parametroPeriferico);
-        devices::VerificarConexaoSocket(ssClientBalanca);
+        status::dispositivoConectado(m_contexto.linhaEstado, status::Dispositivo::Balanca,
+                                     devices::VerificarConexaoSocket(ssClientBalanca));
     }
 }
 }  // namespace reading

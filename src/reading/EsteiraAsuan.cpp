@@ -11,10 +11,12 @@
 #include "engine/Errors.h"
 #include "host/Ajustes.h"
 #include "host/BancoDados.h"
+#include "status/Contadores.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -47,6 +49,7 @@ private:
     void AdicionarItemOPC(const QString& tag, int indice);
     bool lerItemOpc(int indice, QString* valor);
     void falhaLeituraOpc(const QString& erro);
+    void plcConectado(bool conectado);
 
     // The handles are guarded by m_travaOpc: the console's thread connects, writes and
     // disconnects while the worker reads.
@@ -62,6 +65,8 @@ private:
     QString m_ultimoEventoOpc;
     bool m_identificadorBaixou = true;  // seen other than "1" since the last accepted box
     bool m_emFalhaOpc = false;          // a run of read failures has been recorded
+    // The PLC's state as last reported: the poll reports only a change, not every read.
+    std::atomic<bool> m_plcConectado = false;
     // How often the identifier is polled, read once when the line is set up.
     const std::chrono::milliseconds m_intervaloOpc = host::ajustes::intervaloOpc();
 };
@@ -107,6 +112,10 @@ bool EsteiraAsuan::abrir() {
     } catch (const std::exception& erro) {
         c.canal.Monitoragem(QString::fromStdString(erro.what()));
         c.falhaConfiguracao(console::ERROR_9993(), true);
+    }
+    // Connected once the server took every tag: the read tags, the station's and the identifier.
+    if (myconnectionhandle != -1 && m_itensOpc.size() == std::size_t(kQtdeTagLeitura + 1) + 2) {
+        plcConectado(true);
     }
     return true;
 }
@@ -177,6 +186,7 @@ void EsteiraAsuan::falhaLeituraOpc(const QString& erro) {
     if (m_contexto.desconectado) {
         return;  // the stop closed the connection under the read
     }
+    plcConectado(false);
     m_contexto.canal.Monitoragem(erro);
     if (!m_emFalhaOpc) {
         m_emFalhaOpc = true;
@@ -195,6 +205,7 @@ QString EsteiraAsuan::lerEvento() {
         falhaLeituraOpc(console::ERROR_9996());
         return QString();
     }
+    plcConectado(true);
     if (identificador != QLatin1String("1")) {
         m_emFalhaOpc = false;
         m_identificadorBaixou = true;
@@ -246,6 +257,13 @@ void EsteiraAsuan::desconectar() {
     m_opc->DisconnectOPC(myconnectionhandle);
     mynumselecteditems = 0;
     myconnectionhandle = -1;
+    plcConectado(false);
+}
+
+void EsteiraAsuan::plcConectado(bool conectado) {
+    if (m_plcConectado.exchange(conectado) != conectado) {
+        status::dispositivoConectado(m_contexto.linhaEstado, status::Dispositivo::Plc, conectado);
+    }
 }
 
 void EsteiraAsuan::escreverItemOpc(int indice, const QString& valor) {

@@ -19,6 +19,7 @@
 #include "host/Operador.h"
 #include "host/PaginaCodigo.h"
 #include "host/RotinasEstacao.h"
+#include "status/Contadores.h"
 
 #include <vector>
 
@@ -72,6 +73,9 @@ bool EsteiraLeitorBalanca::abrir() {
     QObject::connect(ssClientBalanca, &QTcpSocket::readyRead, &m_contexto.thread, [this] {
         m_contexto.canal.anexar(Campo::vRetornossClientBalanca,
                                 host::daPaginaCodigo(ssClientBalanca->readAll()));
+    });
+    QObject::connect(ssClientBalanca, &QTcpSocket::disconnected, &m_contexto.thread, [this] {
+        status::dispositivoConectado(m_contexto.linhaEstado, status::Dispositivo::Balanca, false);
     });
 
     parametrizado = true;
@@ -219,6 +223,8 @@ void EsteiraLeitorBalanca::fechar() {
          std::initializer_list<QObject*>{ComPortLeitor, ComPortBalanca, ssClientBalanca}) {
         devices::FecharComunicacao(componente);
     }
+    status::dispositivoConectado(m_contexto.linhaEstado, status::Dispositivo::Leitor, false);
+    status::dispositivoConectado(m_contexto.linhaEstado, status::Dispositivo::Balanca, false);
 }
 
 void EsteiraLeitorBalanca::liberar() {

@@ -8,6 +8,7 @@
 #include "devices/Rotinas.h"
 #include "host/Ajustes.h"
 #include "host/PaginaCodigo.h"
+#include "status/Contadores.h"
 
 #include <QHostAddress>
 #include <QHostInfo>
@@ -111,6 +112,10 @@ void EsteiraTorfresma::aceitarCliente() {
         }
         const quint64 numero = ++m_ultimoCliente;
         m_clientes.emplace(numero, cliente);
+        if (m_clientes.size() == 1) {
+            status::dispositivoConectado(m_contexto.linhaEstado, status::Dispositivo::Esteira,
+                                         true);
+        }
         ouvirCliente(cliente, numero);
     }
 }
@@ -149,6 +154,10 @@ void EsteiraTorfresma::ouvirCliente(QTcpSocket* cliente, quint64 numero) {
                      [this, cliente, numero, entregarParcial] {
                          entregarParcial();
                          m_clientes.erase(numero);
+                         if (m_clientes.empty()) {
+                             status::dispositivoConectado(m_contexto.linhaEstado,
+                                                          status::Dispositivo::Esteira, false);
+                         }
                          cliente->deleteLater();
                      });
 }

@@ -114,6 +114,24 @@ TEST_F(AsuanTest, WithoutTheLibraryTheSetUpRowsCarryTheLineAndTheConsoleStops) {
     EXPECT_EQ(mensagens().size(), linhas.size());
 }
 
+// The status counters show the PLC connected once its tags are in, lost while its reads
+// fail, and connected again at the next good read.
+TEST_F(AsuanTest, ThePlcIsConnectedWhileItsReadsSucceed) {
+    using status::Dispositivo;
+    using status::EstadoDispositivo;
+    iniciar(kLinhaAsuan);
+    ASSERT_TRUE(plc.esperarEstacao("1", std::chrono::seconds(20)));
+    EXPECT_EQ(estadoDispositivo(3, Dispositivo::Plc), EstadoDispositivo::Conectado);
+
+    opc::SimuladorPlc::Falhas falhas;
+    falhas.leiturasIdentificadorComErro = 1000000;
+    plc.definirFalhas(falhas);
+    EXPECT_TRUE(aguardarDispositivo(3, Dispositivo::Plc, EstadoDispositivo::Desconectado));
+
+    plc.definirFalhas(opc::SimuladorPlc::Falhas{});
+    EXPECT_TRUE(aguardarDispositivo(3, Dispositivo::Plc, EstadoDispositivo::Conectado));
+}
+
 TEST_F(AsuanTest, TheStopWritesBusyToTheStationsTag) {
     iniciar(kLinhaAsuan);
     ASSERT_TRUE(plc.esperarEstacao("1", std::chrono::seconds(20)));

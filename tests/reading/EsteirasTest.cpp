@@ -209,6 +209,25 @@ TEST_F(TorfresmaTest, PeersPastTheCapAreRefusedAtOnce) {
               QByteArray("200: Transa\xe7\xe3o OK"));
 }
 
+// The status counters show the conveyor connected while at least one peer is.
+TEST_F(TorfresmaTest, TheConveyorIsConnectedWhileAPeerIs) {
+    using status::Dispositivo;
+    using status::EstadoDispositivo;
+    qputenv("STATION_CONVEYOR_MAX_CLIENTS", "2");
+    iniciar(kLinhaTorfresma);
+    qunsetenv("STATION_CONVEYOR_MAX_CLIENTS");
+    QTcpSocket primeira;
+    conectar(primeira);
+    EXPECT_TRUE(aguardarDispositivo(2, Dispositivo::Esteira, EstadoDispositivo::Conectado));
+    QTcpSocket segunda;
+    conectar(segunda);
+    primeira.disconnectFromHost();
+    esvaziarEventos(300);
+    EXPECT_EQ(estadoDispositivo(2, Dispositivo::Esteira), EstadoDispositivo::Conectado);
+    segunda.disconnectFromHost();
+    EXPECT_TRUE(aguardarDispositivo(2, Dispositivo::Esteira, EstadoDispositivo::Desconectado));
+}
+
 // A port the station cannot listen on is a start that failed: the operator is told why and
 // the line stays stopped, never shown running with no conveyor able to reach it.
 TEST_F(TorfresmaTest, APortInUseIsAFailedStart) {

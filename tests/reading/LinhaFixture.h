@@ -6,6 +6,7 @@
 #include "devices/PseudoTerminal.h"
 #include "erpdb/Consulta.h"
 #include "reading/TThreadLeitura.h"
+#include "status/Contadores.h"
 #include "support/OperadorGravador.h"
 
 #include <QCoreApplication>
@@ -133,6 +134,21 @@ protected:
             QStringLiteral(" FROM orvex_pcp.producao_automatica WHERE id_producao_automatica = "
                            "(SELECT MAX(id_producao_automatica) FROM "
                            "orvex_pcp.producao_automatica)"));
+    }
+
+    // What the station's status counters show for a device of line `idLinha`.
+    static status::EstadoDispositivo estadoDispositivo(int idLinha,
+                                                       status::Dispositivo dispositivo) {
+        for (const auto& [chave, linha] : status::Contadores::daEstacao().retrato()) {
+            if (chave.linha == QString::number(idLinha)) {
+                return linha.dispositivos[std::size_t(dispositivo)];
+            }
+        }
+        return status::EstadoDispositivo::Desconhecido;
+    }
+    static bool aguardarDispositivo(int idLinha, status::Dispositivo dispositivo,
+                                    status::EstadoDispositivo estado) {
+        return aguardar([&] { return estadoDispositivo(idLinha, dispositivo) == estado; });
     }
 
     // A free loopback port for a peer or for the station to listen on.
