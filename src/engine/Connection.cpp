@@ -11,6 +11,25 @@
 namespace engine {
 namespace {
 
+std::mutex& writeLockObserverMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+WriteLockObserver& writeLockObserver() {
+    static WriteLockObserver observer;
+    return observer;
+}
+void notifyWriteLockWait(std::chrono::nanoseconds wait) {
+    WriteLockObserver observer;
+    {
+        std::lock_guard trava(writeLockObserverMutex());
+        observer = writeLockObserver();
+    }
+    if (observer) {
+        observer(wait);
+    }
+}
+
 // The numbers of the connections that exist. Never destroyed: a connection may outlive
 // the process's static objects.
 struct Identidades {
@@ -60,12 +79,20 @@ Connection::~Connection() {
     dropFreeStatements(identidade);
 }
 
+void setWriteLockObserver(WriteLockObserver observer) {
+    std::lock_guard trava(writeLockObserverMutex());
+    writeLockObserver() = std::move(observer);
+}
+
 Transaction::Transaction(Connection& connection)
-    : m_connection(connection), m_lock(connection.mutex()) {
+    : m_connection(connection), m_lock(connection.mutex(), std::defer_lock) {
+    const auto start = std::chrono::steady_clock::now();
+    m_lock.lock();
     m_outermost = m_connection.m_transactionDepth == 0;
     if (m_outermost) {
         m_connection.begin();
         m_connection.m_innerTransactionFailed = false;
+        notifyWriteLockWait(std::chrono::steady_clock::now() - start);
     }
     ++m_connection.m_transactionDepth;
 }

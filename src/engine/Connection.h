@@ -4,6 +4,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -55,6 +57,11 @@ private:
     // An inner transaction ended without its commit: the outermost may only roll back.
     bool m_innerTransactionFailed = false;
 };
+
+// Told how long each outermost transaction waited for the write lock (the connection's and
+// the database's), on the thread that waited. Set at start-up; an empty one tells nobody.
+using WriteLockObserver = std::function<void(std::chrono::nanoseconds)>;
+void setWriteLockObserver(WriteLockObserver observer);
 
 // A transaction that takes the database's write lock when it starts and rolls back in its
 // destructor unless committed. Must not be shared between threads.

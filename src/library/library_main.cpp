@@ -4,6 +4,7 @@
 #include "devices/BibliotecaOpc.h"
 #include "dialogs/OperadorQt.h"
 #include "dialogs/U_Erro.h"
+#include "engine/Connection.h"
 #include "engine/Errors.h"
 #include "engine/Variant.h"
 #include "host/Formatos.h"
@@ -13,6 +14,7 @@
 #include "host/U_Datamodule_Library.h"
 #include "labels/U_GeraEtiquetaProducao.h"
 #include "reading/TThreadLeitura.h"
+#include "status/Contadores.h"
 #include "status/ServidorEstado.h"
 
 #include <dlfcn.h>
@@ -94,6 +96,8 @@ void garantirIniciada() {
     reading::OpcoesLeitura opcoes;
     opcoes.pastaBibliotecaOpc = pastaBibliotecaOpc();
     reading::instalarFabricaLeitura(std::move(opcoes));
+    // The counters are fed whether or not the status endpoint serves them.
+    engine::setWriteLockObserver(status::esperaTravaEscrita);
     status::iniciarServidorEstado();
 }
 

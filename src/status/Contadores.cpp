@@ -7,6 +7,8 @@ namespace status {
 namespace {
 // The box the calling reading thread is measuring.
 thread_local MedidaCaixa* t_medidaAtual = nullptr;
+// The line whose production runs on this thread, if any.
+thread_local const ChaveLinha* t_linhaAtual = nullptr;
 }  // namespace
 
 ChaveLinha chaveLinha(const QString& estacao, double idLinhaProducao) {
@@ -101,6 +103,11 @@ void Contadores::definirProducao(const ChaveLinha& chave, bool rodando) {
     m_linhas[chave].producaoRodando = rodando;
 }
 
+void Contadores::registrarEsperaTravaEscrita(const ChaveLinha& chave, double segundos) {
+    std::lock_guard trava(m_trava);
+    m_linhas[chave].esperaTravaEscrita.observar(segundos);
+}
+
 void Contadores::definirDispositivo(const ChaveLinha& chave, Dispositivo dispositivo,
                                     EstadoDispositivo estado) {
     std::lock_guard trava(m_trava);
@@ -156,12 +163,22 @@ void caixaArmazenada() {
     }
 }
 
-ProducaoRodando::ProducaoRodando(ChaveLinha chave) : m_chave(std::move(chave)) {
+ProducaoRodando::ProducaoRodando(ChaveLinha chave)
+    : m_chave(std::move(chave)), m_anterior(t_linhaAtual) {
+    t_linhaAtual = &m_chave;
     Contadores::daEstacao().definirProducao(m_chave, true);
 }
 
 ProducaoRodando::~ProducaoRodando() {
+    t_linhaAtual = m_anterior;
     Contadores::daEstacao().definirProducao(m_chave, false);
+}
+
+void esperaTravaEscrita(std::chrono::nanoseconds espera) {
+    if (t_linhaAtual) {
+        Contadores::daEstacao().registrarEsperaTravaEscrita(
+            *t_linhaAtual, std::chrono::duration<double>(espera).count());
+    }
 }
 
 void dispositivoConectado(const ChaveLinha& chave, Dispositivo dispositivo, bool conectado) {

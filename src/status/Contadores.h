@@ -77,6 +77,7 @@ struct EstadoLinha {
     std::map<QString, quint64> desfechos;  // rows by outcome code
     Histograma cicloCaixa;                 // event to stored and labelled box
     Histograma caixaArmazenada;            // event to the box's rows committed
+    Histograma esperaTravaEscrita;         // a transaction's wait for the database's write lock
     quint64 falhasEtiqueta = 0;
     bool producaoRodando = false;
     std::array<EstadoDispositivo, kDispositivos.size()> dispositivos{};
@@ -99,6 +100,7 @@ public:
     // One box's end: its rows, its cycle and whether its label failed.
     void registrarCaixa(const ChaveLinha& chave, const CaixaRegistrada& caixa);
     void definirProducao(const ChaveLinha& chave, bool rodando);
+    void registrarEsperaTravaEscrita(const ChaveLinha& chave, double segundos);
     void definirDispositivo(const ChaveLinha& chave, Dispositivo dispositivo,
                             EstadoDispositivo estado);
 
@@ -154,7 +156,12 @@ public:
 
 private:
     ChaveLinha m_chave;
+    const ChaveLinha* m_anterior;
 };
+
+// The calling thread waited for the database's write lock: counted under the line whose
+// production runs on this thread (its ProducaoRodando); a thread of no line is not counted.
+void esperaTravaEscrita(std::chrono::nanoseconds espera);
 
 // A device of the line was connected (true) or lost (false).
 void dispositivoConectado(const ChaveLinha& chave, Dispositivo dispositivo, bool conectado);

@@ -92,6 +92,12 @@ QByteArray textoMetricas(const std::map<ChaveLinha, EstadoLinha>& linhas) {
             escrita.histograma(QStringLiteral("station_box_stored_seconds"), chave,
                                linha.caixaArmazenada);
         }
+        escrita.cabecalho("station_db_write_lock_wait_seconds", "histogram",
+                          "Time a transaction of the line waited for the database's write lock.");
+        for (const auto& [chave, linha] : linhas) {
+            escrita.histograma(QStringLiteral("station_db_write_lock_wait_seconds"), chave,
+                               linha.esperaTravaEscrita);
+        }
         escrita.cabecalho("station_label_failures_total", "counter",
                           "Stored boxes whose label did not print.");
         for (const auto& [chave, linha] : linhas) {

@@ -2,6 +2,9 @@
 #include "QueryFixture.h"
 #include "support/Excecao.h"
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 class PostgresQueryTest : public QueryTest {
@@ -66,6 +69,32 @@ TEST_F(PostgresQueryTest, ALockHeldPastTheLockTimeOutIsNamedInTheError) {
     EXPECT_EQ(mensagemDaExcecao<engine::DatabaseError>([&] { engine::Transaction waiting(other); }),
               QStringLiteral("canceling statement due to lock timeout: another connection kept "
                              "the database locked for longer than the lock time-out (50 ms)"));
+}
+
+// A transaction that waits for another connection's write lock tells the observer how long.
+TEST_F(PostgresQueryTest, TheWriteLockObserverSeesTheWaitForAnotherConnectionsLock) {
+    engine::PostgresConnection other(m_server->uri(QStringLiteral("outro")));
+    std::optional<engine::Transaction> writing(std::in_place, *m_connection);
+    exec("insert into orvex.caixa (id) values (1)");
+    std::vector<std::chrono::nanoseconds> waits;
+    engine::setWriteLockObserver([&](std::chrono::nanoseconds wait) { waits.push_back(wait); });
+    std::atomic<bool> starting = false;
+    std::thread waiter([&] {
+        starting = true;
+        engine::Transaction waiting(other);
+        waiting.commit();
+    });
+    while (!starting) {
+        std::this_thread::yield();
+    }
+    constexpr std::chrono::milliseconds kHeld{300};
+    std::this_thread::sleep_for(kHeld);
+    writing->commit();
+    writing.reset();
+    waiter.join();
+    engine::setWriteLockObserver({});
+    ASSERT_EQ(waits.size(), 1u);
+    EXPECT_GE(waits[0], kHeld / 3);
 }
 
 TEST_F(PostgresQueryTest, AFailedStatementInsideATransactionUndoesOnlyItself) {

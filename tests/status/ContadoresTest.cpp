@@ -142,6 +142,20 @@ TEST(Contadores, ProducaoEDispositivosPorLinha) {
     EXPECT_EQ(estadoDe(chave).dispositivos[0], status::EstadoDispositivo::Desconectado);
 }
 
+// A transaction's wait for the write lock counts under the line running on its thread only.
+TEST(Contadores, EsperaDaTravaDeEscritaNaLinhaDaThread) {
+    const Retrato retrato{QStringLiteral("TRAVA"), 2};
+    status::esperaTravaEscrita(std::chrono::milliseconds(10));
+    {
+        const status::ProducaoRodando rodando(retrato);
+        status::esperaTravaEscrita(std::chrono::milliseconds(200));
+    }
+    status::esperaTravaEscrita(std::chrono::milliseconds(10));
+    const status::Histograma espera = estadoDe(status::chaveDe(retrato)).esperaTravaEscrita;
+    EXPECT_EQ(espera.contagem, 1u);
+    EXPECT_DOUBLE_EQ(espera.soma, 0.2);
+}
+
 // One line by hand, so that the text is known to the byte where it matters.
 std::map<ChaveLinha, status::EstadoLinha> umaLinha() {
     status::EstadoLinha linha;
@@ -149,6 +163,7 @@ std::map<ChaveLinha, status::EstadoLinha> umaLinha() {
                        {QStringLiteral("Gerado Lote Entrada"), 5}};
     linha.cicloCaixa.observar(0.2);
     linha.cicloCaixa.observar(3);
+    linha.esperaTravaEscrita.observar(0.03);
     linha.falhasEtiqueta = 1;
     linha.producaoRodando = true;
     linha.dispositivos[0] = status::EstadoDispositivo::Conectado;
@@ -174,6 +189,12 @@ TEST(Metricas, TextoNoFormatoDoPrometheus) {
         QStringLiteral("station_box_cycle_seconds_count{%1} 2\n").arg(r),
         QStringLiteral("# TYPE station_box_stored_seconds histogram\n"),
         QStringLiteral("station_box_stored_seconds_bucket{%1,le=\"+Inf\"} 0\n").arg(r),
+        QStringLiteral("# HELP station_db_write_lock_wait_seconds "),
+        QStringLiteral("# TYPE station_db_write_lock_wait_seconds histogram\n"),
+        QStringLiteral("station_db_write_lock_wait_seconds_bucket{%1,le=\"0.05\"} 1\n").arg(r),
+        QStringLiteral("station_db_write_lock_wait_seconds_bucket{%1,le=\"+Inf\"} 1\n").arg(r),
+        QStringLiteral("station_db_write_lock_wait_seconds_sum{%1} 0.03\n").arg(r),
+        QStringLiteral("station_db_write_lock_wait_seconds_count{%1} 1\n").arg(r),
         QStringLiteral("# TYPE station_label_failures_total counter\n"),
         QStringLiteral("station_label_failures_total{%1} 1\n").arg(r),
         QStringLiteral("# TYPE station_production_running gauge\n"),
