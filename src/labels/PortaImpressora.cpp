@@ -1,6 +1,7 @@
 #include "PortaImpressora.h"
 
 #include "ImpressoraCups.h"
+#include "U_GeraEtiquetaProducao.h"
 #include "UltimaEtiqueta.h"
 #include "host/MapaPortas.h"
 
@@ -347,6 +348,10 @@ void PortaImpressora::definirTempoLimiteTcp(std::chrono::milliseconds limite) {
 PortaImpressora::~PortaImpressora() = default;
 
 bool PortaImpressora::atribuir() {
+    return notarContato(atribuirDestino());
+}
+
+bool PortaImpressora::atribuirDestino() {
     if (m_nome == QLatin1String("TSPRN") || m_nome == QLatin1String("PRN")) {
         const QString nome = cups::impressoraPadrao();
         if (nome.isEmpty()) {
@@ -380,7 +385,7 @@ bool PortaImpressora::atribuir() {
 }
 
 bool PortaImpressora::abrir() {
-    return m_destino && m_destino->abrir(m_erro);
+    return notarContato(m_destino && m_destino->abrir(m_erro));
 }
 
 bool PortaImpressora::gravar(const QByteArray& dados) {
@@ -388,7 +393,7 @@ bool PortaImpressora::gravar(const QByteArray& dados) {
     if (gravou) {
         m_gravados += dados;
     }
-    return gravou;
+    return notarContato(gravou);
 }
 
 bool PortaImpressora::fechar() {
@@ -399,9 +404,17 @@ bool PortaImpressora::fechar() {
     m_destino.reset();
     if (fechou && !m_gravados.isEmpty()) {
         RegistrarEtiquetaImpressa(m_nome, m_gravados);
+        contatoImpressoraDoTrabalho(true);
     }
     m_gravados.clear();
-    return fechou;
+    return notarContato(fechou);
+}
+
+bool PortaImpressora::notarContato(bool passo) {
+    if (!passo) {
+        contatoImpressoraDoTrabalho(false);
+    }
+    return passo;
 }
 
 }  // namespace labels

@@ -45,6 +45,10 @@ public:
     class Destino;
 
 private:
+    bool atribuirDestino();
+    // A step that failed tells the running label job its printer could not be reached.
+    bool notarContato(bool passo);
+
     QString m_nome;
     std::unique_ptr<Destino> m_destino;
     QString m_erro;

@@ -22,6 +22,8 @@ std::mutex g_mutexEspera;
 TGeraEtiquetaTesteira::Espera g_espera;
 // Read from the environment at the first pause unless a test set it before.
 std::optional<std::chrono::milliseconds> g_duracaoPausa;
+// The signal of the label job running on this thread, if any.
+thread_local SinalProcesso* t_sinalDoTrabalho = nullptr;
 
 // The running label jobs of the process, each with its thread, so that the library's exit
 // can stop them and wait for them. Finished jobs are joined when the next one starts.
@@ -107,6 +109,12 @@ void SinalProcesso::pedirTermino() {
 bool SinalProcesso::aguardarPedidoTermino(std::chrono::milliseconds limite) const {
     std::unique_lock trava(m_mutex);
     return m_condicao.wait_for(trava, limite, [this] { return m_terminoPedido.load(); });
+}
+
+void contatoImpressoraDoTrabalho(bool alcancada) {
+    if (t_sinalDoTrabalho) {
+        t_sinalDoTrabalho->marcarContato(alcancada);
+    }
 }
 
 void SinalProcesso::marcarTerminado() {
@@ -206,6 +214,7 @@ std::shared_ptr<SinalProcesso> TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta& 
     std::shared_ptr<SinalProcesso> sinal = trabalho->FprocessoTerminado;
     RegistroTrabalhos::instancia().iniciar(sinal, [trabalho = std::move(trabalho)]() mutable {
         const std::shared_ptr<SinalProcesso> sinalDoTrabalho = trabalho->FprocessoTerminado;
+        t_sinalDoTrabalho = sinalDoTrabalho.get();
         try {
             trabalho->Execute();
         } catch (const FimDoTrabalho&) {

@@ -38,17 +38,32 @@ public:
     // the job ended early. A box whose label did not print must not read as done.
     bool etiquetaImpressa() const { return m_impressa.load(); }
 
+    // What the job learned of its printer, from its last send: nothing (it sent nothing),
+    // reached (the port took the label whole) or failed (the port could not be reached or
+    // did not take it). Read once finished.
+    enum class ContatoImpressora { Nenhum, Alcancada, Falhou };
+    ContatoImpressora contatoImpressora() const { return m_contato.load(); }
+
     // Set by the job, the completion last of all.
     void marcarImpressa(bool impressa) { m_impressa.store(impressa); }
+    void marcarContato(bool alcancada) {
+        m_contato.store(alcancada ? ContatoImpressora::Alcancada : ContatoImpressora::Falhou);
+    }
     void marcarTerminado();
 
 private:
     std::atomic<bool> m_terminado{false};
     std::atomic<bool> m_terminoPedido{false};
     std::atomic<bool> m_impressa{false};
+    std::atomic<ContatoImpressora> m_contato{ContatoImpressora::Nenhum};
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_condicao;
 };
+
+// A printer port used by the label job running on the calling thread took its label whole
+// (true) or could not be reached or did not take it (false): noted in the job's signal. A
+// port used outside a label job notes nothing.
+void contatoImpressoraDoTrabalho(bool alcancada);
 
 // Asks every running label job to end and waits until they have, at most limite in all;
 // true when none is left running. Jobs that outlive the limit stay tracked. For the

@@ -106,6 +106,21 @@ void desfeita(DadosCaixa& caixa) {
     caixa.idSucesso = 0;
 }
 
+// What the finished label job learned of the line's printer, for the status counters.
+void informarImpressora(const labels::SinalProcesso& sinal) {
+    using Contato = labels::SinalProcesso::ContatoImpressora;
+    switch (sinal.contatoImpressora()) {
+        case Contato::Alcancada:
+            status::impressoraAlcancada(true);
+            break;
+        case Contato::Falhou:
+            status::impressoraAlcancada(false);
+            break;
+        case Contato::Nenhum:
+            break;  // a job that sent nothing (a missing layout) says nothing of the printer
+    }
+}
+
 }  // namespace
 
 MovimentoEtiqueta MovimentoPorOperacaoLote(const QString& operacaoLote,
@@ -308,8 +323,12 @@ QString Persistencia::esperarTrabalho(const labels::TEtiqueta& etiqueta) {
             break;
         }
     }
-    return sinal->etiquetaImpressa() ? QString()
-                                     : QStringLiteral("the label's main layout did not print");
+    informarImpressora(*sinal);
+    if (!sinal->etiquetaImpressa()) {
+        return QStringLiteral("the label's main layout did not print");
+    }
+    status::etiquetaImpressa();
+    return {};
 }
 
 void Persistencia::falhaEtiqueta(DadosCaixa& caixa, const QString& motivo) {

@@ -53,8 +53,8 @@ QString nomeEstado(EstadoDispositivo estado) {
 }
 
 void Histograma::observar(double segundos) {
-    for (std::size_t i = 0; i < kLimites.size(); ++i) {
-        if (segundos <= kLimites[i]) {
+    for (std::size_t i = 0; i < limites.size(); ++i) {
+        if (segundos <= limites[i]) {
             ++cumulativos[i];
         }
     }
@@ -138,8 +138,9 @@ MedidaCaixa::~MedidaCaixa() {
     const bool armazenada = m_idSucesso > 0;
     if (armazenada) {
         caixa.mensagens.push_back(kMensagemSucesso());
-        caixa.cicloSegundos =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - m_inicio).count();
+        if (m_etiquetada) {
+            caixa.cicloSegundos = std::chrono::duration<double>(*m_etiquetada - m_inicio).count();
+        }
         caixa.falhaEtiqueta = !m_erro.isEmpty();
         if (m_armazenada) {
             caixa.armazenadaSegundos =
@@ -163,6 +164,12 @@ void caixaArmazenada() {
     }
 }
 
+void etiquetaImpressa() {
+    if (t_medidaAtual) {
+        t_medidaAtual->m_etiquetada = std::chrono::steady_clock::now();
+    }
+}
+
 ProducaoRodando::ProducaoRodando(ChaveLinha chave)
     : m_chave(std::move(chave)), m_anterior(t_linhaAtual) {
     t_linhaAtual = &m_chave;
@@ -178,6 +185,12 @@ void esperaTravaEscrita(std::chrono::nanoseconds espera) {
     if (t_linhaAtual) {
         Contadores::daEstacao().registrarEsperaTravaEscrita(
             *t_linhaAtual, std::chrono::duration<double>(espera).count());
+    }
+}
+
+void impressoraAlcancada(bool alcancada) {
+    if (t_linhaAtual) {
+        dispositivoConectado(*t_linhaAtual, Dispositivo::Impressora, alcancada);
     }
 }
 

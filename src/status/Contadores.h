@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -46,10 +47,19 @@ enum class EstadoDispositivo { Desconhecido, Conectado, Desconectado };
 QString nomeDispositivo(Dispositivo dispositivo);  // conveyor, reader, ...
 QString nomeEstado(EstadoDispositivo estado);      // unknown, connected, disconnected
 
-// A histogram of seconds with fixed upper bounds (the last bucket, +Inf, is the count).
+// The upper bounds of a box's times (a cycle of seconds) and of a wait for the database's
+// write lock (mostly milliseconds, up to a lock time-out).
+inline constexpr std::array kLimitesCaixa{0.05, 0.1, 0.25, 0.5, 1.0, 2.5, 5.0, 10.0, 30.0};
+inline constexpr std::array kLimitesTrava{0.001, 0.0025, 0.005, 0.01, 0.025, 0.05, 0.1,
+                                          0.25,  0.5,    1.0,   2.5,  5.0,   10.0, 30.0};
+
+// A histogram of seconds with fixed upper bounds, given once (the last bucket, +Inf, is the
+// count).
 struct Histograma {
-    static constexpr std::array kLimites{0.05, 0.1, 0.25, 0.5, 1.0, 2.5, 5.0, 10.0, 30.0};
-    std::array<quint64, kLimites.size()> cumulativos{};
+    explicit Histograma(std::span<const double> limitesBaldes)
+        : limites(limitesBaldes), cumulativos(limitesBaldes.size()) {}
+    std::span<const double> limites;
+    std::vector<quint64> cumulativos;
     quint64 contagem = 0;
     double soma = 0;
     void observar(double segundos);
@@ -63,10 +73,10 @@ struct EventoRegistrado {
 
 // What became of one box: the messages of its rows (a stored box whose label failed has its
 // success row and its error row), and, for a stored box, its cycle from the event to its
-// label printed and to its rows committed.
+// label job done with the label printed, and to its rows committed.
 struct CaixaRegistrada {
     std::vector<QString> mensagens;
-    std::optional<double> cicloSegundos;
+    std::optional<double> cicloSegundos;       // from the event to its label printed
     std::optional<double> armazenadaSegundos;  // from the event to its rows committed
     bool falhaEtiqueta = false;
     QDateTime quando;
@@ -74,10 +84,11 @@ struct CaixaRegistrada {
 
 // What one line of a station did since the station started.
 struct EstadoLinha {
-    std::map<QString, quint64> desfechos;  // rows by outcome code
-    Histograma cicloCaixa;                 // event to stored and labelled box
-    Histograma caixaArmazenada;            // event to the box's rows committed
-    Histograma esperaTravaEscrita;         // a transaction's wait for the database's write lock
+    std::map<QString, quint64> desfechos;       // rows by outcome code
+    Histograma cicloCaixa{kLimitesCaixa};       // event to stored and labelled box
+    Histograma caixaArmazenada{kLimitesCaixa};  // event to the box's rows committed
+    // A transaction's wait for the database's write lock.
+    Histograma esperaTravaEscrita{kLimitesTrava};
     quint64 falhasEtiqueta = 0;
     bool producaoRodando = false;
     std::array<EstadoDispositivo, kDispositivos.size()> dispositivos{};
@@ -134,15 +145,21 @@ private:
     const double& m_idSucesso;
     std::chrono::steady_clock::time_point m_inicio = std::chrono::steady_clock::now();
     std::optional<std::chrono::steady_clock::time_point> m_armazenada;
+    std::optional<std::chrono::steady_clock::time_point> m_etiquetada;
     int m_excecoesAntes = std::uncaught_exceptions();
     MedidaCaixa* m_anterior;
 
     friend void caixaArmazenada();
+    friend void etiquetaImpressa();
 };
 
 // The current box of the calling thread (its MedidaCaixa) had its rows committed; nothing
 // when the thread measures no box.
 void caixaArmazenada();
+// The label job of the calling thread's current box finished with its label printed: the
+// box's cycle ends here, not when the thread is done with the box (its reply and refresh).
+// Nothing when the thread measures no box.
+void etiquetaImpressa();
 
 // Production of a line runs while this lives (the reading thread's body).
 class ProducaoRodando {
@@ -162,6 +179,11 @@ private:
 // The calling thread waited for the database's write lock: counted under the line whose
 // production runs on this thread (its ProducaoRodando); a thread of no line is not counted.
 void esperaTravaEscrita(std::chrono::nanoseconds espera);
+
+// The calling thread's label job reached its line's printer (true) or could not (false):
+// the printer's state of the line whose production runs on this thread (its
+// ProducaoRodando); a thread of no line reports nothing.
+void impressoraAlcancada(bool alcancada);
 
 // A device of the line was connected (true) or lost (false).
 void dispositivoConectado(const ChaveLinha& chave, Dispositivo dispositivo, bool conectado);

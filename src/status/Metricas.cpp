@@ -50,9 +50,9 @@ public:
     }
 
     void histograma(const QString& nome, const ChaveLinha& chave, const Histograma& h) {
-        for (std::size_t i = 0; i < Histograma::kLimites.size(); ++i) {
+        for (std::size_t i = 0; i < h.limites.size(); ++i) {
             amostra(nome + QStringLiteral("_bucket"),
-                    rotulos(chave, rotulo("le", numero(Histograma::kLimites[i]))),
+                    rotulos(chave, rotulo("le", numero(h.limites[i]))),
                     QString::number(h.cumulativos[i]));
         }
         amostra(nome + QStringLiteral("_bucket"),

@@ -36,6 +36,22 @@ QByteArray paraCp1252(const QString& texto) {
 class CicloCompletoTest : public CicloCompleto<TorfresmaTest> {
 protected:
     static double contar(const QString& sql) { return valor(sql).toFloat(); }
+
+    // The Torfresma line's printer state and timed label cycles in the station's /metrics.
+    static std::string estadoImpressora() {
+        for (const char* estado : {"unknown", "connected", "disconnected"}) {
+            const QString rotulos =
+                QStringLiteral("device=\"printer\",state=\"%1\"").arg(QLatin1String(estado));
+            if (valorMetrica(2, QStringLiteral("station_device_state"), rotulos) ==
+                QLatin1String("1")) {
+                return estado;
+            }
+        }
+        return "none";
+    }
+    static int ciclosMedidos() {
+        return valorMetrica(2, QStringLiteral("station_box_cycle_seconds_count")).toInt();
+    }
 };
 
 TEST_F(CicloCompletoTest, AGoodBoxIsStoredLabelledAndAnswered) {
@@ -79,6 +95,51 @@ TEST_F(CicloCompletoTest, AGoodBoxIsStoredLabelledAndAnswered) {
 
     // The console's grid shows the new row once the refresh ran.
     EXPECT_TRUE(aguardar([&] { return modelo->grade().size() > linhasGrade; }));
+}
+
+// What the station tells a supervisor of its printer comes from its label jobs: a label the
+// printer took shows it connected and times the box's cycle; a printer that cannot be reached
+// shows it disconnected, and the box, whose label never printed, has no cycle time; a job that
+// sent nothing (its layout is missing) leaves the printer as it was.
+TEST_F(CicloCompletoTest, ThePrinterStateAndTheCycleComeFromTheBoxsLabelJob) {
+    const struct {
+        const char* nome;
+        bool impressoraLigada;
+        bool semLayout;
+        const char* evento;
+        const char* impressora;
+        int ciclos;
+    } casos[] = {
+        {"printer up", true, false, kBoxBoa, "connected", 1},
+        {"printer down", false, false, kBoxBoaSeguinte, "disconnected", 0},
+        {"layout missing", true, true, kBoxFigado, "disconnected", 0},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        std::optional<OuvinteTcp> impressora(std::in_place);
+        impressoraEm(impressora->porta());
+        if (!caso.impressoraLigada) {
+            impressora.reset();  // nothing listens on the port any more
+        }
+        if (caso.semLayout) {
+            executar(QStringLiteral("UPDATE orvex_ven.layout_exp SET ativo = 0"));
+        }
+        const int ciclosAntes = ciclosMedidos();
+        iniciar(kLinhaTorfresma);
+        QTcpSocket esteira;
+        conectar(esteira);
+        const QString esperada =
+            caso.impressoraLigada && !caso.semLayout
+                ? QStringLiteral("200: Transação OK")
+                : QStringLiteral("200: Transação OK400: ") + console::ERROR_9992();
+        const QByteArray resposta = paraCp1252(esperada);
+        EXPECT_EQ(respostas(esteira, caso.evento, resposta.size()), resposta);
+
+        modelo->btnInicioClick();  // the same button stops: the box is over
+        ASSERT_TRUE(aguardar([this] { return modelo->threadAtual() == nullptr; }));
+        EXPECT_EQ(estadoImpressora(), caso.impressora);
+        EXPECT_EQ(ciclosMedidos() - ciclosAntes, caso.ciclos);
+    }
 }
 
 TEST_F(CicloCompletoTest, AFailedBoxIsRecordedAndTheNextBoxGoesOn) {

@@ -7,6 +7,7 @@
 #include "erpdb/Consulta.h"
 #include "reading/TThreadLeitura.h"
 #include "status/Contadores.h"
+#include "status/Metricas.h"
 #include "support/OperadorGravador.h"
 
 #include <QCoreApplication>
@@ -149,6 +150,22 @@ protected:
     static bool aguardarDispositivo(int idLinha, status::Dispositivo dispositivo,
                                     status::EstadoDispositivo estado) {
         return aguardar([&] { return estadoDispositivo(idLinha, dispositivo) == estado; });
+    }
+
+    // The value of a sample of line `idLinha` in the station's /metrics text: the sample named
+    // `nome` whose labels include `rotulos` (e.g. `device="printer",state="connected"`);
+    // empty when the text has none.
+    static QString valorMetrica(int idLinha, const QString& nome, const QString& rotulos = {}) {
+        const QString texto =
+            QString::fromUtf8(status::textoMetricas(status::Contadores::daEstacao().retrato()));
+        const QString daLinha = QStringLiteral("line=\"%1\"").arg(idLinha);
+        for (const QString& amostra : texto.split(QLatin1Char('\n'))) {
+            if (amostra.startsWith(nome + QLatin1Char('{')) && amostra.contains(daLinha) &&
+                amostra.contains(rotulos)) {
+                return amostra.section(QLatin1Char(' '), -1);
+            }
+        }
+        return {};
     }
 
     // A free loopback port for a peer or for the station to listen on.

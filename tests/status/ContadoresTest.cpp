@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -54,20 +55,31 @@ TEST(Contadores, CadaCaixaContaSuasLinhas) {
     struct Caso {
         const char* nome;
         Caixa caixa;
+        bool etiquetaImpressa;
         bool excecao;
         std::map<QString, quint64> desfechos;
         quint64 ciclos;
         quint64 falhasEtiqueta;
     };
     const Caso casos[] = {
-        {"armazenada",
+        {"armazenada e etiquetada",
          {QStringLiteral("evento"), {}, 10},
+         true,
          false,
          {{QStringLiteral("Gerado Lote Entrada"), 1}},
          1,
          0},
+        // A box with no label to print (no product code): stored, but no cycle to a label.
+        {"armazenada sem etiqueta",
+         {QStringLiteral("evento"), {}, 12},
+         false,
+         false,
+         {{QStringLiteral("Gerado Lote Entrada"), 1}},
+         0,
+         0},
         {"erro",
          {QStringLiteral("evento"), QStringLiteral("ERROR_0002: sem pré-etiqueta"), 0},
+         false,
          false,
          {{QStringLiteral("ERROR_0002"), 1}},
          0,
@@ -75,28 +87,35 @@ TEST(Contadores, CadaCaixaContaSuasLinhas) {
         {"erro do dispositivo sem evento",
          {{}, QStringLiteral("ERROR_0040: leitura"), 0},
          false,
+         false,
          {{QStringLiteral("ERROR_0040"), 1}},
          0,
          0},
+        // The label never reached the printer: the box has no time to its label.
         {"etiqueta falhou",
          {QStringLiteral("evento"), QStringLiteral("ERROR_9992: impressora"), 11},
          false,
+         false,
          {{QStringLiteral("Gerado Lote Entrada"), 1}, {QStringLiteral("ERROR_9992"), 1}},
-         1,
+         0,
          1},
         {"excecao",
          {QStringLiteral("evento"), {}, 0},
+         false,
          true,
          {{QStringLiteral("ERROR_9999"), 1}},
          0,
          0},
-        {"parada sem evento", {}, false, {}, 0, 0},
+        {"parada sem evento", {}, false, false, {}, 0, 0},
     };
     int linha = 100;
     for (const Caso& caso : casos) {
         const Retrato retrato{QStringLiteral("CASOS"), double(++linha)};
         try {
             const MedidaCaixa medida(retrato, caso.caixa);
+            if (caso.etiquetaImpressa) {
+                status::etiquetaImpressa();
+            }
             if (caso.excecao) {
                 throw std::runtime_error("queda do banco");
             }
@@ -110,21 +129,31 @@ TEST(Contadores, CadaCaixaContaSuasLinhas) {
     }
 }
 
-// The rows committed mid-box give the stored time of that box only, on its own thread.
-TEST(Contadores, TempoAteAsLinhasGravadas) {
+// The rows committed mid-box give the stored time of that box only, on its own thread; its
+// cycle ends when its label job is done, not when the thread is done with the box.
+TEST(Contadores, TemposAteAsLinhasGravadasEAteAEtiquetaImpressa) {
+    using Relogio = std::chrono::steady_clock;
     const Retrato retrato{QStringLiteral("ARMAZENADA"), 1};
     status::caixaArmazenada();  // no box measured: nothing
+    status::etiquetaImpressa();
+    std::chrono::duration<double> ateEtiqueta{};
     {
         Caixa caixa{QStringLiteral("evento"), {}, 0};
+        const Relogio::time_point antesDoEvento = Relogio::now();
         const MedidaCaixa medida(retrato, caixa);
         status::caixaArmazenada();
         caixa.idSucesso = 5;
+        status::etiquetaImpressa();
+        ateEtiqueta = Relogio::now() - antesDoEvento;
+        // The rest of the box: its reply to the conveyor, the console's refresh.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     { const MedidaCaixa semGravacao(retrato, Caixa{QStringLiteral("evento"), {}, 6}); }
     const status::EstadoLinha estado = estadoDe(status::chaveDe(retrato));
-    EXPECT_EQ(estado.cicloCaixa.contagem, 2u);
+    EXPECT_EQ(estado.cicloCaixa.contagem, 1u);
     EXPECT_EQ(estado.caixaArmazenada.contagem, 1u);
     EXPECT_LE(estado.caixaArmazenada.soma, estado.cicloCaixa.soma);
+    EXPECT_LE(estado.cicloCaixa.soma, ateEtiqueta.count());
 }
 
 TEST(Contadores, ProducaoEDispositivosPorLinha) {
@@ -164,9 +193,12 @@ std::map<ChaveLinha, status::EstadoLinha> umaLinha() {
     linha.cicloCaixa.observar(0.2);
     linha.cicloCaixa.observar(3);
     linha.esperaTravaEscrita.observar(0.03);
+    linha.esperaTravaEscrita.observar(0.002);
     linha.falhasEtiqueta = 1;
     linha.producaoRodando = true;
     linha.dispositivos[0] = status::EstadoDispositivo::Conectado;
+    linha.dispositivos[std::size_t(status::Dispositivo::Impressora)] =
+        status::EstadoDispositivo::Desconectado;
     linha.ultimaCaixa = QDateTime::fromMSecsSinceEpoch(1700000000500);
     return {{ChaveLinha{QStringLiteral("EST \"A\"\\1"), QStringLiteral("4")}, linha}};
 }
@@ -191,23 +223,31 @@ TEST(Metricas, TextoNoFormatoDoPrometheus) {
         QStringLiteral("station_box_stored_seconds_bucket{%1,le=\"+Inf\"} 0\n").arg(r),
         QStringLiteral("# HELP station_db_write_lock_wait_seconds "),
         QStringLiteral("# TYPE station_db_write_lock_wait_seconds histogram\n"),
-        QStringLiteral("station_db_write_lock_wait_seconds_bucket{%1,le=\"0.05\"} 1\n").arg(r),
-        QStringLiteral("station_db_write_lock_wait_seconds_bucket{%1,le=\"+Inf\"} 1\n").arg(r),
-        QStringLiteral("station_db_write_lock_wait_seconds_sum{%1} 0.03\n").arg(r),
-        QStringLiteral("station_db_write_lock_wait_seconds_count{%1} 1\n").arg(r),
+        // A lock wait is mostly milliseconds: its buckets start at 1 ms.
+        QStringLiteral("station_db_write_lock_wait_seconds_bucket{%1,le=\"0.001\"} 0\n").arg(r),
+        QStringLiteral("station_db_write_lock_wait_seconds_bucket{%1,le=\"0.0025\"} 1\n").arg(r),
+        QStringLiteral("station_db_write_lock_wait_seconds_bucket{%1,le=\"0.025\"} 1\n").arg(r),
+        QStringLiteral("station_db_write_lock_wait_seconds_bucket{%1,le=\"0.05\"} 2\n").arg(r),
+        QStringLiteral("station_db_write_lock_wait_seconds_bucket{%1,le=\"30\"} 2\n").arg(r),
+        QStringLiteral("station_db_write_lock_wait_seconds_bucket{%1,le=\"+Inf\"} 2\n").arg(r),
+        QStringLiteral("station_db_write_lock_wait_seconds_count{%1} 2\n").arg(r),
         QStringLiteral("# TYPE station_label_failures_total counter\n"),
         QStringLiteral("station_label_failures_total{%1} 1\n").arg(r),
         QStringLiteral("# TYPE station_production_running gauge\n"),
         QStringLiteral("station_production_running{%1} 1\n").arg(r),
         QStringLiteral("station_device_state{%1,device=\"conveyor\",state=\"connected\"} 1\n")
             .arg(r),
-        QStringLiteral("station_device_state{%1,device=\"printer\",state=\"unknown\"} 1\n").arg(r),
+        QStringLiteral("station_device_state{%1,device=\"printer\",state=\"disconnected\"} 1\n")
+            .arg(r),
         QStringLiteral("station_last_box_timestamp_seconds{%1} 1700000000.5\n").arg(r),
     };
     for (const QString& linha : esperadas) {
         EXPECT_TRUE(texto.contains(linha)) << linha.toStdString() << "\nin:\n"
                                            << texto.toStdString();
     }
+    // A box's cycle keeps its own buckets, from 50 ms.
+    EXPECT_FALSE(
+        texto.contains(QStringLiteral("station_box_cycle_seconds_bucket{%1,le=\"0.001\"}").arg(r)));
     // Every line is a comment or a sample "name{labels} value".
     for (const QString& linha : texto.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         EXPECT_TRUE(linha.startsWith(QLatin1String("# HELP ")) ||
