@@ -1,8 +1,8 @@
 # The station's Debian package: `cmake --build <dir> --target package` makes
 # <name>_<version>_amd64.deb from what the build made (the station library, the OPC library,
-# erp-host, line-sim, station-db), with their manual pages, the console's desktop entry and
-# the package's documents. The demo plant and its label layouts are compiled into the tools,
-# so the package carries no data files of its own.
+# erp-host, line-sim, station-db), with their manual pages, the console's desktop entry, the
+# package's documents and the OPC UA bridge (bundled by tools/opc). The demo plant and its label
+# layouts are compiled into the tools.
 
 # The manual pages are made from each tool's --help and --version when it is installed.
 set(STATION_PACKAGED_TOOLS erp-host line-sim station-db)
@@ -59,9 +59,9 @@ database.")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The shared libraries come from what the binaries link; the label pictures draw with the
-# DejaVu fonts, and the error sound plays through aplay.
+# DejaVu fonts, the OPC UA bridge runs on Node.js, and the error sound plays through aplay.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, nodejs (>= 18)")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "alsa-utils, cups")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)

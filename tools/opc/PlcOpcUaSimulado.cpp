@@ -1,6 +1,7 @@
 #include "PlcOpcUaSimulado.h"
 
 #include "CanalLinha.h"
+#include "PastaPonte.h"
 #include "ProcessoFilho.h"
 
 #include <filesystem>
@@ -25,14 +26,17 @@ int PlcOpcUaSimulado::pid() const {
 }
 
 std::string PlcOpcUaSimulado::pastaPacote() {
-    return std::filesystem::path(OPC_PONTE_OPCUA).parent_path().string();
+    return pastaPonteOpcUa();
 }
 
 std::unique_ptr<PlcOpcUaSimulado> PlcOpcUaSimulado::iniciar(uint16_t portaPlc,
                                                             const SimuladorPlc::Opcoes& plc,
                                                             uint16_t porta, std::string* erro) {
     const std::filesystem::path pasta = pastaPacote();
-    if (!std::filesystem::is_directory(pasta / "node_modules" / "node-opcua")) {
+    // The build's folder runs the sources, which need their packages; an installed one holds
+    // the scripts bundled with them.
+    if (std::filesystem::exists(pasta / "package.json") &&
+        !std::filesystem::is_directory(pasta / "node_modules" / "node-opcua")) {
         *erro = "node-opcua is not installed in " + pasta.string() +
                 " (./run test installs it: npm ci in that folder)";
         return nullptr;

@@ -16,12 +16,13 @@ class ProcessoFilho;
 // tag the simulator refuses to add is a node the server lacks. Ends with the object.
 class PlcOpcUaSimulado {
 public:
-    // The folder of the bridge's package, where node_modules must be installed.
+    // The folder of the bridge's scripts: the installed one, else the build's, where
+    // node_modules must be installed.
     static std::string pastaPacote();
 
     // Starts the server on 127.0.0.1:porta (0: a free one) for the simulator started with
     // `plc` at portaPlc, and waits until it serves; null with the reason in *erro
-    // (node_modules missing: say to install them).
+    // (the build's node_modules missing: say to install them).
     static std::unique_ptr<PlcOpcUaSimulado> iniciar(uint16_t portaPlc,
                                                      const SimuladorPlc::Opcoes& plc,
                                                      uint16_t porta, std::string* erro);
