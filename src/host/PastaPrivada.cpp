@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,6 +39,14 @@ QString prepararPasta(const QByteArray& caminho, uid_t usuario) {
 }
 
 }  // namespace
+
+QString PrepararPastaPrivada(const QString& caminho) {
+    const QString pai = QFileInfo(caminho).absolutePath();
+    if (!QDir().mkpath(pai)) {
+        return QStringLiteral("não foi possível criar ") + pai;
+    }
+    return prepararPasta(QFile::encodeName(caminho), ::geteuid());
+}
 
 PastaPrivada ProvidenciarPastaPrivada(const QString& prefixo) {
     const uid_t usuario = ::geteuid();

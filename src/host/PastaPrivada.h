@@ -15,4 +15,8 @@ struct PastaPrivada {
 
 PastaPrivada ProvidenciarPastaPrivada(const QString& prefixo);
 
+// The folder `caminho` made private by the same rule, its missing parents created first (with
+// the user's default permissions); why it is not fit to use, or an empty text.
+QString PrepararPastaPrivada(const QString& caminho);
+
 }  // namespace host

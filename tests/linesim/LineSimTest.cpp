@@ -2,6 +2,7 @@
 #include "erpdb/BancoTeste.h"
 #include "erpdb/Consulta.h"
 #include "opc/EstacaoOpc.h"
+#include "opc/SegurancaOpcUaTeste.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -94,6 +95,22 @@ TEST(LineSim, ArgumentosQueNaoRodamDizemPorque) {
         {{QStringLiteral("--line"), QStringLiteral("4"), QStringLiteral("--db"), db,
           QStringLiteral("--port-map"), vazia.filePath(QStringLiteral("nada"))},
          "a reader line needs a port-map folder"},
+        {{QStringLiteral("--line"), QStringLiteral("3"), QStringLiteral("--db"), db,
+          QStringLiteral("--plc"), QStringLiteral("opcua"), QStringLiteral("--opcua-security"),
+          QStringLiteral("Encrypt")},
+         "--opcua-security is None, Sign or SignAndEncrypt, not \"Encrypt\""},
+        {{QStringLiteral("--line"), QStringLiteral("3"), QStringLiteral("--db"), db,
+          QStringLiteral("--plc"), QStringLiteral("opcua"), QStringLiteral("--opcua-security"),
+          QStringLiteral("Sign")},
+         "--opcua-security Sign wants --opcua-pki"},
+        {{QStringLiteral("--line"), QStringLiteral("3"), QStringLiteral("--db"), db,
+          QStringLiteral("--plc"), QStringLiteral("opcua"), QStringLiteral("--opcua-user"),
+          QStringLiteral("operador")},
+         "--opcua-user and --opcua-password-file go together"},
+        {{QStringLiteral("--line"), QStringLiteral("3"), QStringLiteral("--db"), db,
+          QStringLiteral("--opcua-user"), QStringLiteral("operador"),
+          QStringLiteral("--opcua-password-file"), vazia.filePath(QStringLiteral("senha"))},
+         "the --opcua- options are for --plc opcua"},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.argumentos.join(QLatin1Char(' ')).toStdString());
@@ -350,6 +367,47 @@ TEST(LineSim, LinhaAsuanEntregaAsCaixasPeloHandshakeDoPlc) {
 TEST(LineSim, LinhaAsuanEntregaAsCaixasPeloHandshakeDoPlcOpcUa) {
     entregarCaixasPeloHandshakeDoPlc(QStringLiteral("opcua"), QByteArray("opc.tcp://127.0.0.1:") +
                                                                   QByteArray::number(portaLivre()));
+}
+
+// The OPC UA PLC signed and encrypted, taking only its user: a station that trusts its
+// certificate and logs in with that user's password takes the box.
+TEST(LineSim, LinhaAsuanComPlcOpcUaSeguroEntregaAsCaixasAoUsuario) {
+    BancoTeste banco(BancoTeste::Conteudo::PlantaDemo, opcoesComImpressoraLivre(portaLivre()));
+    qputenv("STATION_PLC_ADDRESS",
+            QByteArray("opc.tcp://127.0.0.1:") + QByteArray::number(portaLivre()));
+    QTemporaryDir pasta;
+    const opc::SegurancaServidorOpcUa seguranca = opc_teste::servidorSeguro(pasta);
+    QProcess processo;
+    processo.start(
+        QStringLiteral(LINE_SIM),
+        {QStringLiteral("--line"), QStringLiteral("3"), QStringLiteral("--db"), banco.caminho(),
+         QStringLiteral("--boxes"), QStringLiteral("1"), QStringLiteral("--interval"),
+         QStringLiteral("0"), QStringLiteral("--plc"), QStringLiteral("opcua"),
+         QStringLiteral("--opcua-security"), QStringLiteral("SignAndEncrypt"),
+         QStringLiteral("--opcua-pki"), QString::fromStdString(seguranca.pastaPki),
+         QStringLiteral("--opcua-user"), QString::fromStdString(seguranca.usuario),
+         QStringLiteral("--opcua-password-file"), QString::fromStdString(seguranca.arquivoSenha)});
+    // Its certificate is made before it serves.
+    ASSERT_TRUE(processo.waitForStarted());
+    QByteArray saida;
+    const QDeadlineTimer limite(kLimiteMs * 6);
+    while (!saida.contains("waiting for the station") && !limite.hasExpired() &&
+           processo.state() == QProcess::Running) {
+        processo.waitForReadyRead(200);
+        saida += processo.readAllStandardOutput();
+    }
+    ASSERT_TRUE(saida.contains("waiting for the station")) << saida.toStdString();
+    const opc_teste::AjustesSeguros ajustes;
+    ajustes.confiarEm(opc::PlcOpcUaSimulado::certificadoServidor(seguranca.pastaPki));
+    {
+        opc_teste::EstacaoOpc estacao;
+        ASSERT_TRUE(conectarQuandoOuvir(estacao));
+        EXPECT_EQ(tomarCaixas(estacao, 1).eventos.size(), 1u);
+    }
+    ASSERT_TRUE(processo.waitForFinished(kLimiteMs * 3));
+    EXPECT_EQ(processo.exitCode(), 0) << processo.readAllStandardError().toStdString();
+    saida += processo.readAllStandardOutput();
+    EXPECT_TRUE(saida.contains("summary: 1 box(es) sent")) << saida.toStdString();
 }
 
 // A tag the PLC lacks fails the station's set-up of that tag, not of the others; no box can

@@ -1,14 +1,16 @@
 // The OPC library's OPC UA backend through its entry points, against the PLC simulator
 // behind its OPC UA face: which backend a server name selects, the node template, typed
-// writes, source times, and the bridge process's life.
+// writes, source times, the bridge process's life, and secure sessions with a user name.
 
 #include "EstacaoOpc.h"
 #include "PlcOpcUaSimulado.h"
 #include "ProtocoloPlc.h"
+#include "SegurancaOpcUaTeste.h"
 
 #include <QDir>
 #include <QFile>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include <netinet/in.h>
@@ -262,6 +264,194 @@ TEST(BibliotecaOpcUaServidor, AServerGoneAndBackHasItsSessionOpenedAgain) {
     face = opc::PlcOpcUaSimulado::iniciar(portaPlc, opc::SimuladorPlc::Opcoes{}, porta, &erro);
     ASSERT_NE(face, nullptr) << erro;
     EXPECT_TRUE(leituraVolta(estacao, 90s));
+}
+
+// The PLC's face signed and encrypted, taking only one user, for the whole suite; each test
+// has a station of its own (its settings, password file and certificates folder).
+class BibliotecaOpcUaSegura : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        pastaServidor = new QTemporaryDir;
+        plc = new opc::SimuladorPlc(opc::SimuladorPlc::Opcoes{});
+        std::string erro;
+        const uint16_t porta = plc->iniciar(0, &erro);
+        ASSERT_NE(porta, 0) << erro;
+        face = opc::PlcOpcUaSimulado::iniciar(porta, opc::SimuladorPlc::Opcoes{}, 0, &erro,
+                                              opc_teste::servidorSeguro(*pastaServidor))
+                   .release();
+        ASSERT_NE(face, nullptr) << erro;
+    }
+    static void TearDownTestSuite() {
+        delete face;
+        delete plc;
+        delete pastaServidor;
+    }
+
+    void SetUp() override {
+        ASSERT_NE(face, nullptr);
+        qputenv("STATION_PLC_ADDRESS", "127.0.0.1:1");
+        qunsetenv("STATION_OPCUA_NODE_ID");
+    }
+
+    static QString endpoint() { return QString::fromStdString(face->endpoint()); }
+    static std::string certificadoServidor() {
+        return opc::PlcOpcUaSimulado::certificadoServidor(
+            pastaServidor->filePath(QStringLiteral("pki-plc")).toStdString());
+    }
+
+    opc_teste::AjustesSeguros ajustes;
+
+    static inline QTemporaryDir* pastaServidor = nullptr;
+    static inline opc::SimuladorPlc* plc = nullptr;
+    static inline opc::PlcOpcUaSimulado* face = nullptr;
+};
+
+QByteArray conteudo(const QString& caminho) {
+    QFile arquivo(caminho);
+    return arquivo.open(QIODevice::ReadOnly) ? arquivo.readAll() : QByteArray();
+}
+
+// No trust on first use: the unknown server is refused, its certificate put in the rejected
+// folder under the name the log gives; moved to the trusted folder, it is served.
+TEST_F(BibliotecaOpcUaSegura, AnUnknownServerIsRefusedUntilItsCertificateIsMovedToTrusted) {
+    opc_teste::LogCapturado log;
+    EXPECT_EQ(biblioteca().ConnectOPC(QString(), endpoint(), true), -1);
+    EXPECT_TRUE(pontes().empty());
+    const QString rejeitado = opc_teste::arquivoRejeitado(log.texto());
+    ASSERT_TRUE(rejeitado.startsWith(ajustes.pki() + QStringLiteral("/rejected/")))
+        << log.texto().toStdString();
+    ASSERT_TRUE(QFile::exists(rejeitado));
+    EXPECT_TRUE(log.texto().contains(
+        QStringLiteral("WTClient: OPC UA %1: %1 is not trusted").arg(endpoint())));
+    EXPECT_TRUE(log.texto().contains(QStringLiteral("to trust this server, move that file to ") +
+                                     ajustes.confiaveis()));
+
+    // The station's own certificate was made on first use, in a folder only its user opens.
+    struct stat pasta {};
+    ASSERT_EQ(::stat(QFile::encodeName(ajustes.pki()).constData(), &pasta), 0);
+    EXPECT_EQ(pasta.st_mode & 07777, 0700u);
+    EXPECT_TRUE(QFile::exists(ajustes.pki() + QStringLiteral("/own/certs/client_certificate.pem")));
+
+    // Refused again while it stays rejected.
+    EXPECT_EQ(biblioteca().ConnectOPC(QString(), endpoint(), true), -1);
+    ASSERT_TRUE(QFile::rename(
+        rejeitado, ajustes.confiaveis() + QLatin1Char('/') + QFileInfo(rejeitado).fileName()));
+    opc_teste::EstacaoOpc estacao;
+    ASSERT_TRUE(estacao.conectar(endpoint()));
+    EXPECT_GT(estacao.itens.at(99), 0);
+    EXPECT_EQ(estacao.texto(99), QStringLiteral("0"));
+    ASSERT_EQ(estacao.escrever(98, QStringLiteral("1")), 0);
+    EXPECT_TRUE(plc->esperarEstacao("1", 5s));
+}
+
+// The password leaves its file only on the bridge's standard input: it is neither in the
+// bridge's command line nor in its environment, nor anywhere in the station's log.
+TEST_F(BibliotecaOpcUaSegura, ThePasswordReachesTheBridgeOnlyOnItsInput) {
+    ajustes.confiarEm(certificadoServidor());
+    opc_teste::LogCapturado log;
+    {
+        opc_teste::EstacaoOpc estacao;
+        ASSERT_TRUE(estacao.conectar(endpoint())) << log.texto().toStdString();
+        EXPECT_EQ(estacao.texto(99), QStringLiteral("0"));
+        const std::vector<pid_t> abertas = pontes();
+        ASSERT_EQ(abertas.size(), 1u);
+        for (const char* arquivo : {"cmdline", "environ"}) {
+            const QByteArray lido =
+                conteudo(QStringLiteral("/proc/%1/%2").arg(abertas[0]).arg(QLatin1String(arquivo)));
+            EXPECT_FALSE(lido.isEmpty()) << arquivo;
+            EXPECT_FALSE(lido.contains(opc_teste::kSenha)) << arquivo;
+        }
+        EXPECT_TRUE(conteudo(QStringLiteral("/proc/%1/environ").arg(abertas[0]))
+                        .contains("STATION_OPCUA_PASSWORD_FILE="));
+    }
+    EXPECT_FALSE(log.texto().contains(QLatin1String(opc_teste::kSenha)));
+}
+
+// The server refuses the session: the connection fails with the server's reason, and the
+// password given stays out of the log.
+TEST_F(BibliotecaOpcUaSegura, AWrongPasswordIsRefusedWithTheServersReason) {
+    ajustes.confiarEm(certificadoServidor());
+    opc_teste::escreverArquivo(ajustes.arquivoSenha(), "senha errada 42\n", 0600);
+    opc_teste::LogCapturado log;
+    EXPECT_EQ(biblioteca().ConnectOPC(QString(), endpoint(), true), -1);
+    EXPECT_TRUE(pontes().empty());
+    EXPECT_TRUE(log.texto().contains(
+        QStringLiteral("refused the session of the user operador: BadUserAccessDenied")))
+        << log.texto().toStdString();
+    EXPECT_FALSE(log.texto().contains(QLatin1String("senha errada")));
+}
+
+// Settings the station cannot use safely fail the connection with their reason, before any
+// bridge starts.
+TEST_F(BibliotecaOpcUaSegura, SettingsThatCannotBeUsedRefuseTheConnectionBeforeAnyBridge) {
+    using Ajustes = opc_teste::AjustesSeguros;
+    const auto arquivoSenha = [](const Ajustes& a) {
+        return QStringLiteral("the OPC UA password file ") + a.arquivoSenha();
+    };
+    struct Caso {
+        const char* nome;
+        std::function<void(const Ajustes&)> preparar;
+        std::function<QString(const Ajustes&)> motivo;
+    };
+    const Caso casos[] = {
+        {"readable by others",
+         [](const Ajustes& a) { opc_teste::escreverArquivo(a.arquivoSenha(), "x\n", 0644); },
+         [&](const Ajustes& a) {
+             return arquivoSenha(a) + QStringLiteral(
+                                          " must be the station user's and readable "
+                                          "by nobody else (it has mode 644; chmod "
+                                          "600 it)");
+         }},
+        {"readable by the group",
+         [](const Ajustes& a) { opc_teste::escreverArquivo(a.arquivoSenha(), "x\n", 0640); },
+         [&](const Ajustes& a) {
+             return arquivoSenha(a) + QStringLiteral(
+                                          " must be the station user's and readable "
+                                          "by nobody else (it has mode 640; chmod "
+                                          "600 it)");
+         }},
+        {"missing", [](const Ajustes& a) { QFile::remove(a.arquivoSenha()); },
+         [&](const Ajustes& a) {
+             return arquivoSenha(a) + QStringLiteral(" does not exist or is not a file");
+         }},
+        {"empty",
+         [](const Ajustes& a) { opc_teste::escreverArquivo(a.arquivoSenha(), "\n", 0600); },
+         [&](const Ajustes& a) { return arquivoSenha(a) + QStringLiteral(" holds no password"); }},
+        {"no password file", [](const Ajustes&) { qunsetenv("STATION_OPCUA_PASSWORD_FILE"); },
+         [](const Ajustes&) {
+             return QStringLiteral(
+                 "the OPC UA user operador has no password file (STATION_OPCUA_PASSWORD_FILE)");
+         }},
+        {"a user without security",
+         [](const Ajustes&) { qputenv("STATION_OPCUA_SECURITY", "None"); },
+         [](const Ajustes&) {
+             return QStringLiteral(
+                 "the OPC UA user operador needs STATION_OPCUA_SECURITY Sign or SignAndEncrypt");
+         }},
+        {"unknown security", [](const Ajustes&) { qputenv("STATION_OPCUA_SECURITY", "Encrypt"); },
+         [](const Ajustes&) {
+             return QStringLiteral(
+                 "STATION_OPCUA_SECURITY is None, Sign or SignAndEncrypt, not \"Encrypt\"");
+         }},
+        {"certificates folder is a file",
+         [](const Ajustes& a) {
+             qputenv("STATION_OPCUA_PKI", QFile::encodeName(a.arquivoSenha()));
+         },
+         [](const Ajustes& a) {
+             return QStringLiteral("the OPC UA certificates' folder ") + a.arquivoSenha() +
+                    QStringLiteral(" cannot be used");
+         }},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const Ajustes proprios;
+        caso.preparar(proprios);
+        opc_teste::LogCapturado log;
+        EXPECT_EQ(biblioteca().ConnectOPC(QString(), endpoint(), true), -1);
+        EXPECT_TRUE(pontes().empty());
+        EXPECT_TRUE(log.texto().contains(caso.motivo(proprios))) << log.texto().toStdString();
+        EXPECT_FALSE(log.texto().contains(QLatin1String(opc_teste::kSenha)));
+    }
 }
 
 }  // namespace

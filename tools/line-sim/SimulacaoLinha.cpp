@@ -54,6 +54,34 @@ int numero(const QString& opcao, const QString& texto, int minimo) {
     return valor;
 }
 
+// How line-sim's OPC UA PLC is secured, from its --opcua- options.
+opc::SegurancaServidorOpcUa lerSegurancaOpcUa(const QCommandLineParser& lido,
+                                              const QCommandLineOption& modo,
+                                              const QCommandLineOption& pki,
+                                              const QCommandLineOption& usuario,
+                                              const QCommandLineOption& arquivoSenha) {
+    opc::SegurancaServidorOpcUa seguranca;
+    if (lido.isSet(modo)) {
+        seguranca.modo = lido.value(modo).toStdString();
+    }
+    if (seguranca.modo != "None" && seguranca.modo != "Sign" &&
+        seguranca.modo != "SignAndEncrypt") {
+        throw ErroUso(QStringLiteral("--opcua-security is None, Sign or SignAndEncrypt, not \"%1\"")
+                          .arg(lido.value(modo)));
+    }
+    seguranca.pastaPki = lido.value(pki).toStdString();
+    if (seguranca.modo != "None" && seguranca.pastaPki.empty()) {
+        throw ErroUso(
+            QStringLiteral("--opcua-security %1 wants --opcua-pki").arg(lido.value(modo)));
+    }
+    seguranca.usuario = lido.value(usuario).toStdString();
+    seguranca.arquivoSenha = lido.value(arquivoSenha).toStdString();
+    if (seguranca.usuario.empty() != seguranca.arquivoSenha.empty()) {
+        throw ErroUso(QStringLiteral("--opcua-user and --opcua-password-file go together"));
+    }
+    return seguranca;
+}
+
 QString nomeTipo(TipoLinha tipo) {
     switch (tipo) {
         case TipoLinha::Aplipack:
@@ -287,7 +315,8 @@ Resumo simularPlc(const OpcoesSimulacao& opcoes, const Roteiro& roteiro) {
     std::unique_ptr<opc::PlcOpcUaSimulado> faceOpcUa;
     QString onde = QStringLiteral("127.0.0.1:%1").arg(porta);
     if (opcoes.plcOpcUa) {
-        faceOpcUa = opc::PlcOpcUaSimulado::iniciar(porta, plc, portaOpcUa, &erro);
+        faceOpcUa =
+            opc::PlcOpcUaSimulado::iniciar(porta, plc, portaOpcUa, &erro, opcoes.segurancaOpcUa);
         if (faceOpcUa == nullptr) {
             throw std::runtime_error("the OPC UA PLC cannot start: " + erro);
         }
@@ -511,6 +540,27 @@ std::optional<OpcoesSimulacao> lerArgumentos(const QStringList& argumentos) {
         QStringLiteral("Asuan lines: the PLC speaks the line protocol (line) or is an OPC UA "
                        "server at the opc.tcp:// endpoint of STATION_PLC_ADDRESS (opcua)."),
         QStringLiteral("line|opcua"));
+    const QCommandLineOption segurancaOpcUa(
+        QStringLiteral("opcua-security"),
+        QStringLiteral("With --plc opcua: the message security the PLC serves, None, or Sign or "
+                       "SignAndEncrypt on the policy Basic256Sha256 (None)."),
+        QStringLiteral("MODE"));
+    const QCommandLineOption pkiOpcUa(
+        QStringLiteral("opcua-pki"),
+        QStringLiteral("With --plc opcua: the PLC's certificates folder; its certificate, made "
+                       "there on first use, is DIR/own/certs/certificate.pem (the station trusts "
+                       "it once it is in the station's trusted folder). Needed with Sign and "
+                       "SignAndEncrypt."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption usuarioOpcUa(
+        QStringLiteral("opcua-user"),
+        QStringLiteral("With --plc opcua: the only user the PLC takes (no anonymous session)."),
+        QStringLiteral("NAME"));
+    const QCommandLineOption senhaOpcUa(
+        QStringLiteral("opcua-password-file"),
+        QStringLiteral("With --opcua-user: the file holding that user's password (its first "
+                       "line)."),
+        QStringLiteral("FILE"));
     const QCommandLineOption reenvios(
         QStringLiteral("resend"),
         QStringLiteral("Torfresma lines: times a box is sent again when the station closed "
@@ -523,11 +573,14 @@ std::optional<OpcoesSimulacao> lerArgumentos(const QStringList& argumentos) {
                        "[--printer-dir DIR]\n"
                        "                [--station NAME] [--scale-item ID] [--station-host HOST]\n"
                        "                [--wait-station MS] [--missing-tag NAME] [--resend N]\n"
-                       "                [--plc line|opcua]\n"
+                       "                [--plc line|opcua] [--opcua-security MODE] "
+                       "[--opcua-pki DIR]\n"
+                       "                [--opcua-user NAME --opcua-password-file FILE]\n"
                        "Plays the peers of one line against a running station.\n"));
     for (const QCommandLineOption& opcao :
          {linha, db, caixas, intervalo, cenario, mapaPortas, pastaImpressora, estacao, itemBalanca,
-          hostEstacao, esperaEstacao, tagAusente, plcOpcUa, reenvios}) {
+          hostEstacao, esperaEstacao, tagAusente, plcOpcUa, segurancaOpcUa, pkiOpcUa, usuarioOpcUa,
+          senhaOpcUa, reenvios}) {
         comando.adicionar(opcao);
     }
     if (!comando.ler(argumentos)) {
@@ -579,6 +632,12 @@ std::optional<OpcoesSimulacao> lerArgumentos(const QStringList& argumentos) {
             throw ErroUso(QStringLiteral("--plc is line or opcua, not \"%1\"").arg(plc));
         }
         opcoes.plcOpcUa = plc == QLatin1String("opcua");
+    }
+    opcoes.segurancaOpcUa =
+        lerSegurancaOpcUa(lido, segurancaOpcUa, pkiOpcUa, usuarioOpcUa, senhaOpcUa);
+    if (!opcoes.plcOpcUa && (lido.isSet(segurancaOpcUa) || lido.isSet(pkiOpcUa) ||
+                             lido.isSet(usuarioOpcUa) || lido.isSet(senhaOpcUa))) {
+        throw ErroUso(QStringLiteral("the --opcua- options are for --plc opcua"));
     }
     if (lido.isSet(reenvios)) {
         opcoes.reenvios = numero(QStringLiteral("--resend"), lido.value(reenvios), 0);

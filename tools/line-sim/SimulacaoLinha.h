@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LinhaComando.h"
+#include "PlcOpcUaSimulado.h"
 #include "peers/Cenario.h"
 
 #include <QString>
@@ -28,6 +29,7 @@ struct OpcoesSimulacao {
     int esperaEstacaoMs = 60000;  // how long to wait for the station to connect, listen or take
     QString tagAusente;           // Asuan lines: a tag the PLC lacks (the station's set-up fails)
     bool plcOpcUa = false;        // Asuan lines: the PLC is an OPC UA server (--plc opcua)
+    opc::SegurancaServidorOpcUa segurancaOpcUa;  // and how that server is secured
     // Torfresma lines: how many times a box whose connection the station closed before any
     // reply is sent again once the station listens (a conveyor sends an unanswered box round
     // again); 0: never.

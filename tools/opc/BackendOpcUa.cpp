@@ -1,5 +1,7 @@
 #include "BackendOpcUa.h"
 
+#include "SegurancaOpcUa.h"
+
 #include <cstdlib>
 #include <iostream>
 
@@ -64,8 +66,12 @@ bool BackendOpcUa::relatar(bool sucesso, const std::string& erro) {
 }
 
 bool BackendOpcUa::conectar(const std::string& /*servidor: the endpoint names the server*/) {
+    SegurancaOpcUa seguranca;
     std::string erro;
-    return relatar(m_cliente->conectar(m_endpoint, &erro), erro);
+    if (!segurancaConfigurada(&seguranca, &erro)) {
+        return relatar(false, erro);
+    }
+    return relatar(m_cliente->conectar(m_endpoint, seguranca, &erro), erro);
 }
 
 bool BackendOpcUa::listarItens(std::vector<std::string>* nomes) {

@@ -7,8 +7,16 @@
 //
 // Requests ("pedido" names the request) and their answers on success:
 //
-//   {"pedido":"conectar","endpoint":"opc.tcp://host:port/path"}
+//   {"pedido":"conectar","endpoint":"opc.tcp://host:port/path","seguranca":"SignAndEncrypt",
+//    "pki":"/folder","usuario":"name","senha":"password"}
 //        secure channel and session              -> {"ok":true}
+//        "seguranca" is the message security: None, or Sign or SignAndEncrypt on the policy
+//        Basic256Sha256. "pki" is the folder of the station's certificates: its own (own/,
+//        made on first use), the servers' it trusts (trusted/certs/) and those it refused
+//        (rejected/): a server whose certificate is not in trusted/certs is refused, its
+//        certificate put in rejected/ and the answer naming that file. Without "usuario" the
+//        session is anonymous. The password travels only here, never in the bridge's
+//        arguments or environment.
 //   {"pedido":"listar"}
 //        variables under Objects and its folders -> {"ok":true,"nomes":["name",...]}
 //   {"pedido":"verificar","no":"ns=1;s=Tag"}
@@ -36,13 +44,22 @@
 
 namespace opc {
 
+// How a session is secured, and whose it is.
+struct SegurancaOpcUa {
+    std::string modo = "None";  // None, Sign or SignAndEncrypt, as on the wire
+    std::string pastaPki;       // the station's certificates: own, trusted, rejected
+    std::string usuario;        // empty: anonymous
+    std::string senha;
+};
+
 // One OPC UA client session. Each call blocks for at most its own time-out; false with the
 // reason in *erro on failure. The owner serialises the calls.
 class ClienteOpcUa {
 public:
     virtual ~ClienteOpcUa() = default;
 
-    virtual bool conectar(const std::string& endpoint, std::string* erro) = 0;
+    virtual bool conectar(const std::string& endpoint, const SegurancaOpcUa& seguranca,
+                          std::string* erro) = 0;
     virtual bool listar(std::vector<std::string>* nomes, std::string* erro) = 0;
     // The node's built-in data type by its OPC UA name ("Int16", "String", ...).
     virtual bool verificar(const std::string& no, std::string* tipo, std::string* erro) = 0;

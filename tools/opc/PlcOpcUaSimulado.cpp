@@ -29,9 +29,13 @@ std::string PlcOpcUaSimulado::pastaPacote() {
     return pastaPonteOpcUa();
 }
 
-std::unique_ptr<PlcOpcUaSimulado> PlcOpcUaSimulado::iniciar(uint16_t portaPlc,
-                                                            const SimuladorPlc::Opcoes& plc,
-                                                            uint16_t porta, std::string* erro) {
+std::string PlcOpcUaSimulado::certificadoServidor(const std::string& pastaPki) {
+    return (std::filesystem::path(pastaPki) / "own" / "certs" / "certificate.pem").string();
+}
+
+std::unique_ptr<PlcOpcUaSimulado> PlcOpcUaSimulado::iniciar(
+    uint16_t portaPlc, const SimuladorPlc::Opcoes& plc, uint16_t porta, std::string* erro,
+    const SegurancaServidorOpcUa& seguranca) {
     const std::filesystem::path pasta = pastaPacote();
     // The build's folder runs the sources, which need their packages; an installed one holds
     // the scripts bundled with them.
@@ -41,12 +45,24 @@ std::unique_ptr<PlcOpcUaSimulado> PlcOpcUaSimulado::iniciar(uint16_t portaPlc,
                 " (./run test installs it: npm ci in that folder)";
         return nullptr;
     }
-    auto processo = ProcessoFilho::iniciar(
-        programaNode(),
-        {(pasta / "plc-simulado.js").string(), "--plc-port", std::to_string(portaPlc), "--server",
-         plc.servidor, "--port", std::to_string(porta), "--write-tag", plc.tags.estacao,
-         "--text-tag", plc.tags.identificador},
-        erro);
+    std::vector<std::string> argumentos{(pasta / "plc-simulado.js").string()};
+    const auto opcao = [&argumentos](const char* nome, const std::string& valor) {
+        argumentos.insert(argumentos.end(), {nome, valor});
+    };
+    opcao("--plc-port", std::to_string(portaPlc));
+    opcao("--server", plc.servidor);
+    opcao("--port", std::to_string(porta));
+    opcao("--write-tag", plc.tags.estacao);
+    opcao("--text-tag", plc.tags.identificador);
+    opcao("--security", seguranca.modo);
+    if (!seguranca.pastaPki.empty()) {
+        opcao("--pki", seguranca.pastaPki);
+    }
+    if (!seguranca.usuario.empty()) {
+        opcao("--user", seguranca.usuario);
+        opcao("--password-file", seguranca.arquivoSenha);
+    }
+    auto processo = ProcessoFilho::iniciar(programaNode(), argumentos, erro);
     if (processo == nullptr) {
         return nullptr;
     }

@@ -132,22 +132,30 @@ bool PonteOpcUa::pedir(const std::string& pedido, milliseconds prazo, Resposta* 
             return false;
         }
         // A new bridge after the last one failed: its session first.
-        if (!conectar(m_endpoint, erro)) {
+        if (!conectar(m_endpoint, m_seguranca, erro)) {
             return false;
         }
     }
     return trocar(pedido, prazo, resposta, erro);
 }
 
-bool PonteOpcUa::conectar(const std::string& endpoint, std::string* erro) {
+bool PonteOpcUa::conectar(const std::string& endpoint, const SegurancaOpcUa& seguranca,
+                          std::string* erro) {
     m_endpoint = endpoint;
+    m_seguranca = seguranca;
     if (m_ponte == nullptr && !iniciarPonte(erro)) {
         return false;
     }
+    QJsonObject pedido{{QStringLiteral("pedido"), QStringLiteral("conectar")},
+                       {QStringLiteral("endpoint"), QString::fromStdString(endpoint)},
+                       {QStringLiteral("seguranca"), QString::fromStdString(seguranca.modo)},
+                       {QStringLiteral("pki"), QString::fromStdString(seguranca.pastaPki)}};
+    if (!seguranca.usuario.empty()) {
+        pedido.insert(QStringLiteral("usuario"), QString::fromStdString(seguranca.usuario));
+        pedido.insert(QStringLiteral("senha"), QString::fromStdString(seguranca.senha));
+    }
     Resposta resposta;
-    return trocar(linhaJson({{QStringLiteral("pedido"), QStringLiteral("conectar")},
-                             {QStringLiteral("endpoint"), QString::fromStdString(endpoint)}}),
-                  kPrazoConexao, &resposta, erro);
+    return trocar(linhaJson(pedido), kPrazoConexao, &resposta, erro);
 }
 
 bool PonteOpcUa::listar(std::vector<std::string>* nomes, std::string* erro) {

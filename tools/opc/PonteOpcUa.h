@@ -21,7 +21,8 @@ public:
     explicit PonteOpcUa(std::string scriptPadrao);
     ~PonteOpcUa() override;
 
-    bool conectar(const std::string& endpoint, std::string* erro) override;
+    bool conectar(const std::string& endpoint, const SegurancaOpcUa& seguranca,
+                  std::string* erro) override;
     bool listar(std::vector<std::string>* nomes, std::string* erro) override;
     bool verificar(const std::string& no, std::string* tipo, std::string* erro) override;
     bool ler(const std::string& no, VarianteOpc* valor, int64_t* horario,
@@ -42,7 +43,9 @@ private:
     void descartarPonte();
 
     std::string m_script;
-    std::string m_endpoint;  // what the bridge is to be connected to, once asked
+    // What the bridge is to be connected to, once asked.
+    std::string m_endpoint;
+    SegurancaOpcUa m_seguranca;
     std::unique_ptr<ProcessoFilho> m_ponte;
 };
 

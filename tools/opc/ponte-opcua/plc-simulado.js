@@ -4,6 +4,14 @@
 // loopback line protocol, so the handshake and the faults stay the simulator's own.
 //
 //   node plc-simulado.js --plc-port N --server NAME --port N --write-tag NAME --text-tag NAME
+//                        [--security None|Sign|SignAndEncrypt --pki DIR]
+//                        [--user NAME --password-file FILE]
+//
+// With --security Sign or SignAndEncrypt it serves only that message security, on the policy
+// Basic256Sha256, with its certificate made on first use in the PKI folder DIR (own/certs);
+// it accepts any client's certificate, since it plays a PLC for tests and the demo. With
+// --user it takes only that user name with the password held in FILE (its first line), and
+// no anonymous session.
 //
 // The station's tag (--write-tag) is an Int16, so the station's text "1" is written as the
 // number; the identifier (--text-tag) a String, as the simulator holds it; the read tags take
@@ -15,15 +23,55 @@ for (const nivel of ['log', 'info', 'warn', 'debug']) {
     console[nivel] = console.error;  // standard output carries only the ready line
 }
 
+const fs = require('fs');
 const net = require('net');
 const opcua = require('node-opcua');
 
-function argumento(nome) {
+function argumentoOpcional(nome) {
     const i = process.argv.indexOf(nome);
-    if (i < 0 || i + 1 >= process.argv.length) {
+    if (i >= 0 && i + 1 >= process.argv.length) {
+        throw new Error(`missing the value of ${nome}`);
+    }
+    return i < 0 ? undefined : process.argv[i + 1];
+}
+
+function argumento(nome) {
+    const valor = argumentoOpcional(nome);
+    if (valor === undefined) {
         throw new Error(`missing ${nome}`);
     }
-    return process.argv[i + 1];
+    return valor;
+}
+
+// The server's options for the message security and the users it serves.
+async function opcoesSeguranca() {
+    const modo = argumentoOpcional('--security') || 'None';
+    if (!['None', 'Sign', 'SignAndEncrypt'].includes(modo)) {
+        throw new Error(`--security is None, Sign or SignAndEncrypt, not "${modo}"`);
+    }
+    const opcoes = modo === 'None'
+        ? { securityModes: [opcua.MessageSecurityMode.None],
+            securityPolicies: [opcua.SecurityPolicy.None] }
+        : { securityModes: [opcua.MessageSecurityMode[modo]],
+            securityPolicies: [opcua.SecurityPolicy.Basic256Sha256] };
+    const pki = argumentoOpcional('--pki');
+    if (pki !== undefined) {
+        opcoes.serverCertificateManager = new opcua.OPCUACertificateManager({
+            rootFolder: pki, automaticallyAcceptUnknownCertificate: true });
+        await opcoes.serverCertificateManager.initialize();
+    } else if (modo !== 'None') {
+        throw new Error(`--security ${modo} wants --pki`);
+    }
+    const usuario = argumentoOpcional('--user');
+    if (usuario === undefined) {
+        return { ...opcoes, allowAnonymous: true };
+    }
+    const senha = fs.readFileSync(argumento('--password-file'), 'utf8').split(/\r?\n/)[0];
+    return {
+        ...opcoes,
+        allowAnonymous: false,
+        userManager: { isValidUser: (nome, dada) => nome === usuario && dada === senha },
+    };
 }
 
 // One request at a time to the simulator; ITEMS answers a count line and then the names.
@@ -125,9 +173,7 @@ async function principal() {
     const servidor = new opcua.OPCUAServer({
         port: Number(argumento('--port')),
         hostname: '127.0.0.1',
-        securityModes: [opcua.MessageSecurityMode.None],
-        securityPolicies: [opcua.SecurityPolicy.None],
-        allowAnonymous: true,
+        ...(await opcoesSeguranca()),
         buildInfo: { productName: 'PLC simulado' },
     });
     await servidor.initialize();

@@ -1,7 +1,7 @@
 'use strict';
 // The OPC library's bridge to one OPC UA server, on node-opcua's client. One JSON object a
 // line on standard input, one answer a line on standard output, one request at a time; the
-// requests and answers are those of tools/opc/ContratoPonteOpcUa.h. Ends when its standard
+// requests and answers are those of tools/opc/ContratoOpcUa.h. Ends when its standard
 // input closes.
 
 const responder = process.stdout.write.bind(process.stdout);
@@ -9,14 +9,40 @@ for (const nivel of ['log', 'info', 'warn', 'debug']) {
     console[nivel] = console.error;  // standard output carries only the answers
 }
 
+const crypto = require('crypto');
+const fs = require('fs');
+const path = require('path');
 const readline = require('readline');
 const opcua = require('node-opcua');
 
-let endpoint = null;  // the server asked for; its session is opened again when lost
+// The server asked for (the "conectar" request); its session is opened again when lost.
+let conexao = null;
 let cliente = null;
 let sessao = null;
 
 class FalhaPonte extends Error {}
+
+// The station's certificates: its own, made on first use, and the servers' it trusts. A server
+// certificate it does not know is put in the rejected folder and refused, never trusted.
+class Certificados extends opcua.OPCUACertificateManager {
+    constructor(pasta) {
+        super({ rootFolder: pasta, automaticallyAcceptUnknownCertificate: false });
+        this.recusado = null;
+    }
+
+    async rejectCertificate(certificado) {
+        await super.rejectCertificate(certificado);
+        this.recusado = certificado;
+    }
+
+    // The file in the rejected folder that holds the refused certificate.
+    arquivoRecusado() {
+        const impressao = crypto.createHash('sha1').update(this.recusado).digest('hex');
+        const nome = fs.readdirSync(this.rejectedFolder)
+            .find((arquivo) => arquivo.toLowerCase().includes(`[${impressao}]`));
+        return path.join(this.rejectedFolder, nome || `*[${impressao}].pem`);
+    }
+}
 
 async function desconectar() {
     const [c, s] = [cliente, sessao];
@@ -27,14 +53,29 @@ async function desconectar() {
     }
     if (c) {
         await c.disconnect().catch(() => {});
+        await c.clientCertificateManager.dispose().catch(() => {});
     }
 }
 
+function identidade() {
+    if (!conexao.usuario) {
+        return { type: opcua.UserTokenType.Anonymous };
+    }
+    return { type: opcua.UserTokenType.UserName, userName: conexao.usuario,
+             password: conexao.senha };
+}
+
 async function abrirSessao() {
+    const { endpoint, seguranca } = conexao;
+    // Read again at every session: a certificate moved to the trusted folder counts at once.
+    const certificados = new Certificados(conexao.pki);
+    await certificados.initialize();
     const novo = opcua.OPCUAClient.create({
         applicationName: 'Orvex station',
-        securityMode: opcua.MessageSecurityMode.None,
-        securityPolicy: opcua.SecurityPolicy.None,
+        clientCertificateManager: certificados,
+        securityMode: opcua.MessageSecurityMode[seguranca],
+        securityPolicy: seguranca === 'None' ? opcua.SecurityPolicy.None
+                                             : opcua.SecurityPolicy.Basic256Sha256,
         endpointMustExist: false,
         keepSessionAlive: true,
         connectionStrategy: { maxRetry: 0, initialDelay: 100, maxDelay: 500 },
@@ -42,13 +83,21 @@ async function abrirSessao() {
     try {
         await novo.connect(endpoint);
     } catch (erro) {
+        await certificados.dispose().catch(() => {});
+        if (certificados.recusado) {
+            throw new FalhaPonte(`${endpoint} is not trusted: its certificate was put in ${
+                certificados.arquivoRecusado()}; to trust this server, move that file to ${
+                certificados.trustedFolder}`);
+        }
         throw new FalhaPonte(`cannot reach ${endpoint}: ${erro.message}`);
     }
     try {
-        sessao = await novo.createSession();
+        sessao = await novo.createSession(identidade());
     } catch (erro) {
         await novo.disconnect().catch(() => {});
-        throw new FalhaPonte(`${endpoint} refused the session: ${erro.message}`);
+        await certificados.dispose().catch(() => {});
+        const quem = conexao.usuario ? ` of the user ${conexao.usuario}` : '';
+        throw new FalhaPonte(`${endpoint} refused the session${quem}: ${erro.message}`);
     }
     cliente = novo;
     // A connection that breaks ends the session; the next request opens a new one.
@@ -61,7 +110,7 @@ async function abrirSessao() {
 
 async function exigirSessao() {
     if (!sessao) {
-        if (!endpoint) {
+        if (!conexao) {
             throw new FalhaPonte('no session: connect first');
         }
         await abrirSessao();
@@ -145,7 +194,10 @@ function varianteDoTexto(tipo, texto) {
 
 const pedidos = {
     async conectar(pedido) {
-        endpoint = pedido.endpoint;
+        if (!['None', 'Sign', 'SignAndEncrypt'].includes(pedido.seguranca)) {
+            throw new FalhaPonte(`unknown message security "${pedido.seguranca}"`);
+        }
+        conexao = pedido;
         await desconectar();
         await abrirSessao();
         return {};
