@@ -230,15 +230,20 @@ $$;
 
 -- A session that started through ora_session_start keeps its key in a setting of its own
 -- (read for every row a scratch table shows, so it must be cheap: a look at every session's
--- activity grows with the sessions); any other session looks itself up.
+-- activity grows with the sessions); any other session looks itself up. In PL/pgSQL, whose
+-- plans the session keeps: a SQL function with subqueries is planned again, the activity
+-- view included, in every statement that reads a scratch table.
 CREATE FUNCTION orvex.chave_sessao() RETURNS text
-LANGUAGE sql STABLE AS $$
-    SELECT coalesce(
-        (SELECT chave FROM pg_catalog.current_setting('orvex.sessao', true) AS chave
-          WHERE pg_catalog.split_part(chave, '@', 1) = pg_catalog.pg_backend_pid()::text),
-        (SELECT orvex.chave_de(pid, backend_start)
-           FROM pg_catalog.pg_stat_activity WHERE pid = pg_catalog.pg_backend_pid()))
-$$;
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+    v_chave text := pg_catalog.current_setting('orvex.sessao', true);
+BEGIN
+    IF pg_catalog.split_part(v_chave, '@', 1) = pg_catalog.pg_backend_pid()::text THEN
+        RETURN v_chave;
+    END IF;
+    RETURN (SELECT orvex.chave_de(pid, backend_start)
+              FROM pg_catalog.pg_stat_activity WHERE pid = pg_catalog.pg_backend_pid());
+END $$;
 
 CREATE TABLE orvex.clausula_in_sessao (
     sessao    text NOT NULL DEFAULT orvex.chave_sessao(),
