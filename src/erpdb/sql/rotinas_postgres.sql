@@ -59,18 +59,22 @@ $$;
 
 -- PESO_BRUTO_PRODUTO(produto, peso, pecas, caixas, tara_ordem): the contents' weight, plus
 -- each box's packaging (the order's tare when given and not 0, else the packaging's weight),
--- plus the per-piece wrapping; rounded to grams. Null for an unknown product.
+-- plus the per-piece wrapping; rounded to grams. Null for an unknown product. Routines that
+-- read tables are PL/pgSQL, whose plans the session keeps: a SQL function that reads a table
+-- is planned again in every statement that calls it (this one twice a box, in the tare).
 CREATE FUNCTION orvex_ven.peso_bruto_produto(p_produto numeric, p_peso numeric, p_pecas numeric,
                                              p_caixas numeric, p_tara_ordem numeric)
-RETURNS numeric LANGUAGE sql STABLE AS $$
-    SELECT round(coalesce(p_peso, 0)
-                 + coalesce(p_caixas, 1) * CASE WHEN coalesce(p_tara_ordem, 0) <> 0
-                                                THEN p_tara_ordem ELSE coalesce(e.peso, 0) END
-                 + coalesce(p_pecas, 0) * coalesce(e.peso_por_peca, 0), 3)
-      FROM orvex_ven.produto p
-      LEFT JOIN orvex_ven.embalagem e ON e.id_embalagem = p.id_embalagem
-     WHERE p.sequencial_produto = p_produto
-$$;
+RETURNS numeric LANGUAGE plpgsql STABLE AS $$
+BEGIN
+    RETURN (SELECT round(coalesce(p_peso, 0)
+                         + coalesce(p_caixas, 1)
+                           * CASE WHEN coalesce(p_tara_ordem, 0) <> 0
+                                  THEN p_tara_ordem ELSE coalesce(e.peso, 0) END
+                         + coalesce(p_pecas, 0) * coalesce(e.peso_por_peca, 0), 3)
+              FROM orvex_ven.produto p
+              LEFT JOIN orvex_ven.embalagem e ON e.id_embalagem = p.id_embalagem
+             WHERE p.sequencial_produto = p_produto);
+END $$;
 
 -- PKG_PARAMETRO_BALANCA_ITEM.SETAR_PORTA_SERIAL_BALANCA(item, porta): stores the serial port
 -- on which the station found the scale item; an unknown item is an error.
@@ -87,9 +91,10 @@ END $$;
 -- PKG_LAYOUT_EXP.SETAR_DATA_UTILIZACAO(layout): stamps the layout's last use with the
 -- server clock. An unknown layout changes nothing.
 CREATE FUNCTION orvex_ven.pkg_layout_exp__setar_data_utilizacao(p_layout numeric) RETURNS void
-LANGUAGE sql AS $$
-    UPDATE orvex_ven.layout_exp SET data_utilizacao = ora_sysdate() WHERE id_layout_exp = p_layout
-$$;
+LANGUAGE plpgsql AS $$
+BEGIN
+    UPDATE orvex_ven.layout_exp SET data_utilizacao = ora_sysdate() WHERE id_layout_exp = p_layout;
+END $$;
 
 -- PKG_ERRO.MENSAGEM_ERRO(mensagem): the text to show the user for an error's message: its
 -- first line that is not a stack line ("ORA-06512: at ..."), without its "ORA-nnnnn: "
