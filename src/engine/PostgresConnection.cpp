@@ -61,12 +61,18 @@ CREATE TABLE public.ora_server_clock (
     offset_minutes double precision NOT NULL DEFAULT 0,
     frozen double precision);
 INSERT INTO public.ora_server_clock (id) VALUES (1);
-CREATE FUNCTION public.ora_sysdate() RETURNS oracle.date LANGUAGE sql STABLE AS $$
-    SELECT (CASE WHEN c.frozen IS NOT NULL
+-- In PL/pgSQL, whose plans the session keeps: a SQL function that reads a table is planned
+-- again in every statement that calls it.
+CREATE FUNCTION public.ora_sysdate() RETURNS oracle.date LANGUAGE plpgsql STABLE AS $$
+DECLARE
+    c public.ora_server_clock;
+BEGIN
+    SELECT * INTO c FROM public.ora_server_clock WHERE id = 1;
+    RETURN (CASE WHEN c.frozen IS NOT NULL
                  THEN timestamp '1899-12-30' + c.frozen * interval '1 day'
                  ELSE clock_timestamp()::timestamp + c.offset_minutes * interval '1 minute'
-            END)::oracle.date
-    FROM public.ora_server_clock c WHERE c.id = 1 $$;
+            END)::oracle.date;
+END $$;
 CREATE FUNCTION public.ora_nls_decimal() RETURNS text LANGUAGE sql STABLE AS $$
     SELECT CASE WHEN pg_catalog.length(
                          pg_catalog.current_setting('ora.nls_numeric_characters', true)) = 2

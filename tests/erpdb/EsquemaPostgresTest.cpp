@@ -323,6 +323,26 @@ TEST_F(EsquemaPostgres, TabelasDeTrabalhoSaoDeCadaSessao) {
               QStringLiteral("1"));
 }
 
+// A session whose own key setting is missing or names another process (a client that did
+// not start through ora_session_start) finds its key from its process and start, and so
+// keeps seeing and deleting its own scratch rows.
+TEST_F(EsquemaPostgres, TabelasDeTrabalhoSemAChaveGuardadaAchamASessao) {
+    const auto contar = [&] {
+        return valor(QStringLiteral("select count(*) from orvex.clausula_in where chave = 4"))
+            .toInteger();
+    };
+    erpdb::sql::executar(*m_conexao,
+                         QStringLiteral("insert into orvex.clausula_in (chave) values (4)"));
+    for (const char* chave : {"", "1@0"}) {
+        SCOPED_TRACE(chave);
+        m_conexao->executeNative(QStringLiteral("SELECT set_config('orvex.sessao', '%1', false)")
+                                     .arg(QLatin1String(chave)));
+        EXPECT_EQ(contar(), 1);
+    }
+    erpdb::sql::executar(*m_conexao, QStringLiteral("delete orvex.clausula_in where chave = 4"));
+    EXPECT_EQ(contar(), 0);
+}
+
 // The rows a session leaves in the scratch tables go when another session starts, once it
 // ended (closed, or killed as a crashed station's is); a live session keeps its rows, even
 // when the sessions' time zones differ.

@@ -59,18 +59,22 @@ $$;
 
 -- PESO_BRUTO_PRODUTO(produto, peso, pecas, caixas, tara_ordem): the contents' weight, plus
 -- each box's packaging (the order's tare when given and not 0, else the packaging's weight),
--- plus the per-piece wrapping; rounded to grams. Null for an unknown product.
+-- plus the per-piece wrapping; rounded to grams. Null for an unknown product. Routines that
+-- read tables are PL/pgSQL, whose plans the session keeps: a SQL function that reads a table
+-- is planned again in every statement that calls it (this one twice a box, in the tare).
 CREATE FUNCTION orvex_ven.peso_bruto_produto(p_produto numeric, p_peso numeric, p_pecas numeric,
                                              p_caixas numeric, p_tara_ordem numeric)
-RETURNS numeric LANGUAGE sql STABLE AS $$
-    SELECT round(coalesce(p_peso, 0)
-                 + coalesce(p_caixas, 1) * CASE WHEN coalesce(p_tara_ordem, 0) <> 0
-                                                THEN p_tara_ordem ELSE coalesce(e.peso, 0) END
-                 + coalesce(p_pecas, 0) * coalesce(e.peso_por_peca, 0), 3)
-      FROM orvex_ven.produto p
-      LEFT JOIN orvex_ven.embalagem e ON e.id_embalagem = p.id_embalagem
-     WHERE p.sequencial_produto = p_produto
-$$;
+RETURNS numeric LANGUAGE plpgsql STABLE AS $$
+BEGIN
+    RETURN (SELECT round(coalesce(p_peso, 0)
+                         + coalesce(p_caixas, 1)
+                           * CASE WHEN coalesce(p_tara_ordem, 0) <> 0
+                                  THEN p_tara_ordem ELSE coalesce(e.peso, 0) END
+                         + coalesce(p_pecas, 0) * coalesce(e.peso_por_peca, 0), 3)
+              FROM orvex_ven.produto p
+              LEFT JOIN orvex_ven.embalagem e ON e.id_embalagem = p.id_embalagem
+             WHERE p.sequencial_produto = p_produto);
+END $$;
 
 -- PKG_PARAMETRO_BALANCA_ITEM.SETAR_PORTA_SERIAL_BALANCA(item, porta): stores the serial port
 -- on which the station found the scale item; an unknown item is an error.
@@ -87,9 +91,10 @@ END $$;
 -- PKG_LAYOUT_EXP.SETAR_DATA_UTILIZACAO(layout): stamps the layout's last use with the
 -- server clock. An unknown layout changes nothing.
 CREATE FUNCTION orvex_ven.pkg_layout_exp__setar_data_utilizacao(p_layout numeric) RETURNS void
-LANGUAGE sql AS $$
-    UPDATE orvex_ven.layout_exp SET data_utilizacao = ora_sysdate() WHERE id_layout_exp = p_layout
-$$;
+LANGUAGE plpgsql AS $$
+BEGIN
+    UPDATE orvex_ven.layout_exp SET data_utilizacao = ora_sysdate() WHERE id_layout_exp = p_layout;
+END $$;
 
 -- PKG_ERRO.MENSAGEM_ERRO(mensagem): the text to show the user for an error's message: its
 -- first line that is not a stack line ("ORA-06512: at ..."), without its "ORA-nnnnn: "
@@ -230,15 +235,20 @@ $$;
 
 -- A session that started through ora_session_start keeps its key in a setting of its own
 -- (read for every row a scratch table shows, so it must be cheap: a look at every session's
--- activity grows with the sessions); any other session looks itself up.
+-- activity grows with the sessions); any other session looks itself up. In PL/pgSQL, whose
+-- plans the session keeps: a SQL function with subqueries is planned again, the activity
+-- view included, in every statement that reads a scratch table.
 CREATE FUNCTION orvex.chave_sessao() RETURNS text
-LANGUAGE sql STABLE AS $$
-    SELECT coalesce(
-        (SELECT chave FROM pg_catalog.current_setting('orvex.sessao', true) AS chave
-          WHERE pg_catalog.split_part(chave, '@', 1) = pg_catalog.pg_backend_pid()::text),
-        (SELECT orvex.chave_de(pid, backend_start)
-           FROM pg_catalog.pg_stat_activity WHERE pid = pg_catalog.pg_backend_pid()))
-$$;
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+    v_chave text := pg_catalog.current_setting('orvex.sessao', true);
+BEGIN
+    IF pg_catalog.split_part(v_chave, '@', 1) = pg_catalog.pg_backend_pid()::text THEN
+        RETURN v_chave;
+    END IF;
+    RETURN (SELECT orvex.chave_de(pid, backend_start)
+              FROM pg_catalog.pg_stat_activity WHERE pid = pg_catalog.pg_backend_pid());
+END $$;
 
 CREATE TABLE orvex.clausula_in_sessao (
     sessao    text NOT NULL DEFAULT orvex.chave_sessao(),
