@@ -56,6 +56,17 @@ TEST_F(AsuanTest, ReadTagsPaddedWithTheCodeZeroGiveNoCharacter) {
     EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(QLatin1Char('|')).toStdString();
 }
 
+// The PLC's piece count is part of an Asuan box: a box without it is refused and the line
+// goes on with the next.
+TEST_F(AsuanTest, ABoxWithoutItsPiecesIsRefused) {
+    iniciar(kLinhaAsuan);
+    plc.enfileirar("0001001020003000001R1000%12480g");
+    plc.enfileirar(kEvento);
+    ASSERT_TRUE(aguardar([this] { return concluidas().size() == 1; }));
+    EXPECT_EQ(concluidas(), QStringList{QString::fromStdString(kEvento)});
+    EXPECT_EQ(mensagens(), QStringList{console::ERROR_0010()});
+}
+
 TEST_F(AsuanTest, TheStartAddsTheStationsTagThenTheIdentifierThenTheReadTagsInOrder) {
     iniciar(kLinhaAsuan);
     // The station's tag is first written once every item is in.

@@ -13,6 +13,45 @@ namespace {
 
 using erpdb::teste::executar;
 
+// What each kind asks of a box: only an Asuan line refuses a box without its pieces and
+// keeps its order items open past their quantity.
+TEST(RegrasEsteira, OnlyAnAsuanLineRequiresThePiecesAndKeepsItsItemsOpen) {
+    console::CanalConsole canal;
+    reading::DadosCaixa caixa;
+    QObject thread;
+    const std::atomic_bool nao{false};
+    const struct {
+        QString fornecedor;
+        bool exigePecas;
+        bool fechaItemPorQuantidade;
+    } casos[] = {
+        {QStringLiteral("Aplipack"), false, true},
+        {QStringLiteral("Torfresma"), false, true},
+        {QStringLiteral("Asuan"), true, false},
+        {QString(), false, true},  // a reader and a scale
+    };
+    for (const auto& caso : casos) {
+        const std::unique_ptr<reading::Esteira> esteira =
+            reading::criarEsteira(caso.fornecedor, {.canal = canal,
+                                                    .caixa = caixa,
+                                                    .thread = thread,
+                                                    .parar = nao,
+                                                    .iniciada = nao,
+                                                    .desconectado = nao,
+                                                    .codigoEmpresa = 0,
+                                                    .hostAutomatizacao = {},
+                                                    .portAutomatizacao = 0,
+                                                    .estacao = {},
+                                                    .pastaBibliotecaOpc = {},
+                                                    .linhaEstado = {},
+                                                    .esperar = {},
+                                                    .falhaConfiguracao = {}});
+        EXPECT_EQ(esteira->exigePecas(), caso.exigePecas) << caso.fornecedor.toStdString();
+        EXPECT_EQ(esteira->fechaItemPorQuantidade(), caso.fechaItemPorQuantidade)
+            << caso.fornecedor.toStdString();
+    }
+}
+
 TEST_F(AplipackTest, MessagesBecomeEventsOnceEachAndInOrder) {
     iniciar(kLinhaAplipack);
     QTcpSocket* esteira = conectar();
