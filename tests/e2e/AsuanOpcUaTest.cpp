@@ -29,7 +29,7 @@ class AsuanPorBackend : public CicloCompleto<AsuanTest>,
 protected:
     ~AsuanPorBackend() override {
         // The station lets the server go before the server goes.
-        modelo.reset();
+        producao.reset();
         servidorOpcUa.reset();
     }
 

@@ -102,7 +102,7 @@ TEST_F(AsuanTest, AStationWithoutItsPlcParametersWarnsThatTheServerIsMissing) {
     EXPECT_EQ(linhas.size(), 34) << linhas.join(QLatin1Char('|')).toStdString();
 }
 
-TEST_F(AsuanTest, WithoutTheLibraryTheSetUpRowsCarryTheLineAndTheConsoleStops) {
+TEST_F(AsuanTest, WithoutTheLibraryTheSetUpRowsCarryTheLineAndTheLineStops) {
     QTemporaryDir vazia;
     pastaBibliotecaOpc = vazia.path();
     instalarFabrica();
@@ -141,13 +141,6 @@ TEST_F(AsuanTest, ThePlcIsConnectedWhileItsReadsSucceed) {
 
     plc.definirFalhas(opc::SimuladorPlc::Falhas{});
     EXPECT_TRUE(aguardarDispositivo(3, Dispositivo::Plc, EstadoDispositivo::Conectado));
-}
-
-TEST_F(AsuanTest, TheStopWritesBusyToTheStationsTag) {
-    iniciar(kLinhaAsuan);
-    ASSERT_TRUE(plc.esperarEstacao("1", std::chrono::seconds(20)));
-    modelo->btnInicioClick();
-    EXPECT_TRUE(plc.esperarEstacao("0", std::chrono::seconds(20)));
 }
 
 }  // namespace

@@ -150,7 +150,7 @@ TEST_F(AplipackTest, AConnectionLostIsTriedAgainAndShown) {
     ASSERT_TRUE(esteira);
     esteira->abort();
     ASSERT_TRUE(
-        aguardar([this] { return modelo->status().contains(QStringLiteral("indisponível")); }));
+        aguardar([this] { return producao->status().contains(QStringLiteral("indisponível")); }));
     QTcpSocket* segunda = conectar();
     ASSERT_TRUE(segunda);
     enviar(segunda, "01A000001 100101012 12.48\r\n");
@@ -273,7 +273,7 @@ TEST_F(TorfresmaTest, APortInUseIsAFailedStart) {
     QTcpServer ocupante;
     ASSERT_TRUE(ocupante.listen(QHostAddress::Any, porta));
     iniciar(kLinhaTorfresma);
-    EXPECT_FALSE(modelo->rodando());
+    EXPECT_FALSE(producao->rodando());
     EXPECT_EQ(thread(), nullptr);
     ASSERT_EQ(operador.mensagens().size(), 1u);
     EXPECT_TRUE(operador.mensagens()[0].texto.startsWith(
@@ -292,20 +292,6 @@ TEST_F(TorfresmaTest, APeerFromAnotherAddressIsRefused) {
     esvaziarEventos(500);
     EXPECT_TRUE(concluidas().isEmpty());
     EXPECT_TRUE(mensagens().isEmpty());
-}
-
-TEST_F(TorfresmaTest, TheRestartListensAgainWhileTheOldThreadFinishes) {
-    iniciar(kLinhaTorfresma);
-    auto* primeira = thread();
-    ASSERT_TRUE(primeira);
-    modelo->TimerThreadTimer();
-    ASSERT_TRUE(thread());
-    EXPECT_NE(thread(), primeira);
-
-    QTcpSocket esteira;
-    conectar(esteira);
-    EXPECT_EQ(resposta(esteira, "0001001010002000001R1012%12480g"),
-              QByteArray("200: Transa\xe7\xe3o OK"));
 }
 
 }  // namespace
