@@ -80,7 +80,8 @@ public:
         return this->thread();
     }
 
-    // Stops the line: its devices close and its thread is asked to end.
+    // Stops the line: its devices close and its thread is asked to end. (The console also
+    // marks an Asuan station busy on its tag; the console's own tests show that.)
     void parar() {
         if (m_atual && !m_atual->Terminated()) {
             m_atual->DesconectarThread();
