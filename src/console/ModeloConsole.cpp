@@ -3,7 +3,6 @@
 #include "CatalogoErros.h"
 #include "ConsultasConsole.h"
 #include "devices/ParametrizacaoPeriferico.h"
-#include "engine/Errors.h"
 #include "host/BancoDados.h"
 #include "host/Operador.h"
 #include "host/RotinasEstacao.h"
@@ -80,36 +79,12 @@ const engine::Query* ModeloConsole::parametrosProducao() const {
 }
 
 RetratoConsole ModeloConsole::retratar() const {
-    RetratoConsole retrato;
-    retrato.idLinhaProducao = Q_Empresa.FieldByName("ID_LINHA_PRODUCAO").asFloat();
-    retrato.codigoEmpresa = Q_Empresa.FieldByName("CODIGO_EMPRESA").asInteger();
-    retrato.vEsteira = Q_Empresa.FieldByName("FORNECEDOR_ESTEIRA_AUTOMAT").asString();
-    if (Q_Empresa.FieldByName("IMPRIME_ETIQUETA_ERRO").isNull()) {
-        throw engine::Error(QStringLiteral("'' is not a valid integer value"));
-    }
-    retrato.vImprimiEtiquetaErro = int(Q_Empresa.FieldByName("IMPRIME_ETIQUETA_ERRO").asInteger());
-    retrato.hostAutomatizacao = Q_Empresa.FieldByName("HOST_AUTOMATIZACAO").asString().trimmed();
-    retrato.portAutomatizacao = int(Q_Empresa.FieldByName("PORT_AUTOMATIZACAO").asInteger());
-    retrato.vHabilitado_UE =
-        !Q_Parametros.isEmpty() &&
-        Q_Parametros.FieldByName(QStringLiteral("HABILITADO_UE")).asInteger() == 1;
-    retrato.estacao = m_canal->estacao();
-    retrato.etiquetaErro.idLayoutPreEtqErro =
-        Q_Empresa.FieldByName("ID_LAYOUT_PRE_ETQ_ERRO").asFloat();
-    retrato.etiquetaErro.nomeTerminal = m_nomeEstacao;
-    if (Q_ParametrosProducao && !Q_ParametrosProducao->isEmpty()) {
-        retrato.etiquetaErro.portaImpressora =
-            Q_ParametrosProducao->FieldByName(QStringLiteral("PORTA_IMPRESSORA_1")).asString();
-    }
-    if (Q_Processo.active() && !Q_Processo.Eof()) {
-        retrato.processo.idProcesso = Q_Processo.FieldByName("ID_PROCESSO").asFloat();
-        retrato.processo.agrupar = Q_Processo.FieldByName("AGRUPAR").asString();
-        retrato.processo.possuiProcessoIrmao =
-            Q_Processo.FieldByName("POSSUI_PROCESSO_IRMAO").asFloat();
-        retrato.processo.codigoAlmoxarifado =
-            Q_Processo.FieldByName("CODIGO_ALMOXARIFADO").asFloat();
-    }
-    return retrato;
+    return console::retratar({.linha = Q_Empresa,
+                              .parametros = Q_Parametros,
+                              .parametrosProducao = Q_ParametrosProducao.get(),
+                              .processos = Q_Processo,
+                              .estacao = m_canal->estacao(),
+                              .nomeTerminal = m_nomeEstacao});
 }
 
 void ModeloConsole::FormShow() {

@@ -4,6 +4,10 @@
 
 #include <QString>
 
+namespace engine {
+class Query;
+}  // namespace engine
+
 namespace console {
 
 // What a reading thread takes from the console when it is built, copied by the console on
@@ -28,5 +32,19 @@ struct RetratoConsole {
     };
     Processo processo;
 };
+
+// The console's rows a snapshot is taken from, each query on its current row.
+struct FontesRetrato {
+    const engine::Query& linha;               // the chosen line (Q_Empresa)
+    const engine::Query& parametros;          // the company's parameters (Q_Parametros)
+    const engine::Query* parametrosProducao;  // the station's scale parameters; may be none
+    const engine::Query& processos;           // the line's processes, on the selected one
+    QString estacao;                          // the station edit, as the channel holds it
+    QString nomeTerminal;                     // the station name the console shows
+};
+
+// The copy of the rows that a reading thread takes. Raises engine::Error when the line has no
+// imprime_etiqueta_erro (the start is abandoned).
+RetratoConsole retratar(const FontesRetrato& fontes);
 
 }  // namespace console

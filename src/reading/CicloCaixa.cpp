@@ -1,5 +1,4 @@
 #include "CicloCaixa.h"
-#include "Fornecedores.h"
 #include "host/BancoDados.h"
 
 #include "ConsultasLeitura.h"
@@ -74,8 +73,7 @@ void LimparDadosCaixa(DadosCaixa& caixa) {
     static_cast<DadosEvento&>(caixa) = DadosEvento{};
 }
 
-CicloCaixa::CicloCaixa(QString fornecedorEsteira)
-    : m_fornecedorEsteira(std::move(fornecedorEsteira)) {
+CicloCaixa::CicloCaixa(bool exigePecas) : m_exigePecas(exigePecas) {
     montarQ_LinhaProducao(m_linhaProducao);
 }
 
@@ -170,7 +168,7 @@ void CicloCaixa::lerPeso(DadosCaixa& caixa) const {
 void CicloCaixa::lerPecas(DadosCaixa& caixa) const {
     const bool numero = DefinirPecas(caixa, caixa.FRetorno.mid(kInicioPecas, 2));
     const bool naoLida = caixa.FPecas.isEmpty() || caixa.FPecas == QLatin1String("00");
-    if (!numero || (naoLida && m_fornecedorEsteira == kAsuan())) {
+    if (!numero || (naoLida && m_exigePecas)) {
         caixa.vERRO = console::ERROR_0010();
     }
 }

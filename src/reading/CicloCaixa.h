@@ -115,8 +115,9 @@ void LimparDadosCaixa(DadosCaixa& caixa);
 // failures raise (the thread's exception path).
 class CicloCaixa {
 public:
-    // fornecedorEsteira: the line's conveyor supplier ("Asuan" checks the piece field).
-    explicit CicloCaixa(QString fornecedorEsteira);
+    // exigePecas: the line's kind refuses a box without its piece count
+    // (Esteira::exigePecas).
+    explicit CicloCaixa(bool exigePecas);
 
     // Fills the box's fields from caixa.FRetorno and checks them. A product code, pre-label
     // id, weight or piece count that is not a number fails the box with the code of its
@@ -146,7 +147,7 @@ private:
     void lerPeso(DadosCaixa& caixa) const;
     void lerPecas(DadosCaixa& caixa) const;
 
-    QString m_fornecedorEsteira;
+    bool m_exigePecas;
     // Reopened for each box; kept open for the steps after the checks.
     mutable engine::Query m_linhaProducao{host::kBancoDados};
 };

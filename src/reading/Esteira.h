@@ -79,6 +79,12 @@ public:
     // Writes a value to one of the line's OPC tags (OPC lines only).
     virtual void escreverItemOpc(int /*indice*/, const QString& /*valor*/) {}
 
+    // ---- the kind's rules for a box
+    // A box whose piece field is empty or "00" is refused (its count was not read).
+    virtual bool exigePecas() const { return false; }
+    // The order item closes once its produced quantity reaches the planned one.
+    virtual bool fechaItemPorQuantidade() const { return true; }
+
 protected:
     ContextoEsteira m_contexto;
 };

@@ -43,6 +43,9 @@ public:
     void sincronizar() override { escreverItemOpc(kIndiceTagEscrita, QStringLiteral("0")); }
     void fechar() override {}
     void escreverItemOpc(int indice, const QString& valor) override;
+    // An Asuan box must carry its pieces; the line's order items never close by quantity.
+    bool exigePecas() const override { return true; }
+    bool fechaItemPorQuantidade() const override { return false; }
 
 private:
     void ConectarServidorOPC(const QString& servidor);

@@ -1,5 +1,4 @@
 #include "Persistencia.h"
-#include "Fornecedores.h"
 #include "host/BancoDados.h"
 
 #include "ConsultasLeitura.h"
@@ -199,7 +198,7 @@ QString Persistencia::ArmazenarCaixa(DadosCaixa& caixa) {
         const QString numeroCaixa =
             labels::GerarNumeroCaixa(host::kBancoDados, caixa.vLinhaProducao, codigoFabrica);
         inserirLoteEntrada(caixa, numeroCaixa);
-        if (m_contexto.fornecedorEsteira != kAsuan()) {
+        if (m_contexto.fechaItemPorQuantidade) {
             m_ordem.VerificaQuantidadeProduzida();
         }
         caixa.idSucesso = inserirSucesso(caixa);

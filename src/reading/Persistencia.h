@@ -18,9 +18,11 @@ inline QString kGeradoLoteEntrada() {
 // What the storing step and the label hand-off take from the console, copied on the
 // console's thread when the reading thread is created.
 struct ContextoGravacao {
-    QString fornecedorEsteira;  // "Asuan" lines never close an item by its quantity
-    QString nomeTerminal;       // the station name shown on the console
-    QString portaImpressora;    // PORTA_IMPRESSORA_1 of the station's scale parameters
+    // The line's kind closes an order item once its quantity is reached
+    // (Esteira::fechaItemPorQuantidade).
+    bool fechaItemPorQuantidade = true;
+    QString nomeTerminal;     // the station name shown on the console
+    QString portaImpressora;  // PORTA_IMPRESSORA_1 of the station's scale parameters
     // The console's selected process (ID_PROCESSO, AGRUPAR, POSSUI_PROCESSO_IRMAO); 0 and
     // empty when none is selected.
     double idProcesso = 0;
@@ -62,9 +64,9 @@ public:
 
     // The storing step in one transaction (joining the caller's when there is one): the
     // stock row with a new box number (in the store of the box's order item when the cycle
-    // found none), the item's quantity close (not on "Asuan" lines), the success row and the
-    // box's pending label. Returns the box number (empty when numbering failed; the row is
-    // stored all the same).
+    // found none), the item's quantity close (when the line's kind closes items so), the
+    // success row and the box's pending label. Returns the box number (empty when numbering failed;
+    // the row is stored all the same).
     QString ArmazenarCaixa(DadosCaixa& caixa);
 
     // Builds the label record of the box and waits for its label job. Returns true when

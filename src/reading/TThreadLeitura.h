@@ -116,8 +116,6 @@ private:
     console::RetratoConsole m_retrato;
     std::shared_ptr<console::CanalConsole> m_canal;
     OpcoesLeitura m_opcoes;
-    CicloCaixa m_ciclo;
-    std::unique_ptr<ProducaoCaixa> m_producao;
     DadosCaixa m_caixa;
 
     std::atomic_bool m_parar{false};
@@ -128,8 +126,11 @@ private:
     std::mutex m_travaEspera;
     std::condition_variable m_acordar;
 
-    // The line's kind, chosen once at set-up from its supplier.
+    // The line's kind, chosen once at set-up from its supplier; its rules for a box shape
+    // the checks and the steps below, built after it.
     std::unique_ptr<Esteira> m_esteira;
+    CicloCaixa m_ciclo;
+    std::unique_ptr<ProducaoCaixa> m_producao;
 };
 
 }  // namespace reading

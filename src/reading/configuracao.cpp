@@ -11,13 +11,13 @@
 namespace reading {
 namespace {
 
-// The order search's and the storing step's share of the console: the line's company, the
-// selected process row, the station and its printer port.
-ContextoProducao retratarProducao(const console::RetratoConsole& retrato) {
+// The order search's and the storing step's share of the console and of the line's kind: the
+// line's company, the selected process row, the station, its printer port and the item close.
+ContextoProducao retratarProducao(const console::RetratoConsole& retrato, const Esteira& esteira) {
     ContextoProducao producao;
     producao.linha.codigoEmpresa = double(retrato.codigoEmpresa);
     producao.linha.idProcesso = retrato.processo.idProcesso;
-    producao.gravacao.fornecedorEsteira = retrato.vEsteira;
+    producao.gravacao.fechaItemPorQuantidade = esteira.fechaItemPorQuantidade();
     producao.gravacao.nomeTerminal = retrato.etiquetaErro.nomeTerminal;
     producao.gravacao.portaImpressora = retrato.etiquetaErro.portaImpressora;
     producao.gravacao.idProcesso = retrato.processo.idProcesso;
@@ -43,10 +43,11 @@ TThreadLeitura::TThreadLeitura(console::RetratoConsole retrato,
     : m_retrato(std::move(retrato)),
       m_canal(std::move(canal)),
       m_opcoes(std::move(opcoes)),
-      m_ciclo(m_retrato.vEsteira) {
+      m_esteira(criarEsteira(m_retrato.vEsteira, contextoEsteira())),
+      m_ciclo(m_esteira->exigePecas()) {
     if (!m_opcoes.concluirCaixa) {
-        m_producao = std::make_unique<ProducaoCaixa>(m_ciclo, retratarProducao(m_retrato),
-                                                     [this] { return m_parar.load(); });
+        m_producao = std::make_unique<ProducaoCaixa>(
+            m_ciclo, retratarProducao(m_retrato, *m_esteira), [this] { return m_parar.load(); });
         m_opcoes.concluirCaixa = [producao = m_producao.get()](DadosCaixa& caixa) {
             return producao->Concluir(caixa);
         };
@@ -57,16 +58,13 @@ TThreadLeitura::TThreadLeitura(console::RetratoConsole retrato,
 }
 
 TThreadLeitura::~TThreadLeitura() {
-    if (m_esteira) {
-        m_esteira->liberar();
-    }
+    m_esteira->liberar();
 }
 
 TThreadLeitura* TThreadLeitura::Create(const console::RetratoConsole& retrato,
                                        std::shared_ptr<console::CanalConsole> canal,
                                        const OpcoesLeitura& opcoes) {
     std::unique_ptr<TThreadLeitura> thread(new TThreadLeitura(retrato, std::move(canal), opcoes));
-    thread->m_esteira = criarEsteira(thread->m_retrato.vEsteira, thread->contextoEsteira());
     return thread->m_esteira->abrir() ? thread.release() : nullptr;
 }
 

@@ -12,7 +12,7 @@
 
 // The demo plant as the database "Data_Base", the station ESTACAO01, and a reading-thread
 // factory that makes ThreadFalsa objects (kept in `threads`, in creation order; a thread
-// that has ended is set to null there).
+// that has ended is set to null there) and keeps the snapshot each was made from.
 class ConsoleFixture : public ::testing::Test {
 protected:
     ConsoleFixture() : banco(erpdb::teste::BancoTeste::Conteudo::PlantaDemo) {
@@ -20,6 +20,7 @@ protected:
         console::instalarFabricaThreadLeitura(
             [this](const console::RetratoConsole& retrato, std::shared_ptr<console::CanalConsole>) {
                 ++criacoes;
+                retratos.push_back(retrato);
                 if (falharCriacao) {
                     throw std::runtime_error("falha ao abrir os dispositivos");
                 }
@@ -56,6 +57,7 @@ protected:
 
     erpdb::teste::BancoTeste banco;
     std::vector<ThreadFalsa*> threads;
+    std::vector<console::RetratoConsole> retratos;
     int criacoes = 0;
     bool falharCriacao = false;
 };

@@ -4,6 +4,7 @@
 #include "support/OperadorGravador.h"
 
 #include "console/CatalogoErros.h"
+#include "engine/Errors.h"
 #include "engine/SqliteConnection.h"
 #include "engine/Variant.h"
 
@@ -79,6 +80,37 @@ TEST_F(ModeloConsoleTest, StoppingAnAsuanLineMarksTheStationBusy) {
     modelo.btnInicioClick();
     modelo.btnInicioClick();
     EXPECT_EQ(threads.at(0)->escritasOpc, QStringList{QStringLiteral("98=0")});
+}
+
+// The thread takes a copy of the chosen line's row and the station; a line without its
+// error-label setting is not started.
+TEST_F(ModeloConsoleTest,
+       TheThreadTakesTheChosenLinesRowAndALineWithoutItsErrorLabelSettingStaysStopped) {
+    ModeloConsole modelo;
+    mostrarComLinha(modelo, kLinhaAplipack);
+    modelo.btnInicioClick();
+    ASSERT_EQ(retratos.size(), 1u);
+    const console::RetratoConsole& retrato = retratos[0];
+    EXPECT_EQ(retrato.idLinhaProducao, 1);
+    EXPECT_EQ(retrato.codigoEmpresa, 1);
+    EXPECT_EQ(retrato.vEsteira, QStringLiteral("Aplipack"));
+    EXPECT_EQ(retrato.hostAutomatizacao, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(retrato.portAutomatizacao, 9201);
+    EXPECT_EQ(retrato.vImprimiEtiquetaErro, 1);
+    EXPECT_EQ(retrato.etiquetaErro.idLayoutPreEtqErro, 12);
+    EXPECT_EQ(retrato.estacao, QStringLiteral("ESTACAO01"));
+    EXPECT_EQ(retrato.etiquetaErro.nomeTerminal, QStringLiteral("ESTACAO01"));
+    modelo.btnInicioClick();  // "Parar"
+
+    engine::Query semAjuste(host::kBancoDados);
+    semAjuste.setSql(
+        QStringLiteral("UPDATE orvex_pcp.linha_producao SET imprime_etiqueta_erro = "
+                       "NULL WHERE id_linha_producao = 1"));
+    semAjuste.ExecSQL();
+    mostrarComLinha(modelo, kLinhaAplipack);
+    EXPECT_THROW(modelo.btnInicioClick(), engine::Error);
+    EXPECT_EQ(criacoes, 1);
+    EXPECT_EQ(modelo.legendaBotao(), textos::kIniciar());
 }
 
 TEST_F(ModeloConsoleTest, ACreationErrorLeavesTheConsoleStopped) {

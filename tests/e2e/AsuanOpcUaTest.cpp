@@ -42,7 +42,7 @@ class AsuanOpcUa : public CicloCompleto<AsuanTest> {
 protected:
     ~AsuanOpcUa() override {
         // The station lets the server go before the server goes.
-        modelo.reset();
+        producao.reset();
         servidorOpcUa.reset();
     }
 

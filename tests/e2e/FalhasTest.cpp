@@ -125,7 +125,7 @@ TEST_F(FalhaAplipack, TheStationReconnectsToAConveyorThatWentAway) {
     ASSERT_TRUE(aguardar([] { return !eventos(1000001).empty(); }));
     esteira->abort();
     ASSERT_TRUE(
-        aguardar([this] { return modelo->status().contains(QStringLiteral("indisponível")); }));
+        aguardar([this] { return producao->status().contains(QStringLiteral("indisponível")); }));
 
     QTcpSocket* segunda = conectar();
     ASSERT_TRUE(segunda);
@@ -150,8 +150,8 @@ TEST_F(FalhaAplipack, StoppingDuringABoxRecordsItOnce) {
     enviar(esteira, "01A000001 100101012 12.48\r\n");
     ASSERT_TRUE(aguardar([] { return eventos(1000001).size() == 1; }));
 
-    modelo->btnInicioClick();  // "Parar"
-    ASSERT_TRUE(aguardar([this] { return modelo->threadAtual() == nullptr; }));
+    producao->parar();
+    ASSERT_TRUE(aguardar([this] { return thread() == nullptr; }));
     esvaziarEventos(500);
 
     const Linhas linhas = eventos(1000001);
@@ -228,17 +228,16 @@ protected:
         impressoraEm(impressora.porta());
         const qint64 estoqueAntes = contarEstoque();
         iniciar(kLinhaTorfresma);
-        modelo->cbMonitorarClick(true);
         QTcpSocket esteira;
         conectar(esteira);
 
         causar();
         esteira.write("0001001010002000001R1012%12480g");
         esteira.flush();
-        const bool parou = aguardar([this] { return modelo->threadAtual() == nullptr; }, 120000);
+        const bool parou = aguardar([this] { return thread() == nullptr; }, 120000);
         desfazer();
         ASSERT_TRUE(parou) << mensagens().join(QLatin1Char('|')).toStdString();
-        const QStringList monitor = modelo->linhasMonitor();
+        const QStringList monitor = producao->monitor();
         EXPECT_TRUE(std::any_of(monitor.begin(), monitor.end(), [](const QString& linha) {
             return linha.contains(QStringLiteral("ERROR_9999"));
         })) << monitor.join(QLatin1Char('\n')).toStdString();
@@ -248,7 +247,7 @@ protected:
         EXPECT_TRUE(impressora.recebidos().empty());
 
         esteira.abort();
-        modelo->btnInicioClick();
+        iniciar(kLinhaTorfresma);
         ASSERT_NE(thread(), nullptr);
         QTcpSocket outra;
         conectar(outra);
@@ -342,7 +341,7 @@ TEST_F(FalhaDisco, DiskFullAndFreedAgain) {
     pararPelaFalhaEVoltar([&] { encher(); }, [&] { esvaziar(); });
     // The operator reads what happened: a full disk, not a missing sequence, and which row
     // could not be written.
-    const QStringList monitor = modelo->linhasMonitor();
+    const QStringList monitor = producao->monitor();
     const QString texto = monitor.join(QLatin1Char('\n'));
     EXPECT_TRUE(
         texto.contains(console::ERROR_9999() + QStringLiteral(": database or disk is full")))

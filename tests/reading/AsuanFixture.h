@@ -17,7 +17,8 @@ protected:
     }
     ~AsuanTest() override { qunsetenv("STATION_PLC_ADDRESS"); }
 
-    bool parado() const { return modelo->legendaBotao() == console::textos::kIniciar(); }
+    // The thread ended on a set-up error, which stops the console.
+    bool parado() const { return producao->paradoPorErro(); }
 
     opc::SimuladorPlc plc{opc::SimuladorPlc::Opcoes{}};
 };

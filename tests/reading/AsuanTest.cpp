@@ -56,6 +56,17 @@ TEST_F(AsuanTest, ReadTagsPaddedWithTheCodeZeroGiveNoCharacter) {
     EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(QLatin1Char('|')).toStdString();
 }
 
+// The PLC's piece count is part of an Asuan box: a box without it is refused and the line
+// goes on with the next.
+TEST_F(AsuanTest, ABoxWithoutItsPiecesIsRefused) {
+    iniciar(kLinhaAsuan);
+    plc.enfileirar("0001001020003000001R1000%12480g");
+    plc.enfileirar(kEvento);
+    ASSERT_TRUE(aguardar([this] { return concluidas().size() == 1; }));
+    EXPECT_EQ(concluidas(), QStringList{QString::fromStdString(kEvento)});
+    EXPECT_EQ(mensagens(), QStringList{console::ERROR_0010()});
+}
+
 TEST_F(AsuanTest, TheStartAddsTheStationsTagThenTheIdentifierThenTheReadTagsInOrder) {
     iniciar(kLinhaAsuan);
     // The station's tag is first written once every item is in.
@@ -91,7 +102,7 @@ TEST_F(AsuanTest, AStationWithoutItsPlcParametersWarnsThatTheServerIsMissing) {
     EXPECT_EQ(linhas.size(), 34) << linhas.join(QLatin1Char('|')).toStdString();
 }
 
-TEST_F(AsuanTest, WithoutTheLibraryTheSetUpRowsCarryTheLineAndTheConsoleStops) {
+TEST_F(AsuanTest, WithoutTheLibraryTheSetUpRowsCarryTheLineAndTheLineStops) {
     QTemporaryDir vazia;
     pastaBibliotecaOpc = vazia.path();
     instalarFabrica();
@@ -130,13 +141,6 @@ TEST_F(AsuanTest, ThePlcIsConnectedWhileItsReadsSucceed) {
 
     plc.definirFalhas(opc::SimuladorPlc::Falhas{});
     EXPECT_TRUE(aguardarDispositivo(3, Dispositivo::Plc, EstadoDispositivo::Conectado));
-}
-
-TEST_F(AsuanTest, TheStopWritesBusyToTheStationsTag) {
-    iniciar(kLinhaAsuan);
-    ASSERT_TRUE(plc.esperarEstacao("1", std::chrono::seconds(20)));
-    modelo->btnInicioClick();
-    EXPECT_TRUE(plc.esperarEstacao("0", std::chrono::seconds(20)));
 }
 
 }  // namespace

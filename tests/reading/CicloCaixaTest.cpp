@@ -16,8 +16,10 @@ using reading::DadosCaixa;
 
 namespace {
 
-const QString kSerial;  // a line with a reader and a scale has no conveyor supplier
-const QString kAsuan = QStringLiteral("Asuan");
+// The piece rule of a line's kind: a reader and a scale take a box without its count, an
+// Asuan line refuses it.
+constexpr bool kSerial = false;
+constexpr bool kAsuan = true;
 
 // An event string: product code, pre-label id, temperature, line type, one unread
 // character, pieces, one unread character, the weight text.
@@ -33,11 +35,11 @@ std::optional<double> numero(const engine::Variant& valor) {
 
 class CicloCaixaTest : public PlantaLeitura {
 protected:
-    // The box after the checks of this event on a line of that supplier.
-    static DadosCaixa verificar(const QString& fornecedor, const QString& retorno) {
+    // The box after the checks of this event on a line of that piece rule.
+    static DadosCaixa verificar(bool exigePecas, const QString& retorno) {
         DadosCaixa caixa;
         caixa.FRetorno = retorno;
-        CicloCaixa(fornecedor).VerificarEvento(caixa);
+        CicloCaixa(exigePecas).VerificarEvento(caixa);
         return caixa;
     }
 
@@ -60,7 +62,7 @@ protected:
 TEST_F(CicloCaixaTest, EachEventGetsItsOutcome) {
     const struct Caso {
         const char* nome;
-        QString fornecedor;
+        bool exigePecas;
         QString retorno;
         QString vERRO;
         int vLinhaProducao;
@@ -134,7 +136,7 @@ TEST_F(CicloCaixaTest, EachEventGetsItsOutcome) {
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
-        const DadosCaixa caixa = verificar(caso.fornecedor, caso.retorno);
+        const DadosCaixa caixa = verificar(caso.exigePecas, caso.retorno);
         EXPECT_EQ(caixa.vERRO, caso.vERRO);
         EXPECT_EQ(caixa.vLinhaProducao, caso.vLinhaProducao);
     }

@@ -2,6 +2,7 @@
 
 #include "LinhaFixture.h"
 #include "labels/U_GeraEtiquetaProducao.h"
+#include "reading/Persistencia.h"
 
 #include <utility>
 #include <vector>
@@ -16,7 +17,7 @@ protected:
         labels::TGeraEtiquetaTesteira::definirEspera([](std::chrono::milliseconds) {});
     }
     ~CicloCompleto() override {
-        Linha::modelo.reset();
+        Linha::producao.reset();
         EXPECT_TRUE(labels::PararTrabalhosEtiqueta(std::chrono::seconds(60)));
         labels::TGeraEtiquetaTesteira::definirEspera(nullptr);
     }
@@ -27,6 +28,27 @@ protected:
         erpdb::teste::executar(
             QStringLiteral("UPDATE orvex_pcp.parametro_balanca SET porta_impressora_1 = :p"),
             {{"p", QStringLiteral("tcp://127.0.0.1:%1").arg(porta)}});
+    }
+
+    // A box of pre-label 2000001 on line 02 that the station stored before it ended, its label
+    // still pending (the event string as the box's).
+    static void guardadaSemEtiqueta(const char* evento) {
+        const double idSucesso =
+            erpdb::teste::valor(
+                QStringLiteral("SELECT orvex_pcp.sq_producao_automatica.NEXTVAL FROM dual"))
+                .toFloat();
+        erpdb::teste::executar(
+            QStringLiteral("INSERT INTO orvex_pcp.producao_automatica (id_producao_automatica,\n"
+                           "    id_linha_producao, id_pre_etiqueta, data_producao, data_criacao,\n"
+                           "    string_plc, mensagem_erro)\n"
+                           "VALUES (:id, 2, 2000001, TRUNC(SYSDATE), SYSDATE, :evento, :mensagem)"),
+            {{"id", idSucesso},
+             {"evento", QString::fromLatin1(evento)},
+             {"mensagem", reading::kGeradoLoteEntrada()}});
+        erpdb::teste::executar(
+            QStringLiteral("INSERT INTO orvex_pcp.etiqueta_pendente\n"
+                           "    (id_producao_automatica, nome_terminal) VALUES (:id, :estacao)"),
+            {{"id", idSucesso}, {"estacao", QStringLiteral("ESTACAO01")}});  // ClientName
     }
 
     // The event rows of a pre-label, oldest first: message and stock entry.

@@ -62,7 +62,7 @@ TEST_F(CicloCompletoTest, AGoodBoxIsStoredLabelledAndAnswered) {
     iniciar(kLinhaTorfresma);
     QTcpSocket esteira;
     conectar(esteira);
-    const size_t linhasGrade = modelo->grade().size();
+    const int atualizacoes = producao->atualizacoesGrade();
 
     const QByteArray ok = paraCp1252(QStringLiteral("200: Transação OK"));
     EXPECT_EQ(respostas(esteira, kBoxBoa, ok.size()), ok);
@@ -93,8 +93,8 @@ TEST_F(CicloCompletoTest, AGoodBoxIsStoredLabelledAndAnswered) {
     // The pieces the box was stored with (12), not the label record's 0.
     EXPECT_TRUE(label.contains(QStringLiteral("Peças: 12^FS").toUtf8())) << label.constData();
 
-    // The console's grid shows the new row once the refresh ran.
-    EXPECT_TRUE(aguardar([&] { return modelo->grade().size() > linhasGrade; }));
+    // The thread asks the console to refresh its grid, which then shows the new row.
+    EXPECT_TRUE(aguardar([&] { return producao->atualizacoesGrade() > atualizacoes; }));
 }
 
 // What the station tells a supervisor of its printer comes from its label jobs: a label the
@@ -168,7 +168,6 @@ TEST_F(CicloCompletoTest, AFailedBoxIsRecordedAndTheNextBoxGoesOn) {
 TEST_F(CicloCompletoTest, AConveyorThatLeavesBeforeItsReplyDoesNotStopTheLine) {
     OuvinteTcp impressora;
     impressoraEm(impressora.porta());
-    modelo->cbMonitorarClick(true);
     iniciar(kLinhaTorfresma);
     auto* linha = thread();
     ASSERT_TRUE(linha);
@@ -189,9 +188,8 @@ TEST_F(CicloCompletoTest, AConveyorThatLeavesBeforeItsReplyDoesNotStopTheLine) {
         esteira.write(caso.evento);
         esteira.flush();
         esteira.disconnectFromHost();
-        ASSERT_TRUE(
-            aguardar([&] { return !modelo->linhasMonitor().filter(naoEnviada).isEmpty(); }));
-        EXPECT_TRUE(modelo->rodando());
+        ASSERT_TRUE(aguardar([&] { return !producao->monitor().filter(naoEnviada).isEmpty(); }));
+        EXPECT_TRUE(producao->rodando());
         EXPECT_EQ(thread(), linha);
     }
 
@@ -368,8 +366,8 @@ TEST_F(CicloCompletoTest, ALabelThatDidNotPrintIsAnsweredTwiceWithOneErrorRow) {
                              .arg(linhas[0].second)),
                   1);
 
-        modelo->btnInicioClick();  // the same button stops
-        ASSERT_TRUE(aguardar([this] { return modelo->threadAtual() == nullptr; }));
+        producao->parar();
+        ASSERT_TRUE(aguardar([this] { return thread() == nullptr; }));
     }
 }
 
@@ -392,8 +390,8 @@ TEST_F(CicloCompletoTest, StoppingDuringABoxRecordsItOnce) {
     // The stock row is stored before the label job starts; the jammed printer holds the job.
     ASSERT_TRUE(aguardar([&] { return eventos(2000001).size() == 1; }));
 
-    modelo->btnInicioClick();  // "Parar"
-    ASSERT_TRUE(aguardar([this] { return modelo->threadAtual() == nullptr; }));
+    producao->parar();
+    ASSERT_TRUE(aguardar([this] { return thread() == nullptr; }));
     esvaziarEventos(500);
 
     const auto linhas = eventos(2000001);
@@ -425,10 +423,10 @@ TEST_F(CicloCompletoTest, StoppingWhileTheLabelPausesKeepsTheBoxLabelled) {
     esteira.flush();
     ASSERT_TRUE(aguardar([&] { return pausa->comecou.load(); }));
 
-    modelo->btnInicioClick();  // "Parar" during the pause
+    producao->parar();  // during the pause
     esvaziarEventos(300);
     pausa->soltar.set_value();
-    ASSERT_TRUE(aguardar([this] { return modelo->threadAtual() == nullptr; }));
+    ASSERT_TRUE(aguardar([this] { return thread() == nullptr; }));
     esvaziarEventos(300);
 
     const auto linhas = eventos(2000001);
@@ -440,34 +438,13 @@ TEST_F(CicloCompletoTest, StoppingWhileTheLabelPausesKeepsTheBoxLabelled) {
 }
 
 // A box the station stored before it ended, without its label: at "Iniciar" its failed label
-// is recorded and shown in the line's grid, so that the operator reprints it.
-TEST_F(CicloCompletoTest, AtStartABoxStoredWithoutItsLabelIsShownAsAFailedLabel) {
-    const double idSucesso =
-        valor(QStringLiteral("SELECT orvex_pcp.sq_producao_automatica.NEXTVAL FROM dual"))
-            .toFloat();
-    executar(
-        QStringLiteral("INSERT INTO orvex_pcp.producao_automatica (id_producao_automatica,\n"
-                       "    id_linha_producao, id_pre_etiqueta, data_producao, data_criacao,\n"
-                       "    string_plc, mensagem_erro)\n"
-                       "VALUES (:id, 2, 2000001, TRUNC(SYSDATE), SYSDATE, :evento, :mensagem)"),
-        {{"id", idSucesso},
-         {"evento", QString::fromLatin1(kBoxBoa)},
-         {"mensagem", reading::kGeradoLoteEntrada()}});
-    executar(QStringLiteral("INSERT INTO orvex_pcp.etiqueta_pendente\n"
-                            "    (id_producao_automatica, nome_terminal) VALUES (:id, :estacao)"),
-             {{"id", idSucesso}, {"estacao", QStringLiteral("ESTACAO01")}});  // ClientName
-
+// is recorded and the grid refreshed, so that the operator sees it and reprints it.
+TEST_F(CicloCompletoTest, AtStartABoxStoredWithoutItsLabelIsRecordedAsAFailedLabel) {
+    guardadaSemEtiqueta(kBoxBoa);
     OuvinteTcp impressora;
     impressoraEm(impressora.porta());
     iniciar(kLinhaTorfresma);
-    ASSERT_TRUE(aguardar([this] {
-        for (const auto& linha : modelo->grade()) {
-            if (linha.back().toText() == console::ERROR_9992()) {  // the message column
-                return true;
-            }
-        }
-        return false;
-    }));
+    ASSERT_TRUE(aguardar([this] { return producao->atualizacoesGrade() > 0; }));
     const auto linhas = eventos(2000001);
     ASSERT_EQ(linhas.size(), 2u);
     EXPECT_EQ(linhas[1].first, console::ERROR_9992());

@@ -56,7 +56,7 @@ private:
         return c;
     }
 
-    reading::CicloCaixa m_ciclo{QString()};  // line 04 has no conveyor supplier
+    reading::CicloCaixa m_ciclo{false};  // line 04's reader and scale take a box without pieces
     reading::ProducaoCaixa m_producao;
     reading::DadosCaixa m_caixa;
 };

@@ -13,6 +13,45 @@ namespace {
 
 using erpdb::teste::executar;
 
+// What each kind asks of a box: only an Asuan line refuses a box without its pieces and
+// keeps its order items open past their quantity.
+TEST(RegrasEsteira, OnlyAnAsuanLineRequiresThePiecesAndKeepsItsItemsOpen) {
+    console::CanalConsole canal;
+    reading::DadosCaixa caixa;
+    QObject thread;
+    const std::atomic_bool nao{false};
+    const struct {
+        QString fornecedor;
+        bool exigePecas;
+        bool fechaItemPorQuantidade;
+    } casos[] = {
+        {QStringLiteral("Aplipack"), false, true},
+        {QStringLiteral("Torfresma"), false, true},
+        {QStringLiteral("Asuan"), true, false},
+        {QString(), false, true},  // a reader and a scale
+    };
+    for (const auto& caso : casos) {
+        const std::unique_ptr<reading::Esteira> esteira =
+            reading::criarEsteira(caso.fornecedor, {.canal = canal,
+                                                    .caixa = caixa,
+                                                    .thread = thread,
+                                                    .parar = nao,
+                                                    .iniciada = nao,
+                                                    .desconectado = nao,
+                                                    .codigoEmpresa = 0,
+                                                    .hostAutomatizacao = {},
+                                                    .portAutomatizacao = 0,
+                                                    .estacao = {},
+                                                    .pastaBibliotecaOpc = {},
+                                                    .linhaEstado = {},
+                                                    .esperar = {},
+                                                    .falhaConfiguracao = {}});
+        EXPECT_EQ(esteira->exigePecas(), caso.exigePecas) << caso.fornecedor.toStdString();
+        EXPECT_EQ(esteira->fechaItemPorQuantidade(), caso.fechaItemPorQuantidade)
+            << caso.fornecedor.toStdString();
+    }
+}
+
 TEST_F(AplipackTest, MessagesBecomeEventsOnceEachAndInOrder) {
     iniciar(kLinhaAplipack);
     QTcpSocket* esteira = conectar();
@@ -111,7 +150,7 @@ TEST_F(AplipackTest, AConnectionLostIsTriedAgainAndShown) {
     ASSERT_TRUE(esteira);
     esteira->abort();
     ASSERT_TRUE(
-        aguardar([this] { return modelo->status().contains(QStringLiteral("indisponível")); }));
+        aguardar([this] { return producao->status().contains(QStringLiteral("indisponível")); }));
     QTcpSocket* segunda = conectar();
     ASSERT_TRUE(segunda);
     enviar(segunda, "01A000001 100101012 12.48\r\n");
@@ -234,7 +273,7 @@ TEST_F(TorfresmaTest, APortInUseIsAFailedStart) {
     QTcpServer ocupante;
     ASSERT_TRUE(ocupante.listen(QHostAddress::Any, porta));
     iniciar(kLinhaTorfresma);
-    EXPECT_FALSE(modelo->rodando());
+    EXPECT_FALSE(producao->rodando());
     EXPECT_EQ(thread(), nullptr);
     ASSERT_EQ(operador.mensagens().size(), 1u);
     EXPECT_TRUE(operador.mensagens()[0].texto.startsWith(
@@ -253,20 +292,6 @@ TEST_F(TorfresmaTest, APeerFromAnotherAddressIsRefused) {
     esvaziarEventos(500);
     EXPECT_TRUE(concluidas().isEmpty());
     EXPECT_TRUE(mensagens().isEmpty());
-}
-
-TEST_F(TorfresmaTest, TheRestartListensAgainWhileTheOldThreadFinishes) {
-    iniciar(kLinhaTorfresma);
-    auto* primeira = thread();
-    ASSERT_TRUE(primeira);
-    modelo->TimerThreadTimer();
-    ASSERT_TRUE(thread());
-    EXPECT_NE(thread(), primeira);
-
-    QTcpSocket esteira;
-    conectar(esteira);
-    EXPECT_EQ(resposta(esteira, "0001001010002000001R1012%12480g"),
-              QByteArray("200: Transa\xe7\xe3o OK"));
 }
 
 }  // namespace

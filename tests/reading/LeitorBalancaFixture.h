@@ -17,8 +17,9 @@ protected:
     // Waits until the station weighs its n-th box (its status says so), then sends the
     // readings.
     void pesar(int caixa, std::initializer_list<QByteArray> leituras) {
-        ASSERT_TRUE(
-            aguardar([&] { return statusVistos.count(QStringLiteral("Lendo Peso...")) >= caixa; }));
+        ASSERT_TRUE(aguardar([&] {
+            return producao->statusVistos().count(QStringLiteral("Lendo Peso...")) >= caixa;
+        }));
         for (const QByteArray& leitura : leituras) {
             balanca.enviar(leitura + "\r\n");
         }

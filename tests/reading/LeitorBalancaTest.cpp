@@ -146,8 +146,8 @@ TEST_F(LeitorBalancaTest, AStationWithoutScalesOrSerialPortsDoesNotStart) {
         executar(QString::fromUtf8(caso.ajuste));
         operador.limpar();
         iniciar(kLinhaSerial);
-        EXPECT_EQ(modelo->threadAtual(), nullptr) << caso.ajuste;
-        EXPECT_EQ(modelo->legendaBotao(), console::textos::kIniciar());
+        EXPECT_EQ(thread(), nullptr) << caso.ajuste;
+        EXPECT_FALSE(producao->rodando());
         EXPECT_TRUE(operador.linhas().contains(host::kTituloAdvertencia() + QStringLiteral(": ") +
                                                caso.aviso))
             << operador.linhas().join(QLatin1Char('|')).toStdString();
@@ -186,7 +186,7 @@ TEST_F(BalancaIpTest, FramesSplitAcrossWritesAndASilentScaleNeverReusesAWeight) 
     QTcpSocket* balanca = servidor.nextPendingConnection();
 
     leitor.enviar(kCodigo + "\r");
-    ASSERT_TRUE(aguardar([this] { return modelo->status() == QStringLiteral("Lendo Peso..."); }));
+    ASSERT_TRUE(aguardar([this] { return producao->status() == QStringLiteral("Lendo Peso..."); }));
     const QByteArray fluxo = "lixo" + quadro("011.000") + "xx" + quadro("012.480");
     // Split in the middle of the frames.
     for (const QByteArray& parte : {fluxo.left(10), fluxo.mid(10, 20), fluxo.mid(30)}) {
@@ -210,13 +210,13 @@ TEST_F(BalancaIpTest, FramesItCannotReadNeverGiveThePreviousBoxsWeight) {
     const auto pesar = [&](const QByteArray& codigo, const QByteArray& peso) {
         leitor.enviar(codigo + "\r");
         ASSERT_TRUE(
-            aguardar([this] { return modelo->status() == QStringLiteral("Lendo Peso..."); }));
+            aguardar([this] { return producao->status() == QStringLiteral("Lendo Peso..."); }));
         balanca->write(quadro(peso));
         balanca->flush();
     };
     pesar(kCodigo, "012.480");
     ASSERT_TRUE(aguardar([this] { return concluidas().size() == 1; }));
-    ASSERT_TRUE(aguardar([this] { return modelo->status() != QStringLiteral("Lendo Peso..."); }));
+    ASSERT_TRUE(aguardar([this] { return producao->status() != QStringLiteral("Lendo Peso..."); }));
 
     pesar(kCodigo2, "0#?x480");
     ASSERT_TRUE(aguardar([this] { return !mensagens().isEmpty(); }));

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "PlantaLeitura.h"
-#include "console/CanalConsole.h"
-#include "console/ModeloConsole.h"
+#include "ProducaoLinha.h"
 #include "devices/PseudoTerminal.h"
 #include "erpdb/Consulta.h"
 #include "reading/TThreadLeitura.h"
@@ -18,11 +17,11 @@
 #include <memory>
 #include <mutex>
 
-// A console of the demo plant running real reading threads: the steps after a box's
-// checks are a recorder (each box that reaches them is kept, as its event string and its
-// weight) unless a test asks for the whole production cycle, error labels are recorded by
-// their number, the operator records its messages, serial ports are pseudo-terminals behind
-// a port map, and every line's weighing lasts `kLimite` ms.
+// The demo plant's lines running real reading threads, started as the console starts them
+// (`producao`): the steps after a box's checks are a recorder (each box that reaches them is
+// kept, as its event string and its weight) unless a test asks for the whole production
+// cycle, error labels are recorded by their number, the operator records its messages, serial
+// ports are pseudo-terminals behind a port map, and every line's weighing lasts `kLimite` ms.
 class LinhaFixture : public PlantaLeitura {
 protected:
     static constexpr int kLimite = 1500;
@@ -38,16 +37,11 @@ protected:
                                                       "orvex_pcp.producao_automatica"))
                        .toFloat();
         instalarFabrica();
-        modelo = std::make_unique<console::ModeloConsole>();
-        QObject::connect(modelo.get(), &console::ModeloConsole::alterado, modelo.get(), [this] {
-            if (statusVistos.isEmpty() || statusVistos.last() != modelo->status()) {
-                statusVistos << modelo->status();
-            }
-        });
+        producao = std::make_unique<ProducaoLinha>();
     }
 
     ~LinhaFixture() override {
-        modelo.reset();
+        producao.reset();
         esvaziarEventos();
         console::instalarFabricaThreadLeitura({});
         host::Operador::instalar(nullptr);
@@ -76,17 +70,9 @@ protected:
         reading::instalarFabricaLeitura(opcoes);
     }
 
-    // Shows the console, chooses the line and presses "Iniciar".
-    void iniciar(const QString& descricao) {
-        modelo->FormShow();
-        const int indice = int(modelo->linhas().indexOf(descricao));
-        ASSERT_GE(indice, 0) << descricao.toStdString();
-        modelo->escolherLinha(indice);
-        modelo->btnInicioClick();
-    }
-    reading::TThreadLeitura* thread() const {
-        return dynamic_cast<reading::TThreadLeitura*>(modelo->threadAtual());
-    }
+    // Starts the line of that description.
+    void iniciar(const QString& descricao) { producao->iniciar(descricao); }
+    reading::TThreadLeitura* thread() const { return producao->thread(); }
 
     // Processes events until the condition holds or a generous limit passes.
     template <typename Condicao>
@@ -179,9 +165,7 @@ protected:
     QString pastaBibliotecaOpc;
     OperadorGravador& operador;
     double ultimoId = 0;
-    std::unique_ptr<console::ModeloConsole> modelo;
-    // Every status text the console showed, a repeat once.
-    QStringList statusVistos;
+    std::unique_ptr<ProducaoLinha> producao;
 
 private:
     mutable std::mutex m_trava;

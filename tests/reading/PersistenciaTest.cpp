@@ -22,7 +22,7 @@ namespace {
 
 class PersistenciaTest : public CaixaOrdem {
 protected:
-    PersistenciaTest() : m_ciclo(QStringLiteral("Aplipack")), m_ordem(novaBusca()) {
+    PersistenciaTest() : m_ciclo(false), m_ordem(novaBusca()) {
         m_operador = &OperadorGravador::instalar();
         labels::TGeraEtiquetaTesteira::definirEspera([](std::chrono::milliseconds) {});
     }
@@ -34,9 +34,8 @@ protected:
         host::Operador::instalar(nullptr);
     }
 
-    reading::ContextoGravacao contexto(const QString& porta,
-                                       const QString& esteira = QStringLiteral("Aplipack")) {
-        return {.fornecedorEsteira = esteira,
+    reading::ContextoGravacao contexto(const QString& porta, bool fechaItemPorQuantidade = true) {
+        return {.fechaItemPorQuantidade = fechaItemPorQuantidade,
                 .nomeTerminal = QStringLiteral("ESTACAO_TESTE"),
                 .portaImpressora = porta,
                 .idProcesso = 0,
@@ -233,17 +232,18 @@ TEST_F(PersistenciaTest, StandardWeightProcessAndStoreColumns) {
 
 TEST_F(PersistenciaTest, TheItemClosesWhenItsQuantityIsReachedExceptOnAsuanLines) {
     const struct {
-        const char* esteira;
+        const char* caso;
+        bool fechaItemPorQuantidade;  // false: an Asuan line's kind
         double quantidadeProduzir;
         const char* situacao;
     } casos[] = {
-        {"Aplipack", 12.030, "C"},  // exactly reached by this box
-        {"Torfresma", 12, "C"},
-        {"Aplipack", 12.031, "A"},
-        {"Asuan", 12, "A"},  // never closed by its quantity
+        {"exactly reached by this box", true, 12.030, "C"},
+        {"passed by this box", true, 12, "C"},
+        {"not reached", true, 12.031, "A"},
+        {"never closed by its quantity", false, 12, "A"},
     };
     for (const auto& caso : casos) {
-        SCOPED_TRACE(caso.esteira);
+        SCOPED_TRACE(caso.caso);
         executar(QStringLiteral("UPDATE orvex_pcp.item_tabela_pcp SET situacao = 'A',\n"
                                 "       quantidade_produzir = :q WHERE id_item_tabela_pcp = 10041"),
                  {{"q", caso.quantidadeProduzir}});
@@ -254,7 +254,7 @@ TEST_F(PersistenciaTest, TheItemClosesWhenItsQuantityIsReachedExceptOnAsuanLines
         OuvinteTcp impressora;
         DadosCaixa box = caixaBoa();
         const auto resultado =
-            persistencia(contexto(portaTcp(impressora.porta()), QLatin1String(caso.esteira)))
+            persistencia(contexto(portaTcp(impressora.porta()), caso.fechaItemPorQuantidade))
                 .Gravar(box);
         EXPECT_TRUE(resultado.armazenada);
         EXPECT_EQ(valor(QStringLiteral("SELECT situacao FROM orvex_pcp.item_tabela_pcp\n"
