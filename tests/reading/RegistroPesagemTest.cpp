@@ -236,6 +236,36 @@ TEST_F(RegistroPesagemTest, ABoxWhoseRecordCannotBeWrittenIsNotStored) {
     EXPECT_EQ(verificacao.codigo, 0) << verificacao.saida.toStdString();
 }
 
+// From a moment on, the walk starts at the station's first record at or after it and trusts
+// that record's link: a fault before it is not looked at, one after it still is.
+TEST_F(RegistroPesagemTest, FromAMomentTheWalkStartsAtItsFirstRecord) {
+    OuvinteTcp impressora;
+    EstacaoExportacao estacao(QStringLiteral("tcp://127.0.0.1:%1").arg(impressora.porta()));
+    const auto primeira = qint64(kPrimeiraPreEtiqueta);
+    ASSERT_TRUE(estacao.pesar(primeira, 12000)) << estacao.erro().toStdString();
+    ASSERT_TRUE(estacao.pesar(primeira + 1, 12500)) << estacao.erro().toStdString();
+    congelar(15 * 60);
+    ASSERT_TRUE(estacao.pesar(primeira + 2, 13000)) << estacao.erro().toStdString();
+    ASSERT_TRUE(estacao.pesar(primeira + 3, 13500)) << estacao.erro().toStdString();
+    desligarGuarda();
+    executar(QStringLiteral("DELETE FROM orvex_pcp.registro_pesagem WHERE sequencia = 1"));
+    const QString quinzeHoras =
+        engine::fromDayCount(hoje + 15 / 24.0).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+
+    EXPECT_EQ(verificar().codigo, 1);
+    Verificacao desde = verificar({QStringLiteral("--from"), quinzeHoras});
+    EXPECT_EQ(desde.codigo, 0) << desde.saida.toStdString();
+    EXPECT_TRUE(desde.saida.contains(QStringLiteral("ESTACAO01: 2 weighing record(s) verified")))
+        << desde.saida.toStdString();
+
+    executar(
+        QStringLiteral("UPDATE orvex_pcp.registro_pesagem SET tara = tara + 0.1\n"
+                       " WHERE sequencia = 4"));
+    desde = verificar({QStringLiteral("--from"), quinzeHoras});
+    EXPECT_EQ(desde.codigo, 1) << desde.saida.toStdString();
+    EXPECT_TRUE(desde.saida.contains(QStringLiteral("sequence 4,"))) << desde.saida.toStdString();
+}
+
 // One way of tampering and what the check must say of it.
 struct Adulteracao {
     const char* nome;
