@@ -53,6 +53,8 @@ void criarEsquema(engine::Connection& conexao) {
     // tables are keyed by session.
     if (auto* servidor = dynamic_cast<engine::PostgresConnection*>(&conexao))
         servidor->executeNative(sql::lerScript(QStringLiteral("rotinas_postgres.sql")));
+    if (auto* arquivo = dynamic_cast<engine::SqliteConnection*>(&conexao))
+        arquivo->executeNative(sql::lerScript(QStringLiteral("gatilhos_sqlite.sql")));
     transacao.commit();
 }
 

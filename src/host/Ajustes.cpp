@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 #include <QSet>
+#include <QStandardPaths>
 #include <QStringEncoder>
 #include <array>
 #include <mutex>
@@ -15,6 +16,7 @@ constexpr std::array kTodos{
     kPastaMapaPortas,  kArquivoSenhaPapel,     kPaginaCodigo, kArquivoSomErro,
     kTocadorSom,       kEnderecoTestePorta,    kIntervaloOpc, kPausaEtiqueta,
     kReconexaoEsteira, kMaximoClientesEsteira, kLocalNumeros, kEnderecoEstado,
+    kChavePesagem,
 };
 
 constexpr int kIntervaloOpcPadraoMs = 20;
@@ -146,6 +148,12 @@ QLocale localNumeros() {
 
 QString enderecoEstado() {
     return texto(kEnderecoEstado);
+}
+
+QString arquivoChavePesagem() {
+    return texto(kChavePesagem,
+                 QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                     QStringLiteral("/automated-station/weighing.key"));
 }
 
 }  // namespace host::ajustes

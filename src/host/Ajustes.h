@@ -43,6 +43,7 @@ inline constexpr Ajuste kReconexaoEsteira{"STATION_CONVEYOR_RECONNECT_MS", Tipo:
 inline constexpr Ajuste kMaximoClientesEsteira{"STATION_CONVEYOR_MAX_CLIENTS", Tipo::Contagem};
 inline constexpr Ajuste kLocalNumeros{"STATION_NUMBER_LOCALE", Tipo::NomeLocal};
 inline constexpr Ajuste kEnderecoEstado{"STATION_STATUS_ADDRESS", Tipo::Texto};
+inline constexpr Ajuste kChavePesagem{"STATION_WEIGHING_KEY", Tipo::Caminho};
 
 // Every setting of the station.
 std::span<const Ajuste> todos();
@@ -73,5 +74,8 @@ int maximoClientesEsteira();
 QLocale localNumeros();
 // Where the station serves its status (host:port, read by the endpoint); empty: off.
 QString enderecoEstado();
+// The key file of the weighing record; automated-station/weighing.key under the user's data
+// folder by default (the same for the station in any host program and for station-db).
+QString arquivoChavePesagem();
 
 }  // namespace host::ajustes

@@ -7,6 +7,8 @@
 #include "ConsultasLeitura.h"
 #include "console/CanalConsole.h"
 #include "console/CatalogoErros.h"
+#include "engine/Errors.h"
+#include "host/RegistroPesagem.h"
 
 namespace reading {
 namespace {
@@ -44,7 +46,7 @@ TThreadLeitura::TThreadLeitura(console::RetratoConsole retrato,
       m_canal(std::move(canal)),
       m_opcoes(std::move(opcoes)),
       m_esteira(criarEsteira(m_retrato.vEsteira, contextoEsteira())),
-      m_ciclo(m_esteira->exigePecas()) {
+      m_ciclo(m_esteira->exigePecas(), m_retrato.etiquetaErro.nomeTerminal) {
     if (!m_opcoes.concluirCaixa) {
         m_producao = std::make_unique<ProducaoCaixa>(
             m_ciclo, retratarProducao(m_retrato, *m_esteira), [this] { return m_parar.load(); });
@@ -65,7 +67,16 @@ TThreadLeitura* TThreadLeitura::Create(const console::RetratoConsole& retrato,
                                        std::shared_ptr<console::CanalConsole> canal,
                                        const OpcoesLeitura& opcoes) {
     std::unique_ptr<TThreadLeitura> thread(new TThreadLeitura(retrato, std::move(canal), opcoes));
+    thread->verificarChavePesagem();
     return thread->m_esteira->abrir() ? thread.release() : nullptr;
+}
+
+void TThreadLeitura::verificarChavePesagem() {
+    try {
+        host::pesagem::chaveDaEstacao(host::pesagem::caminhoChave());
+    } catch (const engine::Error& erro) {
+        falhaConfiguracao(erro.message(), true);
+    }
 }
 
 ContextoEsteira TThreadLeitura::contextoEsteira() {

@@ -26,7 +26,8 @@ TEST(Esquema, CriaTodasAsTabelasEVisoes) {
 TEST(Esquema, SequenciasComecamEmUmEAvancam) {
     BancoTeste banco;
     for (const char* sequencia : {"ORVEX_PCP.SQ_NUMERO_CAIXA", "orvex_pcp.sq_producao_automatica",
-                                  "ORVEX_PCP.SQ_LOTE_ENTRADA", "ORVEX_PCP.SQ_LOTE_SEPARACAO"}) {
+                                  "ORVEX_PCP.SQ_LOTE_ENTRADA", "ORVEX_PCP.SQ_LOTE_SEPARACAO",
+                                  "ORVEX_PCP.SQ_REGISTRO_PESAGEM"}) {
         SCOPED_TRACE(sequencia);
         const QString comando =
             QStringLiteral("SELECT %1.NEXTVAL SEQUENCIAL FROM DUAL").arg(QLatin1String(sequencia));
@@ -45,6 +46,29 @@ TEST(Esquema, ColunaDataVoltaComoDataHora) {
         valor(QStringLiteral("select data_lote from orvex_pcp.lote_separacao"));
     EXPECT_EQ(lido.type(), engine::Variant::Type::DateTime);
     EXPECT_DOUBLE_EQ(lido.toDateTime(), momento);
+}
+
+// A weighing record is written once: the ERP's users can neither change nor remove it.
+TEST(Esquema, RegistroDePesagemNaoSeAlteraNemSeExclui) {
+    BancoTeste banco;
+    executar(QStringLiteral(
+        "insert into orvex_pcp.registro_pesagem (id_registro_pesagem, nome_terminal, sequencia,"
+        " data_registro, formato_leitura, peso_liquido, codigo_resultado, hash_anterior, hash)"
+        " values (1, 'ESTACAO01', 1, SYSDATE, 'T', 11.55, 'Gerado Lote Entrada', 'a', 'b')"));
+    for (const char* comando : {"update orvex_pcp.registro_pesagem set peso_liquido = 12.55",
+                                "delete from orvex_pcp.registro_pesagem"}) {
+        SCOPED_TRACE(comando);
+        try {
+            executar(QString::fromLatin1(comando));
+            ADD_FAILURE() << "the statement was accepted";
+        } catch (const engine::Error& erro) {
+            EXPECT_TRUE(erro.message().contains(QStringLiteral("ORA-20010")))
+                << erro.message().toStdString();
+        }
+    }
+    EXPECT_DOUBLE_EQ(
+        valor(QStringLiteral("select peso_liquido from orvex_pcp.registro_pesagem")).toFloat(),
+        11.55);
 }
 
 TEST(Esquema, SegundaCriacaoFalhaSemDeixarNadaPelaMetade) {

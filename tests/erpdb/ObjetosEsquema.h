@@ -46,6 +46,8 @@ inline const std::vector<const char*>& objetosDoEsquema() {
         "orvex_pcp.lote_entrada",
         "orvex_pcp.producao_automatica",
         "orvex_pcp.etiqueta_pendente",
+        "orvex_pcp.registro_pesagem",
+        "orvex_pcp.registro_pesagem_ultimo",
         "orvex_pcp.balanca",
         "orvex_pcp.parametro_balanca",
         "orvex_pcp.parametro_balanca_item",

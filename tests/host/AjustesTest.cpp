@@ -31,6 +31,7 @@ const std::map<QByteArray, std::function<QString()>>& leitores() {
         {kMaximoClientesEsteira.nome, [] { return QString::number(maximoClientesEsteira()); }},
         {kLocalNumeros.nome, [] { return localNumeros().name(); }},
         {kEnderecoEstado.nome, [] { return enderecoEstado(); }},
+        {kChavePesagem.nome, [] { return arquivoChavePesagem(); }},
     };
     return todos;
 }
@@ -101,6 +102,8 @@ TEST(Ajustes, EachSettingByTheRuleOfItsKind) {
         {"STATION_NUMBER_LOCALE", "xx_inventado", sistema},
         {"STATION_STATUS_ADDRESS", std::nullopt, QString()},
         {"STATION_STATUS_ADDRESS", "127.0.0.1:9464", QStringLiteral("127.0.0.1:9464")},
+        {"STATION_WEIGHING_KEY", "/srv/estacao/pesagem.key",
+         QStringLiteral("/srv/estacao/pesagem.key")},
     };
     for (const Caso& caso : casos) {
         ASSERT_TRUE(leitores().contains(caso.nome)) << caso.nome.constData();

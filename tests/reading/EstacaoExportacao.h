@@ -51,12 +51,14 @@ private:
     static reading::ContextoProducao contexto(const QString& porta) {
         reading::ContextoProducao c;
         c.linha = {.codigoEmpresa = 1, .idProcesso = 0};
-        c.gravacao.nomeTerminal = QStringLiteral("ESTACAO01");
+        c.gravacao.nomeTerminal = kEstacao;
         c.gravacao.portaImpressora = porta;
         return c;
     }
 
-    reading::CicloCaixa m_ciclo{false};  // line 04's reader and scale take a box without pieces
+    static inline const QString kEstacao = QStringLiteral("ESTACAO01");
+    // line 04's reader and scale take a box without pieces
+    reading::CicloCaixa m_ciclo{false, kEstacao};
     reading::ProducaoCaixa m_producao;
     reading::DadosCaixa m_caixa;
 };

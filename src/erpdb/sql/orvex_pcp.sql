@@ -289,6 +289,44 @@ CREATE TABLE orvex_pcp.etiqueta_pendente (
     data_criacao            DATE
 );
 
+-- The weighing record: one row per weighing the station takes (a stored box, a box refused for
+-- its weight or pieces), written with the box's rows and never changed. hash is the
+-- HMAC-SHA256, under the station's key, of hash_anterior (the station's previous hash, 64
+-- zeros for its first) and the other columns but id_registro_pesagem; sequencia counts each
+-- station's records from 1. leitura is the device's event as received, whole:
+-- formato_leitura 'T' text, 'B' base64 of its UTF-8 bytes. codigo_resultado is "Gerado Lote
+-- Entrada" or the error's code.
+CREATE TABLE orvex_pcp.registro_pesagem (
+    id_registro_pesagem     NUMBER NOT NULL PRIMARY KEY,
+    nome_terminal           VARCHAR2(60) NOT NULL,
+    sequencia               NUMBER NOT NULL,
+    id_linha_producao       NUMBER,
+    data_registro           DATE NOT NULL,
+    leitura                 CLOB,
+    formato_leitura         VARCHAR2(1) NOT NULL,
+    peso_bruto              NUMBER(12,3),
+    tara                    NUMBER(12,3),
+    peso_liquido            NUMBER(12,3),
+    id_pre_etiqueta         NUMBER,
+    numero_caixa            VARCHAR2(20),
+    id_producao_automatica  NUMBER,
+    id_lote_entrada         NUMBER,
+    codigo_resultado        VARCHAR2(60) NOT NULL,
+    hash_anterior           VARCHAR2(64) NOT NULL,
+    hash                    VARCHAR2(64) NOT NULL
+);
+CREATE UNIQUE INDEX orvex_pcp.ix_registro_pesagem_sequencia
+    ON orvex_pcp.registro_pesagem (nome_terminal, sequencia);
+
+-- The head of each station's weighing record: its last sequence and hash. A record's
+-- transaction updates the row before it reads it, so that two lines of one station take
+-- their turns, and a record removed from the end still leaves its trace here.
+CREATE TABLE orvex_pcp.registro_pesagem_ultimo (
+    nome_terminal  VARCHAR2(60) NOT NULL PRIMARY KEY,
+    sequencia      NUMBER NOT NULL,
+    hash           VARCHAR2(64) NOT NULL
+);
+
 -- The ways a box reaches these rows: pre-labels, stock and events grow every day, so the
 -- station's lookups of a box, a lot or an order must not read them whole.
 CREATE INDEX orvex_pcp.ix_pre_etiqueta_alfa ON orvex_pcp.pre_etiqueta (id_alfa);
@@ -462,3 +500,4 @@ CREATE SEQUENCE orvex_pcp.sq_numero_caixa;
 CREATE SEQUENCE orvex_pcp.sq_producao_automatica;
 CREATE SEQUENCE orvex_pcp.sq_lote_entrada;
 CREATE SEQUENCE orvex_pcp.sq_lote_separacao;
+CREATE SEQUENCE orvex_pcp.sq_registro_pesagem;

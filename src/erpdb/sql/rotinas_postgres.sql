@@ -366,3 +366,17 @@ BEGIN
         RAISE EXCEPTION 'ORA-01979: missing or invalid password for role ''%''', v_papel;
     END IF;
 END $$;
+
+-- The weighing record is written once: no change and no removal of a record, also not by the
+-- ERP's own users. A DBA who drops the trigger can still change a row; the record's chain of
+-- hashes is what shows that.
+CREATE FUNCTION orvex_pcp.registro_pesagem_imutavel() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    RAISE EXCEPTION 'ORA-20010: O registro de pesagem não pode ser alterado nem excluído.';
+END $$;
+CREATE TRIGGER registro_pesagem_imutavel
+    BEFORE UPDATE OR DELETE ON orvex_pcp.registro_pesagem
+    FOR EACH ROW EXECUTE FUNCTION orvex_pcp.registro_pesagem_imutavel();
+CREATE TRIGGER registro_pesagem_sem_truncate
+    BEFORE TRUNCATE ON orvex_pcp.registro_pesagem
+    FOR EACH STATEMENT EXECUTE FUNCTION orvex_pcp.registro_pesagem_imutavel();
