@@ -11,6 +11,7 @@
 // Box counts come from the environment: E2E_CAIXAS (per throughput case, default 40) and
 // E2E_CAIXAS_MEMORIA (after the first 100, default 3000); the status case runs
 // E2E_CAIXAS_ESTADO boxes (default 400).
+#include "console/ModeloConsole.h"
 #include "host/PaginaCodigo.h"
 #include "labels/OuvinteTcp.h"
 #include "reading/CicloCompletoFixture.h"
@@ -29,6 +30,7 @@
 #include <QTimer>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -46,7 +48,7 @@ int deAmbiente(const char* nome, int padrao) {
 // pre-labels. The test fixtures are reused as a plain object: TestBody is never run.
 class Estacao : public CicloCompleto<TorfresmaTest> {
 public:
-    Estacao(bool pausaReal, int preEtiquetas) {
+    Estacao(bool pausaReal, int preEtiquetas) : modelo(std::make_unique<console::ModeloConsole>()) {
         if (pausaReal) {
             labels::TGeraEtiquetaTesteira::definirEspera(nullptr);
         }
@@ -56,15 +58,17 @@ public:
             QStringLiteral("UPDATE orvex_pcp.item_tabela_pcp SET quantidade_produzir = 1000000000 "
                            "WHERE id_tabela_pcp = 1002"));
         impressoraEm(impressora.porta());
-        iniciar(kLinhaTorfresma);
+        iniciarNoConsole(kLinhaTorfresma);
         conectar(esteira);
-        if (thread() == nullptr || esteira.state() != QAbstractSocket::ConnectedState) {
+        if (modelo->threadAtual() == nullptr || esteira.state() != QAbstractSocket::ConnectedState) {
             throw std::runtime_error("the station did not start");
         }
     }
     ~Estacao() override {
-        // Every label reaches the printer before it goes.
+        // Every label reaches the printer before it goes; the console stops its thread
+        // before the line's peers go.
         impressora.esperar(size_t(caixasBoas));
+        modelo.reset();
     }
     void TestBody() override {}
 
@@ -109,6 +113,13 @@ public:
         laco.exec();
     }
 
+    // Shows the console, chooses the line and presses "Iniciar", as an operator does.
+    void iniciarNoConsole(const QString& descricao) {
+        modelo->FormShow();
+        modelo->escolherLinha(int(modelo->linhas().indexOf(descricao)));
+        modelo->btnInicioClick();
+    }
+
     const std::vector<std::vector<engine::Variant>>& gradeMostrada() const {
         return modelo->grade();
     }
@@ -119,12 +130,11 @@ public:
         aguardarOcioso(200);
     }
 
-    // Drops what the fixture's stand-ins recorded (the operator's messages, the statuses
-    // seen): memory of the bench, not of the station. Returns how many records they held.
+    // Drops what the fixture's stand-in operator recorded (its messages): memory of the
+    // bench, not of the station. Returns how many records it held.
     qsizetype esquecerRegistros() {
-        const qsizetype registros = qsizetype(operador.mensagens().size()) + statusVistos.size();
+        const qsizetype registros = qsizetype(operador.mensagens().size());
         operador.limpar();
-        statusVistos = QStringList();
         return registros;
     }
 
@@ -157,6 +167,7 @@ private:
         transacao.commit();
     }
 
+    std::unique_ptr<console::ModeloConsole> modelo;
     OuvinteTcp impressora;
     QTcpSocket esteira;
     qint64 proxima = kPrimeiraPreEtiqueta;

@@ -140,8 +140,8 @@ TEST_F(CicloCompletoTest, ThePrinterStateAndTheCycleComeFromTheBoxsLabelJob) {
         const QByteArray resposta = paraCp1252(esperada);
         EXPECT_EQ(respostas(esteira, caso.evento, resposta.size()), resposta);
 
-        modelo->btnInicioClick();  // the same button stops: the box is over
-        ASSERT_TRUE(aguardar([this] { return modelo->threadAtual() == nullptr; }));
+        producao->parar();  // the box is over
+        ASSERT_TRUE(aguardar([this] { return producao->thread() == nullptr; }));
         EXPECT_EQ(estadoImpressora(), caso.impressora);
         EXPECT_EQ(ciclosMedidos() - ciclosAntes, caso.ciclos);
     }
@@ -225,7 +225,7 @@ TEST_F(CicloCompletoTest, AKeyOthersCanReadStopsTheLineNamingTheFile) {
     ASSERT_EQ(::chmod(QFile::encodeName(caminho).constData(), 0640), 0);
 
     iniciar(kLinhaTorfresma);
-    EXPECT_TRUE(aguardar([this] { return modelo->threadAtual() == nullptr; }));
+    EXPECT_TRUE(aguardar([this] { return producao->thread() == nullptr; }));
     qputenv("STATION_WEIGHING_KEY", anterior);
 
     const QString mensagem =
