@@ -3,8 +3,12 @@
 #include "host/BancoDados.h"
 
 #include "ConsultasLeitura.h"
+#include "Peso.h"
+#include "RegistroPesagemCaixa.h"
 #include "console/CatalogoErros.h"
 #include "devices/Texto.h"
+#include "engine/Connection.h"
+#include "engine/Database.h"
 
 #include <QLoggingCategory>
 #include <cmath>
@@ -74,8 +78,8 @@ void LimparDadosCaixa(DadosCaixa& caixa) {
     static_cast<DadosEvento&>(caixa) = DadosEvento{};
 }
 
-CicloCaixa::CicloCaixa(QString fornecedorEsteira)
-    : m_fornecedorEsteira(std::move(fornecedorEsteira)) {
+CicloCaixa::CicloCaixa(QString fornecedorEsteira, QString nomeTerminal)
+    : m_fornecedorEsteira(std::move(fornecedorEsteira)), m_nomeTerminal(std::move(nomeTerminal)) {
     montarQ_LinhaProducao(m_linhaProducao);
 }
 
@@ -161,7 +165,10 @@ void CicloCaixa::lerPeso(DadosCaixa& caixa) const {
     }
     // The grams follow the workstation's number format: any other separator is a weight
     // that cannot be read, never another weight.
-    caixa.Peso_Gravar = devices::ConverterNumero(caixa.FPeso).value_or(0) / 1000;
+    const std::optional<double> gramas = devices::ConverterNumero(caixa.FPeso);
+    caixa.Peso_Gravar = gramas.value_or(0) / 1000;
+    caixa.pesoBruto =
+        gramas ? engine::Variant(ArredondarPeso(caixa.Peso_Gravar)) : engine::Variant::null();
     if (!(caixa.Peso_Gravar > 0)) {
         caixa.vERRO = console::ERROR_0002();
     }
@@ -176,6 +183,7 @@ void CicloCaixa::lerPecas(DadosCaixa& caixa) const {
 }
 
 double CicloCaixa::GravarErroCaixa(const DadosCaixa& caixa) const {
+    engine::Transaction transacao(engine::Database::connectionOf(host::kBancoDados));
     const double id = proximoIdProducaoAutomatica();
     engine::Query insere{host::kBancoDados};
     montarQ_InsereProducao_Automatica(insere);
@@ -185,6 +193,10 @@ double CicloCaixa::GravarErroCaixa(const DadosCaixa& caixa) const {
                                             : engine::Variant::null());
     insere.ParamByName(QStringLiteral("id_tabela_pcp")).setValue(numeroOuNulo(caixa.numero_op));
     insere.ExecSQL();
+    if (RecusadaNaPesagem(caixa.vERRO)) {
+        GravarRegistroPesagem(caixa, m_nomeTerminal, id, QString(), caixa.vERRO);
+    }
+    transacao.commit();
     return id;
 }
 

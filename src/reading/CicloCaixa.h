@@ -3,6 +3,7 @@
 #include "engine/Query.h"
 #include "engine/Variant.h"
 #include "host/BancoDados.h"
+#include "host/RotinasEstacao.h"
 
 #include <QString>
 
@@ -23,6 +24,10 @@ struct DadosEvento {
     QString FPecas;        // positions 23-24, as read
     int pecas = 0;         // FPecas as a number, read once by the event check; 0 when empty
     QString FPeso;         // grams: position 26 on, first "g" removed
+    // The gross weight read (kg, rounded as stored); Null when no weight could be read.
+    engine::Variant pesoBruto = engine::Variant::null();
+    // Whether the weight check took the box's tare off (Peso_Gravar is then the net weight).
+    bool taraDescontada = false;
     QString FPesoUN;
     QString FSequencialProduto;
     engine::Variant data_producao = engine::Variant::null();  // a date; Null when not set
@@ -115,8 +120,10 @@ void LimparDadosCaixa(DadosCaixa& caixa);
 // failures raise (the thread's exception path).
 class CicloCaixa {
 public:
-    // fornecedorEsteira: the line's conveyor supplier ("Asuan" checks the piece field).
-    explicit CicloCaixa(QString fornecedorEsteira);
+    // fornecedorEsteira: the line's conveyor supplier ("Asuan" checks the piece field);
+    // nomeTerminal: the station, whose weighing record takes the boxes refused for their
+    // weight or pieces.
+    CicloCaixa(QString fornecedorEsteira, QString nomeTerminal = host::NomeMaquina());
 
     // Fills the box's fields from caixa.FRetorno and checks them. A product code, pre-label
     // id, weight or piece count that is not a number fails the box with the code of its
@@ -131,7 +138,8 @@ public:
     // the line id (Null when 0), the pre-label id as a number (Null when empty, not a number
     // or the pre-label does not exist), the stock entry when there is one, the production
     // date when set, the order, the event string and vERRO. Returns its
-    // id_producao_automatica. Raises on database failure.
+    // id_producao_automatica. A box refused for its weight or pieces gets its weighing record
+    // in the same transaction. Raises on database failure.
     double GravarErroCaixa(const DadosCaixa& caixa) const;
     // The exception path's row: as GravarErroCaixa, with the line id also when 0, no order
     // number, and "ERROR_9999: Erro geral: " + the exception's text when vERRO is empty.
@@ -147,6 +155,7 @@ private:
     void lerPecas(DadosCaixa& caixa) const;
 
     QString m_fornecedorEsteira;
+    QString m_nomeTerminal;
     // Reopened for each box; kept open for the steps after the checks.
     mutable engine::Query m_linhaProducao{host::kBancoDados};
 };

@@ -683,4 +683,46 @@ void montarEtiquetasPendentes(engine::Query& consulta) {
         " ORDER BY PA.ID_PRODUCAO_AUTOMATICA"));
 }
 
+void montarTravaCabecaPesagem(engine::Query& consulta) {
+    consulta.setSql(
+        QStringLiteral("UPDATE ORVEX_PCP.REGISTRO_PESAGEM_ULTIMO SET SEQUENCIA = SEQUENCIA\n"
+                       " WHERE NOME_TERMINAL = :nome_terminal"));
+}
+
+void montarInsereCabecaPesagem(engine::Query& consulta) {
+    consulta.setSql(
+        QStringLiteral("INSERT INTO ORVEX_PCP.REGISTRO_PESAGEM_ULTIMO (NOME_TERMINAL, SEQUENCIA, "
+                       "HASH)\nVALUES (:nome_terminal, 0, :hash)"));
+}
+
+void montarCabecaPesagem(engine::Query& consulta) {
+    consulta.setSql(
+        QStringLiteral("SELECT SEQUENCIA, HASH FROM ORVEX_PCP.REGISTRO_PESAGEM_ULTIMO\n"
+                       " WHERE NOME_TERMINAL = :nome_terminal"));
+}
+
+void montarAvancaCabecaPesagem(engine::Query& consulta) {
+    consulta.setSql(QStringLiteral(
+        "UPDATE ORVEX_PCP.REGISTRO_PESAGEM_ULTIMO SET SEQUENCIA = :sequencia, HASH = :hash\n"
+        " WHERE NOME_TERMINAL = :nome_terminal"));
+}
+
+void montarInsereRegistroPesagem(engine::Query& consulta) {
+    consulta.setSql(QStringLiteral(
+        "INSERT INTO ORVEX_PCP.REGISTRO_PESAGEM\n"
+        "  (ID_REGISTRO_PESAGEM, NOME_TERMINAL, SEQUENCIA, ID_LINHA_PRODUCAO, DATA_REGISTRO,\n"
+        "   LEITURA, FORMATO_LEITURA, PESO_BRUTO, TARA, PESO_LIQUIDO, ID_PRE_ETIQUETA,\n"
+        "   NUMERO_CAIXA, ID_PRODUCAO_AUTOMATICA, ID_LOTE_ENTRADA, CODIGO_RESULTADO,\n"
+        "   HASH_ANTERIOR, HASH)\n"
+        "VALUES\n"
+        "  (:id_registro_pesagem, :nome_terminal, :sequencia, :id_linha_producao,\n"
+        "   :data_registro, :leitura, :formato_leitura, :peso_bruto, :tara, :peso_liquido,\n"
+        "   :id_pre_etiqueta, :numero_caixa, :id_producao_automatica, :id_lote_entrada,\n"
+        "   :codigo_resultado, :hash_anterior, :hash)"));
+}
+
+double proximoIdRegistroPesagem() {
+    return host::ProximoSequencial(QStringLiteral("orvex_pcp.sq_registro_pesagem"));
+}
+
 }  // namespace reading

@@ -182,4 +182,20 @@ void montarRemoveEtiquetaPendente(engine::Query& consulta);
 // STRING_PLC, ID_TABELA_PCP; parameter nome_terminal (an empty name is the station without one).
 void montarEtiquetasPendentes(engine::Query& consulta);
 
+// The weighing record ------------------------------------------------------------------------
+
+// Locks the head of a station's weighing record (parameter nome_terminal) for the rest of the
+// transaction; RowsAffected is 0 when the station has no record yet.
+void montarTravaCabecaPesagem(engine::Query& consulta);
+// A station's first head: sequence 0; parameters nome_terminal, hash (its initial hash).
+void montarInsereCabecaPesagem(engine::Query& consulta);
+// The head of a station's record: SEQUENCIA, HASH; parameter nome_terminal.
+void montarCabecaPesagem(engine::Query& consulta);
+// Moves the head to the record just written: parameters nome_terminal, sequencia, hash.
+void montarAvancaCabecaPesagem(engine::Query& consulta);
+// One weighing record; every column is a parameter named as its column.
+void montarInsereRegistroPesagem(engine::Query& consulta);
+// The id of the next weighing record (its sequence's next value).
+double proximoIdRegistroPesagem();
+
 }  // namespace reading

@@ -4,6 +4,7 @@
 
 #include "ConsultasLeitura.h"
 #include "Peso.h"
+#include "RegistroPesagemCaixa.h"
 #include "console/CatalogoErros.h"
 #include "devices/Texto.h"
 #include "engine/Connection.h"
@@ -189,6 +190,8 @@ QString Persistencia::ArmazenarCaixa(DadosCaixa& caixa) {
         }
         caixa.idSucesso = inserirSucesso(caixa);
         inserirEtiquetaPendente(caixa.idSucesso);
+        GravarRegistroPesagem(caixa, m_contexto.nomeTerminal, caixa.idSucesso, numeroCaixa,
+                              kGeradoLoteEntrada());
         transacao.commit();
         return numeroCaixa;
     } catch (...) {

@@ -101,6 +101,9 @@ private:
     // ---- set-up (configuracao.cpp), main thread
     ContextoEsteira contextoEsteira();
     void falhaConfiguracao(const QString& erro, bool gravarLinha);
+    // The station's weighing key must be usable before the first box: a line whose boxes
+    // could not be recorded does not start.
+    void verificarChavePesagem();
     void aoTerminarExecucao();
 
     // ---- protocol (protocolo.cpp), worker

@@ -126,6 +126,7 @@ void VerificarPecasEPeso(DadosCaixa& caixa, const engine::Query& Q_DetalhesProdu
     }
 
     caixa.Peso_Gravar = ArredondarPeso(caixa.Peso_Gravar - caixa.p_tara);
+    caixa.taraDescontada = true;
 
     if (FieldValueOrNull(Q_DetalhesProduto, "PERMITE_PESO_PADRAO").toInteger() == 1 &&
         FieldValueOrNull(Q_DetalhesProduto, "TIPO_PESO_PADRAO").toText() == QLatin1String("V")) {

@@ -7,6 +7,8 @@
 #include "ConsultasLeitura.h"
 #include "console/CanalConsole.h"
 #include "console/CatalogoErros.h"
+#include "engine/Errors.h"
+#include "host/RegistroPesagem.h"
 
 namespace reading {
 namespace {
@@ -43,7 +45,7 @@ TThreadLeitura::TThreadLeitura(console::RetratoConsole retrato,
     : m_retrato(std::move(retrato)),
       m_canal(std::move(canal)),
       m_opcoes(std::move(opcoes)),
-      m_ciclo(m_retrato.vEsteira) {
+      m_ciclo(m_retrato.vEsteira, m_retrato.etiquetaErro.nomeTerminal) {
     if (!m_opcoes.concluirCaixa) {
         m_producao = std::make_unique<ProducaoCaixa>(m_ciclo, retratarProducao(m_retrato),
                                                      [this] { return m_parar.load(); });
@@ -67,7 +69,16 @@ TThreadLeitura* TThreadLeitura::Create(const console::RetratoConsole& retrato,
                                        const OpcoesLeitura& opcoes) {
     std::unique_ptr<TThreadLeitura> thread(new TThreadLeitura(retrato, std::move(canal), opcoes));
     thread->m_esteira = criarEsteira(thread->m_retrato.vEsteira, thread->contextoEsteira());
+    thread->verificarChavePesagem();
     return thread->m_esteira->abrir() ? thread.release() : nullptr;
+}
+
+void TThreadLeitura::verificarChavePesagem() {
+    try {
+        host::pesagem::chaveDaEstacao(host::pesagem::caminhoChave());
+    } catch (const engine::Error& erro) {
+        falhaConfiguracao(erro.message(), true);
+    }
 }
 
 ContextoEsteira TThreadLeitura::contextoEsteira() {

@@ -59,6 +59,8 @@ protected:
                         .isNull());
         EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM orvex_pcp.etiqueta_pendente")), 0)
             << "the first box's label printed and the second box was never stored";
+        EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM orvex_pcp.registro_pesagem")), 1)
+            << "the second box's weighing record went with its rows";
 
         ASSERT_TRUE(estacao.pesar(segunda, 13000)) << estacao.erro().toStdString();
         EXPECT_NEAR(pesoDosLotes(),

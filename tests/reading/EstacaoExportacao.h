@@ -51,12 +51,13 @@ private:
     static reading::ContextoProducao contexto(const QString& porta) {
         reading::ContextoProducao c;
         c.linha = {.codigoEmpresa = 1, .idProcesso = 0};
-        c.gravacao.nomeTerminal = QStringLiteral("ESTACAO01");
+        c.gravacao.nomeTerminal = kEstacao;
         c.gravacao.portaImpressora = porta;
         return c;
     }
 
-    reading::CicloCaixa m_ciclo{QString()};  // line 04 has no conveyor supplier
+    static inline const QString kEstacao = QStringLiteral("ESTACAO01");
+    reading::CicloCaixa m_ciclo{QString(), kEstacao};  // line 04 has no conveyor supplier
     reading::ProducaoCaixa m_producao;
     reading::DadosCaixa m_caixa;
 };

@@ -13,6 +13,10 @@ const QString kSql =
     QStringLiteral("station-db sql PATH|URI STATEMENT [--param NAME=VALUE]... [--user NAME]");
 const QString kRelogio = QStringLiteral(
     "station-db clock PATH|URI --offset-minutes N | --freeze \"dd/mm/yyyy hh:mm:ss\" | --clear");
+const QString kVerificar = QStringLiteral(
+    "station-db verify-weighings PATH|URI [--station NAME] [--from \"dd/mm/yyyy hh:mm:ss\"] "
+    "[--key FILE]");
+const QString kComandos = QStringLiteral("create, sql, clock or verify-weighings");
 
 // The options a command takes; any other is refused.
 void somente(const QCommandLineParser& lido, const QString& comando,
@@ -50,21 +54,42 @@ std::optional<ComandoBanco> ComandoBanco::ler(const QStringList& argumentos) {
     const QCommandLineOption clear(QStringLiteral("clear"),
                                    QStringLiteral("clock: the server's clock is the machine's "
                                                   "again."));
+    const QCommandLineOption station(QStringLiteral("station"),
+                                     QStringLiteral("verify-weighings: only this station's "
+                                                    "record."),
+                                     QStringLiteral("NAME"));
+    const QCommandLineOption from(
+        QStringLiteral("from"),
+        QStringLiteral("verify-weighings: each station's walk starts at its first record on or "
+                       "after this moment, trusting that record's HASH_ANTERIOR (what came "
+                       "before is not checked)."),
+        QStringLiteral("dd/mm/yyyy hh:mm:ss"));
+    const QCommandLineOption key(
+        QStringLiteral("key"),
+        QStringLiteral("verify-weighings: the stations' key file (default: STATION_WEIGHING_KEY, "
+                       "else the station user's own); it must be readable by its owner only."),
+        QStringLiteral("FILE"));
     ferramentas::LinhaComando comando(
         QStringLiteral("station-db"),
         QStringLiteral("usage: ") + kCriar + QStringLiteral("\n       ") + kSql +
-            QStringLiteral("\n       ") + kRelogio +
+            QStringLiteral("\n       ") + kRelogio + QStringLiteral("\n       ") + kVerificar +
             QStringLiteral(
                 "\nPATH is a SQLite file; URI a PostgreSQL database, "
                 "postgresql://user@host:port/db, whose\n"
                 "password comes from PGPASSWORD or the password file, and whose user is the "
                 "URI's.\n"
                 "The role password of a new database is taken from STATION_ROLE_PASSWORD when "
-                "set.\n"));
-    for (const QCommandLineOption& opcao : {demo, param, user, offset, freeze, clear}) {
+                "set.\n"
+                "verify-weighings walks each station's weighing record in sequence and checks "
+                "each\n"
+                "record's hash, its link to the one before, and the box rows it names; it "
+                "prints the\n"
+                "first fault and exits 1, or each station's count and last hash and exits 0.\n"));
+    for (const QCommandLineOption& opcao :
+         {demo, param, user, offset, freeze, clear, station, from, key}) {
         comando.adicionar(opcao);
     }
-    comando.adicionarPosicional(QStringLiteral("COMMAND"), QStringLiteral("create, sql or clock"));
+    comando.adicionarPosicional(QStringLiteral("COMMAND"), kComandos);
     comando.adicionarPosicional(QStringLiteral("PATH|URI"), QStringLiteral("The database."));
     comando.adicionarPosicional(QStringLiteral("STATEMENT"),
                                 QStringLiteral("sql: one Oracle-dialect statement; rows come "
@@ -106,10 +131,21 @@ std::optional<ComandoBanco> ComandoBanco::ler(const QStringList& argumentos) {
             resultado.congelar = lido.value(freeze);
         }
         resultado.limpar = lido.isSet(clear);
+    } else if (nome == QLatin1String("verify-weighings")) {
+        if (posicionais.size() != 2) {
+            throw ErroUso(QStringLiteral("usage: ") + kVerificar);
+        }
+        somente(lido, nome, station.names() + from.names() + key.names());
+        resultado.tipo = Tipo::VerificarPesagens;
+        resultado.estacao = lido.value(station);
+        if (lido.isSet(from)) {
+            resultado.desde = lido.value(from);
+        }
+        resultado.arquivoChave = lido.value(key);
     } else {
         throw ErroUso(nome.isEmpty()
-                          ? QStringLiteral("a command is wanted: create, sql or clock")
-                          : QStringLiteral("unknown command %1: create, sql or clock").arg(nome));
+                          ? QStringLiteral("a command is wanted: ") + kComandos
+                          : QStringLiteral("unknown command %1: %2").arg(nome, kComandos));
     }
     return resultado;
 }

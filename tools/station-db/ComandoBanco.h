@@ -7,7 +7,7 @@
 
 // The command line of station-db: one command on one database, and its options.
 struct ComandoBanco {
-    enum class Tipo { Criar, Sql, Relogio };
+    enum class Tipo { Criar, Sql, Relogio, VerificarPesagens };
     Tipo tipo = Tipo::Criar;
     QString local;  // PATH or URI
     // create
@@ -20,6 +20,11 @@ struct ComandoBanco {
     std::optional<QString> deslocamentoMinutos;
     std::optional<QString> congelar;
     bool limpar = false;
+    // verify-weighings: all stations when empty; from the first record on or after the date
+    // (dd/mm/yyyy [hh:mm[:ss]]) when given; the key file, the station's when empty
+    QString estacao;
+    std::optional<QString> desde;
+    QString arquivoChave;
 
     // Reads the arguments after the program's name; none when --help or --version was asked
     // and answered. Raises ferramentas::ErroUso with the reason.

@@ -2,8 +2,10 @@
 //   station-db create PATH|URI [--demo]
 //   station-db sql PATH|URI STATEMENT [--param NAME=VALUE]... [--user NAME]
 //   station-db clock PATH|URI --offset-minutes N | --freeze "dd/mm/yyyy hh:mm:ss" | --clear
+//   station-db verify-weighings PATH|URI [--station NAME] [--from DATE] [--key FILE]
 #include "ComandoBanco.h"
 #include "LinhaComando.h"
+#include "VerificaPesagens.h"
 #include "engine/Database.h"
 #include "engine/Errors.h"
 #include "engine/PostgresConnection.h"
@@ -11,6 +13,7 @@
 #include "engine/SqliteConnection.h"
 #include "erpdb/ErpDb.h"
 #include "host/BancoDados.h"
+#include "host/RegistroPesagem.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -230,6 +233,25 @@ int clock(const ComandoBanco& comando) {
     return 0;
 }
 
+// Walks the weighing records: 0 when every one is sound, 1 at the first fault.
+int verifyWeighings(const ComandoBanco& comando) {
+    verificacao::Opcoes opcoes;
+    opcoes.estacao = comando.estacao.trimmed().toUpper();
+    if (comando.desde)
+        opcoes.desde = parseDate(*comando.desde);
+    opcoes.chave = host::pesagem::lerChave(
+        comando.arquivoChave.isEmpty() ? host::pesagem::caminhoChave() : comando.arquivoChave);
+    auto connection = openExisting(comando.local, QString());
+    engine::Database database(host::kBancoDados);
+    database.setHandle(connection.get());
+    const verificacao::Resultado resultado = verificacao::verificarPesagens(opcoes);
+    if (resultado.linhas.isEmpty())
+        out() << "no weighing records" << Qt::endl;
+    for (const QString& linha : resultado.linhas)
+        out() << linha << Qt::endl;
+    return resultado.integro ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -244,6 +266,8 @@ int main(int argc, char** argv) {
                 return create(*comando);
             case ComandoBanco::Tipo::Sql:
                 return sql(*comando);
+            case ComandoBanco::Tipo::VerificarPesagens:
+                return verifyWeighings(*comando);
             case ComandoBanco::Tipo::Relogio:
                 break;
         }
