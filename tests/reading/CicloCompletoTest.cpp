@@ -6,6 +6,7 @@
 #include "CicloCompletoFixture.h"
 #include "TorfresmaFixture.h"
 #include "console/CatalogoErros.h"
+#include "console/ModeloGrade.h"
 #include "host/PaginaCodigo.h"
 #include "labels/OuvinteTcp.h"
 #include "reading/Persistencia.h"
@@ -401,7 +402,7 @@ TEST_F(CicloCompletoTest, AtStartABoxStoredWithoutItsLabelIsShownAsAFailedLabel)
     iniciar(kLinhaTorfresma);
     ASSERT_TRUE(aguardar([this] {
         for (const auto& linha : modelo->grade()) {
-            if (linha.back().toText() == console::ERROR_9992()) {  // the message column
+            if (linha.at(console::ModeloGrade::kColunaMensagem).toText() == console::ERROR_9992()) {
                 return true;
             }
         }
