@@ -15,17 +15,17 @@ namespace host::pesagem {
 struct Registro {
     QString nomeTerminal;
     qint64 sequencia = 0;  // 1, 2, 3 ... per station
-    engine::Variant idLinhaProducao;
+    engine::Variant idLinhaProducao = engine::Variant::null();
     double dataRegistro = 0;  // server time, whole seconds (a day count)
     QString leitura;          // the device's event, coded as formatoLeitura says
     QString formatoLeitura;   // "T" text as received, "B" base64 of its UTF-8 bytes
-    engine::Variant pesoBruto;
-    engine::Variant tara;
-    engine::Variant pesoLiquido;
-    engine::Variant idPreEtiqueta;
+    engine::Variant pesoBruto = engine::Variant::null();
+    engine::Variant tara = engine::Variant::null();
+    engine::Variant pesoLiquido = engine::Variant::null();
+    engine::Variant idPreEtiqueta = engine::Variant::null();
     QString numeroCaixa;  // empty when the box got none
-    engine::Variant idProducaoAutomatica;
-    engine::Variant idLoteEntrada;
+    engine::Variant idProducaoAutomatica = engine::Variant::null();
+    engine::Variant idLoteEntrada = engine::Variant::null();
     QString codigoResultado;  // "Gerado Lote Entrada" or the error's code ("ERROR_0008")
     QString hashAnterior;     // the station's previous HASH; kHashInicial for its first
 };

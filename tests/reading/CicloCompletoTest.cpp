@@ -8,11 +8,16 @@
 #include "console/CatalogoErros.h"
 #include "console/ModeloGrade.h"
 #include "host/PaginaCodigo.h"
+#include "host/RegistroPesagem.h"
 #include "labels/OuvinteTcp.h"
 #include "reading/Persistencia.h"
 #include "support/QtPrinters.h"
 #include "support/SeparadoresNumero.h"
 
+#include <sys/stat.h>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <atomic>
 #include <future>
 #include <memory>
@@ -100,6 +105,79 @@ TEST_F(CicloCompletoTest, AFailedBoxIsRecordedAndTheNextBoxGoesOn) {
     // refused: it already has its stock entry.
     const QByteArray repetida = paraCp1252(QStringLiteral("400: ") + console::ERROR_0005());
     EXPECT_EQ(respostas(esteira, "0001001010002000002R1012%12490g", repetida.size()), repetida);
+}
+
+// What station-db verify-weighings says of the test's database, with the tests' key.
+QString verificarPesagens(const QString& local, int* codigo) {
+    QProcess processo;
+    processo.setProcessChannelMode(QProcess::MergedChannels);
+    processo.start(QStringLiteral(STATION_DB), {QStringLiteral("verify-weighings"), local});
+    EXPECT_TRUE(processo.waitForFinished(60000));
+    *codigo = processo.exitCode();
+    return QString::fromUtf8(processo.readAll());
+}
+
+// The line's weighings, a stored box and a box refused for its weight, are the station's
+// weighing record, which verifies.
+TEST_F(CicloCompletoTest, TheLinesWeighingsAreRecordedAndVerify) {
+    OuvinteTcp impressora;
+    impressoraEm(impressora.porta());
+    iniciar(kLinhaTorfresma);
+    QTcpSocket esteira;
+    conectar(esteira);
+    const QByteArray ok = paraCp1252(QStringLiteral("200: Transação OK"));
+    EXPECT_EQ(respostas(esteira, kBoxBoa, ok.size()), ok);
+    const QByteArray leve = paraCp1252(QStringLiteral("400: ") + console::ERROR_0008());
+    EXPECT_EQ(respostas(esteira, "0001001010002000002R1012%00500g", leve.size()), leve);
+
+    engine::Query registros = erpdb::teste::abrirConsulta(
+        QStringLiteral("SELECT nome_terminal, leitura, codigo_resultado, numero_caixa\n"
+                       "  FROM orvex_pcp.registro_pesagem ORDER BY sequencia"));
+    const QStringList esperados[] = {
+        {QStringLiteral("ESTACAO01"), QLatin1String(kBoxBoa), reading::kGeradoLoteEntrada()},
+        {QStringLiteral("ESTACAO01"), QStringLiteral("0001001010002000002R1012%00500g"),
+         QStringLiteral("ERROR_0008")},
+    };
+    for (const QStringList& esperado : esperados) {
+        ASSERT_FALSE(registros.Eof());
+        EXPECT_EQ((QStringList{registros.Fields(0).asString(), registros.Fields(1).asString(),
+                               registros.Fields(2).asString()}),
+                  esperado);
+        registros.Next();
+    }
+    EXPECT_TRUE(registros.Eof());
+
+    int codigo = -1;
+    const QString saida = verificarPesagens(banco.local(), &codigo);
+    EXPECT_EQ(codigo, 0) << saida.toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("ESTACAO01: 2 weighing record(s) verified")))
+        << saida.toStdString();
+}
+
+// A weighing key others can read stops the line before its first box, with the key file's
+// path in the line's row; the key itself is never shown.
+TEST_F(CicloCompletoTest, AKeyOthersCanReadStopsTheLineNamingTheFile) {
+    QTemporaryDir pasta;
+    const QString caminho = pasta.filePath(QStringLiteral("pesagem.key"));
+    const QByteArray anterior = qgetenv("STATION_WEIGHING_KEY");
+    qputenv("STATION_WEIGHING_KEY", QFile::encodeName(caminho));
+    const QByteArray chave = host::pesagem::chaveDaEstacao(caminho);
+    ASSERT_EQ(::chmod(QFile::encodeName(caminho).constData(), 0640), 0);
+
+    iniciar(kLinhaTorfresma);
+    EXPECT_TRUE(aguardar([this] { return modelo->threadAtual() == nullptr; }));
+    qputenv("STATION_WEIGHING_KEY", anterior);
+
+    const QString mensagem =
+        valor(QStringLiteral("SELECT mensagem_erro FROM orvex_pcp.producao_automatica\n"
+                             " WHERE id_producao_automatica =\n"
+                             "       (SELECT MAX(id_producao_automatica)\n"
+                             "          FROM orvex_pcp.producao_automatica)"))
+            .toText();
+    EXPECT_TRUE(mensagem.contains(caminho)) << mensagem.toStdString();
+    EXPECT_FALSE(mensagem.contains(QString::fromLatin1(chave.toHex()), Qt::CaseInsensitive));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM orvex_pcp.registro_pesagem")).toFloat(),
+              0);
 }
 
 // A conveyor that closes its connection right after an event (a blip, a restart) misses

@@ -203,6 +203,43 @@ TEST_F(RegistroPesagemTest, EachWeighingIsRecordedWithItsBoxAndTheChainVerifies)
     }
 }
 
+// A box refused before its tare was taken off (its pieces unreadable, out of range) keeps
+// the gross weight read and no tare or net weight; the chain still verifies.
+TEST_F(RegistroPesagemTest, ABoxRefusedBeforeItsTareKeepsOnlyItsGrossWeight) {
+    OuvinteTcp impressora;
+    EstacaoExportacao estacao(QStringLiteral("tcp://127.0.0.1:%1").arg(impressora.porta()));
+    const auto primeira = qint64(kPrimeiraPreEtiqueta);
+    const struct {
+        QString evento;
+        QString erro;
+    } casos[] = {
+        {evento("100105", "0004100001", "1x", "12000"), console::ERROR_0010()},
+        {evento("100105", "0004100002", "99", "12500"), console::ERROR_0012()},
+    };
+    for (const auto& caso : casos) {
+        ASSERT_FALSE(estacao.pesarEvento(caso.evento));
+        EXPECT_EQ(estacao.erro(), caso.erro);
+    }
+    ASSERT_TRUE(estacao.pesar(primeira + 2, 13000)) << estacao.erro().toStdString();
+
+    engine::Query registros = abrirConsulta(
+        QStringLiteral("SELECT codigo_resultado, peso_bruto, tara, peso_liquido, leitura\n"
+                       "  FROM orvex_pcp.registro_pesagem ORDER BY sequencia"));
+    for (const auto& caso : casos) {
+        ASSERT_FALSE(registros.Eof());
+        EXPECT_EQ(registros.Fields(0).asString(), caso.erro.section(QLatin1Char(':'), 0, 0));
+        EXPECT_GT(registros.Fields(1).asFloat(), 11.9);
+        EXPECT_TRUE(registros.Fields(2).isNull());
+        EXPECT_TRUE(registros.Fields(3).isNull());
+        EXPECT_EQ(registros.Fields(4).asString(), caso.evento);
+        registros.Next();
+    }
+    const Verificacao verificacao = verificar();
+    EXPECT_EQ(verificacao.codigo, 0) << verificacao.saida.toStdString();
+    EXPECT_TRUE(verificacao.saida.contains(QStringLiteral("3 weighing record(s)")))
+        << verificacao.saida.toStdString();
+}
+
 // The record is written in the box's own transaction: a box whose record cannot be written is
 // not stored either, and the line's next box after the fault is recorded as the next in the
 // chain.
@@ -234,6 +271,36 @@ TEST_F(RegistroPesagemTest, ABoxWhoseRecordCannotBeWrittenIsNotStored) {
     EXPECT_EQ(contar("registro_pesagem"), 2);
     const Verificacao verificacao = verificar();
     EXPECT_EQ(verificacao.codigo, 0) << verificacao.saida.toStdString();
+}
+
+// From a moment on, the walk starts at the station's first record at or after it and trusts
+// that record's link: a fault before it is not looked at, one after it still is.
+TEST_F(RegistroPesagemTest, FromAMomentTheWalkStartsAtItsFirstRecord) {
+    OuvinteTcp impressora;
+    EstacaoExportacao estacao(QStringLiteral("tcp://127.0.0.1:%1").arg(impressora.porta()));
+    const auto primeira = qint64(kPrimeiraPreEtiqueta);
+    ASSERT_TRUE(estacao.pesar(primeira, 12000)) << estacao.erro().toStdString();
+    ASSERT_TRUE(estacao.pesar(primeira + 1, 12500)) << estacao.erro().toStdString();
+    congelar(15 * 60);
+    ASSERT_TRUE(estacao.pesar(primeira + 2, 13000)) << estacao.erro().toStdString();
+    ASSERT_TRUE(estacao.pesar(primeira + 3, 13500)) << estacao.erro().toStdString();
+    desligarGuarda();
+    executar(QStringLiteral("DELETE FROM orvex_pcp.registro_pesagem WHERE sequencia = 1"));
+    const QString quinzeHoras =
+        engine::fromDayCount(hoje + 15 / 24.0).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+
+    EXPECT_EQ(verificar().codigo, 1);
+    Verificacao desde = verificar({QStringLiteral("--from"), quinzeHoras});
+    EXPECT_EQ(desde.codigo, 0) << desde.saida.toStdString();
+    EXPECT_TRUE(desde.saida.contains(QStringLiteral("ESTACAO01: 2 weighing record(s) verified")))
+        << desde.saida.toStdString();
+
+    executar(
+        QStringLiteral("UPDATE orvex_pcp.registro_pesagem SET tara = tara + 0.1\n"
+                       " WHERE sequencia = 4"));
+    desde = verificar({QStringLiteral("--from"), quinzeHoras});
+    EXPECT_EQ(desde.codigo, 1) << desde.saida.toStdString();
+    EXPECT_TRUE(desde.saida.contains(QStringLiteral("sequence 4,"))) << desde.saida.toStdString();
 }
 
 // One way of tampering and what the check must say of it.
