@@ -60,7 +60,8 @@ public:
         impressoraEm(impressora.porta());
         iniciarNoConsole(kLinhaTorfresma);
         conectar(esteira);
-        if (modelo->threadAtual() == nullptr || esteira.state() != QAbstractSocket::ConnectedState) {
+        if (modelo->threadAtual() == nullptr ||
+            esteira.state() != QAbstractSocket::ConnectedState) {
             throw std::runtime_error("the station did not start");
         }
     }

@@ -298,6 +298,7 @@ ModeloConsole::LinhasLidas ModeloConsole::lerMainTable(double idMinimo) {
         for (const ColunaGrade& coluna : colunasGrade()) {
             linha.push_back(MainTable.FieldByName(coluna.campo).value());
         }
+        linha.push_back(MainTable.FieldByName(QStringLiteral("ID_PRODUCAO_AUTOMATICA")).value());
         lidas.linhas.push_back(std::move(linha));
     }
     return lidas;

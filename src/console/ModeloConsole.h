@@ -62,6 +62,9 @@ inline QString kTabelaErros() {
 inline QString kPreviaEtiqueta() {
     return QStringLiteral("Última etiqueta impressa");
 }
+inline QString kRegistroPesagem() {
+    return QStringLiteral("Registro de pesagem");
+}
 inline QString kLegendas() {
     return QStringLiteral("Legendas:");
 }
@@ -196,8 +199,11 @@ public:
         return int(m_idsLinhas.indexOf(idLinhaProducao));
     }
     int indiceLinha() const { return m_indiceLinha; }
-    // The grid rows: one vector of values per row, in the order of colunasGrade().
+    // The grid rows: one vector of values per row, in the order of colunasGrade(), then the
+    // row's event id (ID_PRODUCAO_AUTOMATICA), which the grid does not show.
     const std::vector<std::vector<engine::Variant>>& grade() const { return m_grade; }
+    // The event id (ID_PRODUCAO_AUTOMATICA) of the grid's row `linha`.
+    double idEventoDaLinha(int linha) const { return m_grade.at(linha).back().toFloat(); }
 
     // ---- for the reading thread's construction (main thread)
     // The copy of the chosen line row, the company parameters, the printer port and the

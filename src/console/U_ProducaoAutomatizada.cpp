@@ -5,17 +5,22 @@
 #include "ModeloGrade.h"
 #include "PortaTeste.h"
 #include "PreviaEtiqueta.h"
+#include "RegistroPesagemEvento.h"
 #include "dialogs/U_Preview.h"
 #include "engine/Variant.h"
 #include "host/Ajustes.h"
 #include "host/Operador.h"
 #include "host/TratadorErros.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -56,6 +61,43 @@ QFrame* quadradoLegenda(const QString& nome, const QColor& cor) {
     return quadrado;
 }
 
+// A read-only window with the weighing record's fields, or the text that there is none.
+QDialog* janelaRegistroPesagem(const std::optional<RegistroPesagemLido>& lido, QWidget* pai) {
+    auto* janela = new QDialog(pai);
+    janela->setObjectName(QStringLiteral("RegistroPesagem"));
+    janela->setAttribute(Qt::WA_DeleteOnClose);
+    janela->setWindowTitle(textos::kRegistroPesagem());
+    auto* layout = new QVBoxLayout(janela);
+    if (!lido) {
+        layout->addWidget(new QLabel(textoSemRegistro()));
+    } else {
+        auto* campos = new QFormLayout;
+        const QFont fixa = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        for (const CampoRegistro& campo : camposDoRegistro(*lido)) {
+            QWidget* valor = nullptr;
+            if (campo.longo) {
+                auto* texto = new QPlainTextEdit(campo.valor);
+                texto->setReadOnly(true);
+                texto->setFont(fixa);
+                texto->setMaximumHeight(texto->fontMetrics().lineSpacing() * 6);
+                valor = texto;
+            } else {
+                auto* linha = new QLineEdit(campo.valor);
+                linha->setReadOnly(true);
+                valor = linha;
+            }
+            valor->setObjectName(campo.titulo);
+            campos->addRow(campo.titulo, valor);
+        }
+        layout->addLayout(campos);
+    }
+    auto* botoes = new QDialogButtonBox(QDialogButtonBox::Close);
+    QObject::connect(botoes, &QDialogButtonBox::rejected, janela, &QDialog::reject);
+    layout->addWidget(botoes);
+    janela->resize(640, janela->sizeHint().height());
+    return janela;
+}
+
 }  // namespace
 
 TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget* parent)
@@ -70,6 +112,7 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget* parent)
       btnTabelaErros(new QPushButton),
       btnPreviaEtiqueta(new QPushButton),
       cxGrid1(new QTableView),
+      acaoRegistroPesagem(new QAction(textos::kRegistroPesagem(), this)),
       cbMonitorar(new QCheckBox(textos::kMonitorar())),
       cbReiniciaThread(new QCheckBox(textos::kReiniciaAutomatico())),
       pnlLog(new QFrame),
@@ -101,6 +144,8 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget* parent)
             &TF_ProducaoAutomatizada::btnTabelaErrosClick);
     connect(btnPreviaEtiqueta, &QPushButton::clicked, this,
             &TF_ProducaoAutomatizada::btnPreviaEtiquetaClick);
+    connect(acaoRegistroPesagem, &QAction::triggered, this,
+            &TF_ProducaoAutomatizada::mostrarRegistroPesagem);
     connect(cbMonitorar, &QCheckBox::toggled, this, [this](bool marcado) {
         m_modelo->cbMonitorarClick(marcado);
         if (marcado) {
@@ -194,6 +239,11 @@ void TF_ProducaoAutomatizada::montarTela() {
     cxGrid1->verticalHeader()->hide();
     cxGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     cxGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    acaoRegistroPesagem->setObjectName(QStringLiteral("acaoRegistroPesagem"));
+    acaoRegistroPesagem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    acaoRegistroPesagem->setShortcutContext(Qt::WindowShortcut);
+    cxGrid1->addAction(acaoRegistroPesagem);
+    cxGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* colunaDireita = new QVBoxLayout;
     colunaDireita->addWidget(btnatualizar);
     colunaDireita->addWidget(btnTabelaErros);
@@ -364,6 +414,17 @@ void TF_ProducaoAutomatizada::btnPreviaEtiquetaClick() {
             layout->addWidget(imagem);
         }
         janela->show();
+    });
+}
+
+void TF_ProducaoAutomatizada::mostrarRegistroPesagem() {
+    const QModelIndex atual = cxGrid1->selectionModel()->currentIndex();
+    if (!atual.isValid()) {
+        return;
+    }
+    host::executarProtegido([&] {
+        janelaRegistroPesagem(RegistroPesagemDoEvento(m_modelo->idEventoDaLinha(atual.row())), this)
+            ->show();
     });
 }
 

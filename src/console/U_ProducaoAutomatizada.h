@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -51,6 +52,9 @@ public:
     void btnTabelaErrosClick();
     // Shows the last label this station printed in a window of its own.
     void btnPreviaEtiquetaClick();
+    // Shows the weighing record of the grid's selected event in a window of its own (or that
+    // it has none); nothing when no row is selected.
+    void mostrarRegistroPesagem();
 
     QComboBox* DBLookupComboBox1;
     QDateEdit* cxDateEdit1;
@@ -62,6 +66,8 @@ public:
     QPushButton* btnTabelaErros;
     QPushButton* btnPreviaEtiqueta;
     QTableView* cxGrid1;
+    // The grid's action "Registro de pesagem" (context menu, Ctrl+R).
+    QAction* acaoRegistroPesagem;
     QCheckBox* cbMonitorar;
     QCheckBox* cbReiniciaThread;
     QFrame* pnlLog;

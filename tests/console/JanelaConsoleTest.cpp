@@ -1,10 +1,13 @@
 #include "ConsoleFixture.h"
+#include "GravarRegistroPesagem.h"
 
+#include "console/RegistroPesagemEvento.h"
 #include "console/U_ProducaoAutomatizada.h"
 #include "dialogs/NumEdit.h"
 #include "dialogs/U_Preview.h"
 #include "labels/U_EtiquetaZPL.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -189,6 +192,79 @@ TEST_F(JanelaConsoleTest, ThePreviewShowsTheLastLabelPrinted) {
                     ->text()
                     .endsWith(QStringLiteral(", 203 dpi")));
     delete previa;
+}
+
+// The operator asks for the weighing record of the selected event (Ctrl+R or the grid's
+// context menu) and reads it in a window of its own; the key that signs it is not there.
+TEST_F(JanelaConsoleTest, TheGridShowsTheWeighingRecordOfTheSelectedEvent) {
+    auto janela = abrir();
+    escolher(*janela, kLinhaAplipack);
+    QTest::mouseClick(janela->btnatualizar, Qt::LeftButton);
+    ASSERT_GE(janela->cxGrid1->model()->rowCount(), 2);
+
+    QTemporaryDir pasta;
+    const QByteArray chave =
+        host::pesagem::chaveDaEstacao(pasta.filePath(QStringLiteral("pesagem.key")));
+    // The newest event's record; its device text began with STX and ended with CR.
+    host::pesagem::Registro registro = registroPesagemExemplo();
+    const host::pesagem::Leitura leitura =
+        host::pesagem::codificarLeitura(QStringLiteral("\x02"
+                                                       "0001001050 Peso = 12345g\r"));
+    registro.leitura = leitura.texto;
+    registro.formatoLeitura = leitura.formato;
+    registro.idProducaoAutomatica = engine::Variant(janela->modelo().idEventoDaLinha(0));
+    const QString hash = gravarRegistroPesagem(registro, chave);
+
+    const auto abrirRegistro = [&](int linha, auto&& pedir) {
+        janela->cxGrid1->selectRow(linha);
+        pedir();
+        processarEventos();
+        return janela->findChild<QDialog*>(QStringLiteral("RegistroPesagem"));
+    };
+    QDialog* janelaRegistro =
+        abrirRegistro(0, [&] { QTest::keyClick(janela.get(), Qt::Key_R, Qt::ControlModifier); });
+    ASSERT_NE(janelaRegistro, nullptr);
+    EXPECT_TRUE(janelaRegistro->isVisible());
+    EXPECT_EQ(janelaRegistro->windowTitle(), QStringLiteral("Registro de pesagem"));
+    const auto campo = [&](const char* titulo) {
+        auto* linha = janelaRegistro->findChild<QLineEdit*>(QString::fromUtf8(titulo));
+        return linha ? linha->text() : QStringLiteral("(no field)");
+    };
+    auto* textoLeitura = janelaRegistro->findChild<QPlainTextEdit*>(QStringLiteral("Leitura"));
+    ASSERT_NE(textoLeitura, nullptr);
+    EXPECT_EQ(textoLeitura->toPlainText(), QStringLiteral("<STX>0001001050 Peso = 12345g<CR>"));
+    EXPECT_TRUE(textoLeitura->isReadOnly());
+    EXPECT_EQ(campo("Estação"), QStringLiteral("ESTACAO01"));
+    EXPECT_EQ(campo("Peso Liquido"), QStringLiteral("1.234,050"));
+    EXPECT_EQ(campo("Número da caixa"), QStringLiteral("000123"));
+    EXPECT_EQ(campo("Hash"), hash);
+    QStringList mostrado;
+    for (const QLineEdit* linha : janelaRegistro->findChildren<QLineEdit*>()) {
+        EXPECT_TRUE(linha->isReadOnly()) << linha->objectName().toStdString();
+        mostrado << linha->text();
+    }
+    mostrado << textoLeitura->toPlainText();
+    for (const QByteArray& forma : {chave.toHex(), chave.toBase64(), chave}) {
+        EXPECT_FALSE(mostrado.join(QLatin1Char('\n')).contains(QString::fromLatin1(forma)))
+            << "the key is shown";
+    }
+    delete janelaRegistro;
+
+    // The same action from the grid's context menu, on an event without a record.
+    QAction* acao = janela->acaoRegistroPesagem;
+    EXPECT_EQ(janela->cxGrid1->contextMenuPolicy(), Qt::ActionsContextMenu);
+    EXPECT_TRUE(janela->cxGrid1->actions().contains(acao));
+    EXPECT_EQ(acao->text(), QStringLiteral("Registro de pesagem"));
+    janelaRegistro = abrirRegistro(1, [&] { acao->trigger(); });
+    ASSERT_NE(janelaRegistro, nullptr);
+    QStringList rotulos;
+    for (const QLabel* rotulo : janelaRegistro->findChildren<QLabel*>()) {
+        rotulos << rotulo->text();
+    }
+    EXPECT_TRUE(rotulos.contains(console::textoSemRegistro()))
+        << rotulos.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(janelaRegistro->findChildren<QLineEdit*>().isEmpty());
+    delete janelaRegistro;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "console/CatalogoErros.h"
 #include "console/ModeloConsole.h"
+#include "console/ModeloGrade.h"
 #include "host/PaginaCodigo.h"
 #include "labels/OuvinteTcp.h"
 #include "reading/AsuanFixture.h"
@@ -73,7 +74,7 @@ TEST_F(CicloNoConsole, AtStartABoxStoredWithoutItsLabelIsShownAsAFailedLabel) {
     iniciarNoConsole(kLinhaTorfresma);
     EXPECT_TRUE(aguardar([this] {
         for (const auto& linha : modelo->grade()) {
-            if (linha.back().toText() == console::ERROR_9992()) {  // the message column
+            if (linha.at(console::ModeloGrade::kColunaMensagem).toText() == console::ERROR_9992()) {
                 return true;
             }
         }

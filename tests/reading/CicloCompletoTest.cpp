@@ -6,6 +6,7 @@
 #include "CicloCompletoFixture.h"
 #include "TorfresmaFixture.h"
 #include "console/CatalogoErros.h"
+#include "console/ModeloGrade.h"
 #include "host/PaginaCodigo.h"
 #include "host/RegistroPesagem.h"
 #include "labels/OuvinteTcp.h"

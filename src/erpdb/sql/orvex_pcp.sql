@@ -341,6 +341,8 @@ CREATE INDEX orvex_pcp.ix_producao_automatica_pre_etiqueta
     ON orvex_pcp.producao_automatica (id_pre_etiqueta);
 CREATE INDEX orvex_pcp.ix_etiqueta_pendente_terminal
     ON orvex_pcp.etiqueta_pendente (nome_terminal);
+CREATE INDEX orvex_pcp.ix_registro_pesagem_evento
+    ON orvex_pcp.registro_pesagem (id_producao_automatica);
 
 -- Scale models; rotina 'G' = generic weight-string routine.
 CREATE TABLE orvex_pcp.balanca (
