@@ -153,7 +153,7 @@ QString enderecoEstado() {
 QString arquivoChavePesagem() {
     return texto(kChavePesagem,
                  QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                     QStringLiteral("/automated-station/weighing.key"));
+                     QStringLiteral("/producao-automatica/weighing.key"));
 }
 
 }  // namespace host::ajustes

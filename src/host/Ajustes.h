@@ -74,7 +74,7 @@ int maximoClientesEsteira();
 QLocale localNumeros();
 // Where the station serves its status (host:port, read by the endpoint); empty: off.
 QString enderecoEstado();
-// The key file of the weighing record; automated-station/weighing.key under the user's data
+// The key file of the weighing record; producao-automatica/weighing.key under the user's data
 // folder by default (the same for the station in any host program and for station-db).
 QString arquivoChavePesagem();
 

@@ -1,6 +1,7 @@
 #include "RegistroPesagem.h"
 
 #include "Ajustes.h"
+#include "ArquivoPrivado.h"
 #include "engine/Errors.h"
 
 #include <fcntl.h>
@@ -146,28 +147,28 @@ QString caminhoChave() {
 }
 
 QByteArray lerChave(const QString& caminho) {
-    struct stat estado {};
-    if (::stat(QFile::encodeName(caminho).constData(), &estado) != 0) {
-        throw engine::Error(falhaArquivo(caminho, QStringLiteral("não existe")));
+    const ArquivoPrivado arquivo = LerArquivoPrivado(caminho);
+    switch (arquivo.falha) {
+        case ArquivoPrivado::Falha::Nenhuma:
+            break;
+        case ArquivoPrivado::Falha::Ausente:
+            throw engine::Error(falhaArquivo(
+                caminho, QFileInfo::exists(caminho)
+                             ? QStringLiteral("deve ser um arquivo do usuário da estação")
+                             : QStringLiteral("não existe")));
+        case ArquivoPrivado::Falha::Exposto:
+            throw engine::Error(falhaArquivo(
+                caminho, (arquivo.modo & (S_IRWXG | S_IRWXO)) != 0
+                             ? QStringLiteral("pode ser lido por outros usuários: deve ser "
+                                              "legível só pelo usuário da estação (chmod 600)")
+                             : QStringLiteral("deve ser um arquivo do usuário da estação")));
+        case ArquivoPrivado::Falha::Ilegivel:
+            throw engine::Error(falhaArquivo(caminho, QStringLiteral("não pôde ser lido")));
     }
-    if (!S_ISREG(estado.st_mode) || estado.st_uid != ::geteuid()) {
-        throw engine::Error(
-            falhaArquivo(caminho, QStringLiteral("deve ser um arquivo do usuário da estação")));
-    }
-    if ((estado.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
-        throw engine::Error(falhaArquivo(
-            caminho, QStringLiteral("pode ser lido por outros usuários: deve ser legível só "
-                                    "pelo usuário da estação (chmod 600)")));
-    }
-    QFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::ReadOnly)) {
-        throw engine::Error(falhaArquivo(caminho, QStringLiteral("não pôde ser lido")));
-    }
-    const QByteArray chave = arquivo.readAll();
-    if (chave.size() != kTamanhoChave) {
+    if (arquivo.conteudo.size() != kTamanhoChave) {
         throw engine::Error(falhaArquivo(caminho, QStringLiteral("não contém uma chave")));
     }
-    return chave;
+    return arquivo.conteudo;
 }
 
 QByteArray chaveDaEstacao(const QString& caminho) {
