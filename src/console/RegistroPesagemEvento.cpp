@@ -25,27 +25,6 @@ QString nomeDoCaractere(char32_t c) {
     return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
 }
 
-Registro registroDaLinha(const engine::Query& consulta) {
-    const auto campo = [&](const char* nome) { return consulta.FieldByName(nome); };
-    Registro r;
-    r.nomeTerminal = campo("NOME_TERMINAL").asString();
-    r.sequencia = campo("SEQUENCIA").asInteger();
-    r.idLinhaProducao = campo("ID_LINHA_PRODUCAO").value();
-    r.dataRegistro = campo("DATA_REGISTRO").asDateTime();
-    r.leitura = campo("LEITURA").asString();
-    r.formatoLeitura = campo("FORMATO_LEITURA").asString();
-    r.pesoBruto = campo("PESO_BRUTO").value();
-    r.tara = campo("TARA").value();
-    r.pesoLiquido = campo("PESO_LIQUIDO").value();
-    r.idPreEtiqueta = campo("ID_PRE_ETIQUETA").value();
-    r.numeroCaixa = campo("NUMERO_CAIXA").asString();
-    r.idProducaoAutomatica = campo("ID_PRODUCAO_AUTOMATICA").value();
-    r.idLoteEntrada = campo("ID_LOTE_ENTRADA").value();
-    r.codigoResultado = campo("CODIGO_RESULTADO").asString();
-    r.hashAnterior = campo("HASH_ANTERIOR").asString();
-    return r;
-}
-
 QString peso(const engine::Variant& valor) {
     return valor.isNull() ? QString() : host::formatarNumero(valor.toFloat(), 3);
 }
@@ -73,7 +52,7 @@ std::optional<RegistroPesagemLido> RegistroPesagemDoEvento(double idProducaoAuto
     if (consulta.Eof()) {
         return std::nullopt;
     }
-    return RegistroPesagemLido{registroDaLinha(consulta),
+    return RegistroPesagemLido{host::pesagem::registroDaLinha(consulta),
                                consulta.FieldByName(QStringLiteral("HASH")).asString()};
 }
 

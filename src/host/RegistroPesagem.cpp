@@ -3,6 +3,7 @@
 #include "Ajustes.h"
 #include "ArquivoPrivado.h"
 #include "engine/Errors.h"
+#include "engine/ValorCampo.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -114,6 +115,27 @@ QByteArray formaCanonica(const Registro& r) {
     inteiro(forma, r.idLoteEntrada);
     campo(forma, r.codigoResultado);
     return forma;
+}
+
+Registro registroDaLinha(const engine::Query& consulta) {
+    const auto campo = [&](const char* nome) { return engine::FieldValueOrNull(consulta, nome); };
+    Registro r;
+    r.nomeTerminal = campo("NOME_TERMINAL").toText();
+    r.sequencia = campo("SEQUENCIA").toInteger();
+    r.idLinhaProducao = campo("ID_LINHA_PRODUCAO");
+    r.dataRegistro = campo("DATA_REGISTRO").toDateTime();
+    r.leitura = campo("LEITURA").toText();
+    r.formatoLeitura = campo("FORMATO_LEITURA").toText();
+    r.pesoBruto = campo("PESO_BRUTO");
+    r.tara = campo("TARA");
+    r.pesoLiquido = campo("PESO_LIQUIDO");
+    r.idPreEtiqueta = campo("ID_PRE_ETIQUETA");
+    r.numeroCaixa = campo("NUMERO_CAIXA").toText();
+    r.idProducaoAutomatica = campo("ID_PRODUCAO_AUTOMATICA");
+    r.idLoteEntrada = campo("ID_LOTE_ENTRADA");
+    r.codigoResultado = campo("CODIGO_RESULTADO").toText();
+    r.hashAnterior = campo("HASH_ANTERIOR").toText();
+    return r;
 }
 
 QString hashDe(const Registro& registro, const QByteArray& chave) {

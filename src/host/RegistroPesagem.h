@@ -2,6 +2,10 @@
 
 #include "engine/Variant.h"
 
+namespace engine {
+class Query;
+}
+
 #include <QByteArray>
 #include <QString>
 
@@ -29,6 +33,9 @@ struct Registro {
     QString codigoResultado;  // "Gerado Lote Entrada" or the error's code ("ERROR_0008")
     QString hashAnterior;     // the station's previous HASH; kHashInicial for its first
 };
+
+// The record on the current row of a query that selects its columns by their names.
+Registro registroDaLinha(const engine::Query& consulta);
 
 // The previous hash of a station's first record.
 inline const QString kHashInicial = QString(64, QLatin1Char('0'));

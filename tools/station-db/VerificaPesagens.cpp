@@ -29,22 +29,7 @@ struct Linha {
 
 Linha lerLinha(const engine::Query& q) {
     Linha l;
-    Registro& r = l.registro;
-    r.nomeTerminal = FieldValueOrNull(q, "NOME_TERMINAL").toText();
-    r.sequencia = FieldValueOrNull(q, "SEQUENCIA").toInteger();
-    r.idLinhaProducao = FieldValueOrNull(q, "ID_LINHA_PRODUCAO");
-    r.dataRegistro = FieldValueOrNull(q, "DATA_REGISTRO").toDateTime();
-    r.leitura = FieldValueOrNull(q, "LEITURA").toText();
-    r.formatoLeitura = FieldValueOrNull(q, "FORMATO_LEITURA").toText();
-    r.pesoBruto = FieldValueOrNull(q, "PESO_BRUTO");
-    r.tara = FieldValueOrNull(q, "TARA");
-    r.pesoLiquido = FieldValueOrNull(q, "PESO_LIQUIDO");
-    r.idPreEtiqueta = FieldValueOrNull(q, "ID_PRE_ETIQUETA");
-    r.numeroCaixa = FieldValueOrNull(q, "NUMERO_CAIXA").toText();
-    r.idProducaoAutomatica = FieldValueOrNull(q, "ID_PRODUCAO_AUTOMATICA");
-    r.idLoteEntrada = FieldValueOrNull(q, "ID_LOTE_ENTRADA");
-    r.codigoResultado = FieldValueOrNull(q, "CODIGO_RESULTADO").toText();
-    r.hashAnterior = FieldValueOrNull(q, "HASH_ANTERIOR").toText();
+    l.registro = host::pesagem::registroDaLinha(q);
     l.hash = FieldValueOrNull(q, "HASH").toText();
     l.loteEntrada = FieldValueOrNull(q, "LE_ID");
     l.pesoLote = FieldValueOrNull(q, "LE_PESO");
